@@ -1,0 +1,43 @@
+// The display services the scenes call: one implicit 640 x 480, 16-colour
+// surface with a text grid on it, and the keyboard queue. Every operation
+// finishes before it returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vga {
+
+using extended = long double;
+
+// Selects the graphics mode: every pixel 0, the text cursor at row 1, column 1.
+void set_graphics_mode();
+
+// Coordinates and radii are rounded to single precision on hand-over, then
+// to the nearest pixel (ties to even). Colour -1 is 15; otherwise the low 8
+// bits are the attribute and anything above 15 draws as 15.
+void draw_line(extended x1, extended y1, extended x2, extended y2, int colour);
+void fill_box(extended x1, extended y1, extended x2, extended y2, int colour);
+void draw_circle(extended cx, extended cy, extended radius, int colour);
+void clear_screen();
+
+// Text on the 80 x 30 grid of 8 x 16 cells, rows and columns from 1.
+void set_text_cursor(int row, int column);
+void print_text(std::string_view text);
+
+// One pending key: its character, or code 0 and its scan code; empty when
+// no key is pending. Never waits.
+std::string poll_key();
+
+// Restores the start-up display and ends the program with status 0.
+[[noreturn]] void end_program();
+
+// Pacing report from delay_loop: how many empty passes it just made.
+void count_delay_passes(std::uint64_t passes);
+
+// Marks where one play of a scene begins and ends, for snapshots and figures.
+void begin_scene_play(std::string_view name);
+void end_scene_play();
+
+}  // namespace vga

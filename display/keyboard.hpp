@@ -1,0 +1,31 @@
+// The keyboard queue: at most 15 keys, as on a PC; a key that arrives at a
+// full queue is dropped.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vga {
+
+class KeyQueue {
+public:
+    static constexpr std::size_t capacity = 15;
+
+    // A key is its character, or code 0 followed by its scan code.
+    bool push(std::string key);
+    // The oldest key, or the empty text when none is pending.
+    std::string pop();
+    std::size_t size() const { return keys_.size(); }
+
+private:
+    std::deque<std::string> keys_;
+};
+
+// A key as written on the command line: one character, or the name of a key
+// without one ("Up", "F1", "PageDown", ...). Empty when the name is unknown.
+std::optional<std::string> key_from_name(std::string_view name);
+
+}  // namespace vga

@@ -1,0 +1,26 @@
+// The eight scenes, in play order. Each draws through the display services
+// and returns when its outermost loop ends.
+#pragma once
+
+#include "sequencer/numeric.hpp"
+
+namespace vga {
+
+// The two values that pass from one scene to a later one; everything else a
+// scene uses is its own. Both are 0.0 when the program starts.
+struct SharedVariables {
+    Single deg_per_rad;  // set by the rings, read by the spokes
+    Single spin_phase;   // driven by the squares grid, read and changed by the tunnel
+};
+
+// Returns skip_requested: true when the poll read the skip key "v".
+bool play_rings(SharedVariables& shared);
+void play_spokes(SharedVariables& shared);
+void play_bands();
+void play_squares(SharedVariables& shared);
+void play_greetings();
+void play_curves();
+void play_banner();
+void play_tunnel(SharedVariables& shared);
+
+}  // namespace vga

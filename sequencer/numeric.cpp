@@ -1,0 +1,34 @@
+#include "sequencer/numeric.hpp"
+
+#include <cmath>
+
+#include "display/display.hpp"
+#include "display/fatal.hpp"
+
+namespace vga {
+
+extended floor_of(extended value) { return std::floor(value); }
+
+std::int16_t to_integer(extended value) {
+    const extended nearest = std::nearbyint(value);  // the default rounding: ties to even
+    if (!(nearest >= -32768.0L && nearest <= 32767.0L)) throw FatalError(overflow);
+    return static_cast<std::int16_t>(nearest);
+}
+
+std::uint64_t delay_loop(extended limit) {
+    std::uint64_t passes = 0;
+    Single counter;
+    const Single held_limit = limit;
+    while (counter <= held_limit) {
+        // An empty pass the compiler must keep: the counter goes through
+        // memory it cannot see into, so the loop can be neither removed nor
+        // replaced by its final value.
+        asm volatile("" : "+m"(counter));
+        ++passes;
+        counter = counter + 1;
+    }
+    count_delay_passes(passes);
+    return passes;
+}
+
+}  // namespace vga
