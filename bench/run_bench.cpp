@@ -1,0 +1,37 @@
+// The complete headless run of each path, as `vgademo --headless` plays it:
+// no snapshots, no figures. Reports wall time per run.
+#include <benchmark/benchmark.h>
+
+#include "display/display.hpp"
+#include "display/fatal.hpp"
+#include "display/session.hpp"
+#include "sequencer/sequence.hpp"
+
+namespace {
+
+void run_once(const char* skip_key) {
+    vga::HeadlessPlatform platform;
+    vga::Display display(platform);
+    if (skip_key) display.schedule_key({skip_key, 0});
+    vga::install_display(&display);
+    try {
+        vga::play_demo();
+    } catch (const vga::ProgramExit&) {
+    }
+    vga::install_display(nullptr);
+    benchmark::DoNotOptimize(display.surface().data());
+}
+
+void full_run(benchmark::State& state) {
+    for (auto _ : state) run_once(nullptr);
+}
+BENCHMARK(full_run)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void skip_run(benchmark::State& state) {
+    for (auto _ : state) run_once("v");
+}
+BENCHMARK(skip_run)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+// The free display operations the scenes call, on the one installed Display.
+#include "display/display.hpp"
+
+#include "display/session.hpp"
+#include "sequencer/numeric.hpp"
+
+namespace vga {
+
+namespace {
+Display* installed = nullptr;
+Display& display() { return *installed; }
+}  // namespace
+
+void install_display(Display* display) { installed = display; }
+
+void set_graphics_mode() { display().set_graphics_mode(); }
+
+void draw_line(extended x1, extended y1, extended x2, extended y2, int colour) {
+    display().draw_line(single(x1), single(y1), single(x2), single(y2), colour);
+}
+
+void fill_box(extended x1, extended y1, extended x2, extended y2, int colour) {
+    display().fill_box(single(x1), single(y1), single(x2), single(y2), colour);
+}
+
+void draw_circle(extended cx, extended cy, extended radius, int colour) {
+    display().draw_circle(single(cx), single(cy), single(radius), colour);
+}
+
+void clear_screen() { display().clear_screen(); }
+void set_text_cursor(int row, int column) { display().set_text_cursor(row, column); }
+void print_text(std::string_view text) { display().print_text(text); }
+std::string poll_key() { return display().poll_key(); }
+void end_program() { display().end_program(); }
+void count_delay_passes(std::uint64_t passes) { display().count_delay_passes(passes); }
+void begin_scene_play(std::string_view name) { display().begin_play(name); }
+void end_scene_play() { display().end_play(); }
+
+}  // namespace vga

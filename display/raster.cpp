@@ -1,0 +1,167 @@
+#include "display/raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "display/fatal.hpp"
+
+namespace vga {
+
+int to_pixel(float coordinate) {
+    const float nearest = std::nearbyint(coordinate);  // the default rounding: ties to even
+    if (!(nearest >= -32768.0f && nearest <= 32767.0f)) throw FatalError(overflow);
+    return static_cast<int>(nearest);
+}
+
+namespace {
+
+constexpr int last_x = screen_width - 1;
+constexpr int last_y = screen_height - 1;
+
+enum Beyond : unsigned { beyond_left = 1, beyond_right = 2, beyond_top = 4, beyond_bottom = 8 };
+
+unsigned beyond(Point p) {
+    return (p.x < 0 ? beyond_left : 0u) | (p.x > last_x ? beyond_right : 0u) |
+           (p.y < 0 ? beyond_top : 0u) | (p.y > last_y ? beyond_bottom : 0u);
+}
+
+// numerator / denominator to the nearest integer, an exact half to the even one.
+std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator) {
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    std::int64_t quotient = numerator / denominator;
+    std::int64_t remainder = numerator % denominator;
+    if (remainder < 0) {
+        remainder += denominator;
+        --quotient;
+    }
+    const std::int64_t twice = 2 * remainder;
+    if (twice > denominator || (twice == denominator && (quotient & 1) != 0)) ++quotient;
+    return quotient;
+}
+
+// The coordinate along `other_axis` where the line through `end` and `other`
+// meets `edge` on the moving axis, exactly, then rounded.
+int meet(std::int64_t edge, std::int64_t end_axis, std::int64_t end_other, std::int64_t far_axis,
+         std::int64_t far_other) {
+    const std::int64_t run = far_axis - end_axis;
+    return static_cast<int>(rounded_quotient(end_other * run + (edge - end_axis) * (far_other - end_other), run));
+}
+
+// Moves off-screen ends onto the screen edges along the line. False when
+// nothing of the line is on screen.
+bool clip(Point& first, Point& second) {
+    for (;;) {
+        const unsigned first_beyond = beyond(first);
+        const unsigned second_beyond = beyond(second);
+        if ((first_beyond | second_beyond) == 0) return true;
+        if ((first_beyond & second_beyond) != 0) return false;
+        Point& end = first_beyond ? first : second;
+        const Point other = first_beyond ? second : first;
+        const unsigned end_beyond = first_beyond ? first_beyond : second_beyond;
+        if (end_beyond & (beyond_left | beyond_right)) {
+            const int edge = (end_beyond & beyond_left) ? 0 : last_x;
+            end.y = meet(edge, end.x, end.y, other.x, other.y);
+            end.x = edge;
+        } else {
+            const int edge = (end_beyond & beyond_top) ? 0 : last_y;
+            end.x = meet(edge, end.y, end.x, other.y, other.x);
+            end.y = edge;
+        }
+    }
+}
+
+}  // namespace
+
+std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_t attribute) {
+    if (!clip(from, to)) return 0;
+    if (from.x > to.x) std::swap(from, to);  // walk from the end with the smaller x
+
+    const int run = to.x - from.x;
+    const int rise = std::abs(to.y - from.y);
+    const int y_step = to.y < from.y ? -1 : 1;
+    const bool x_major = rise < run;
+    const int major = x_major ? run : rise;
+    const int minor = x_major ? rise : run;
+    if (major == 0) {
+        surface.set(from.x, from.y, attribute);
+        return 1;
+    }
+
+    // Pixel j lies floor(j*minor/major + 3/4) steps along the minor axis:
+    // the fraction is kept as (4*j*minor + 3*major) over 4*major.
+    const int whole = 4 * major;
+    int fraction = 3 * major;
+    int x = from.x;
+    int y = from.y;
+    for (int j = 0; j <= major; ++j) {
+        if (x_major) {
+            surface.set(from.x + j, y, attribute);
+        } else {
+            surface.set(x, from.y + j * y_step, attribute);
+        }
+        fraction += 4 * minor;
+        if (fraction >= whole) {
+            fraction -= whole;
+            if (x_major) {
+                y += y_step;
+            } else {
+                ++x;
+            }
+        }
+    }
+    return static_cast<std::uint64_t>(major) + 1;
+}
+
+std::uint64_t rasterise_box(Surface& surface, Point corner1, Point corner2, std::uint8_t attribute) {
+    const int left = std::min(corner1.x, corner2.x);
+    const int right = std::max(corner1.x, corner2.x);
+    const int top = std::min(corner1.y, corner2.y);
+    const int bottom = std::max(corner1.y, corner2.y);
+    if (right < 0 || left > last_x || bottom < 0 || top > last_y) return 0;
+
+    const int x1 = std::max(left, 0);
+    const int x2 = std::min(right, last_x);
+    const int y1 = std::max(top, 0);
+    const int y2 = std::min(bottom, last_y);
+    const auto width = static_cast<std::size_t>(x2 - x1 + 1);
+    for (int y = y1; y <= y2; ++y) std::memset(surface.row(y) + x1, attribute, width);
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(y2 - y1 + 1);
+}
+
+std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::uint8_t attribute) {
+    auto plot = [&](int x, int y) {
+        if (Surface::on_screen(x, y)) surface.set(x, y, attribute);
+    };
+    int x = radius;
+    int y = 0;
+    int decision = 1 - radius;
+    std::uint64_t visited = 0;
+    for (;;) {
+        plot(centre.x + x, centre.y + y);
+        plot(centre.x - x, centre.y + y);
+        plot(centre.x + x, centre.y - y);
+        plot(centre.x - x, centre.y - y);
+        plot(centre.x + y, centre.y + x);
+        plot(centre.x - y, centre.y + x);
+        plot(centre.x + y, centre.y - x);
+        plot(centre.x - y, centre.y - x);
+        visited += 8;
+        if (y >= x) break;
+        if (decision >= 0) {
+            decision += 2 * (y - x) + 5;
+            --x;
+        } else {
+            decision += 2 * y + 3;
+        }
+        ++y;
+    }
+    return visited;
+}
+
+}  // namespace vga

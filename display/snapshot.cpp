@@ -1,0 +1,97 @@
+#include "display/snapshot.hpp"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace vga {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+[[noreturn]] void png_failed(png_structp png, png_const_charp message) {
+    // libpng must not return from here; unwinding out of it is safe with the
+    // C++ runtime and keeps the error as an exception for the caller.
+    (void)png;
+    throw std::runtime_error(message);
+}
+
+}  // namespace
+
+void write_snapshot(const Surface& surface, const std::filesystem::path& path) {
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw std::runtime_error("out of memory writing " + path.string());
+    }
+    try {
+        png_init_io(png, file.get());
+        png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color colours[16];
+        for (int i = 0; i < 16; ++i) colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
+        png_set_PLTE(png, info, colours, 16);
+        png_write_info(png, info);
+        png_set_packing(png);  // one attribute per byte in, two per byte in the file
+        for (int y = 0; y < screen_height; ++y) png_write_row(png, surface.row(y));
+        png_write_end(png, nullptr);
+    } catch (...) {
+        png_destroy_write_struct(&png, &info);
+        throw;
+    }
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<std::uint8_t> read_snapshot(const std::filesystem::path& path) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw std::runtime_error("cannot read " + path.string());
+
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        throw std::runtime_error("out of memory reading " + path.string());
+    }
+    std::vector<std::uint8_t> pixels(screen_pixels);
+    try {
+        png_init_io(png, file.get());
+        png_read_info(png, info);
+        if (png_get_image_width(png, info) != screen_width || png_get_image_height(png, info) != screen_height ||
+            png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
+            throw std::runtime_error(path.string() + " is not a 640 x 480 palette picture");
+        png_set_packing(png);
+        for (int y = 0; y < screen_height; ++y) png_read_row(png, pixels.data() + y * screen_width, nullptr);
+        png_read_end(png, nullptr);
+    } catch (...) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return pixels;
+}
+
+SnapshotWriter::SnapshotWriter(std::filesystem::path directory) : directory_(std::move(directory)) {
+    std::error_code error;
+    std::filesystem::create_directories(directory_, error);
+    if (error) throw std::runtime_error("cannot create " + directory_.string() + ": " + error.message());
+}
+
+void SnapshotWriter::play_ended(const PlayFigures& play, const Surface& surface) {
+    std::string file_name = std::to_string(++written_);
+    if (file_name.size() < 2) file_name.insert(file_name.begin(), '0');
+    file_name.append("-").append(play.name).append(".png");
+    write_snapshot(surface, directory_ / file_name);
+}
+
+}  // namespace vga

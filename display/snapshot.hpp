@@ -1,0 +1,33 @@
+// Pictures of the surface as 4-bit palette-indexed PNG files, so that every
+// attribute can be read back exactly.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/session.hpp"
+#include "display/surface.hpp"
+
+namespace vga {
+
+// Throws std::runtime_error when the file cannot be written.
+void write_snapshot(const Surface& surface, const std::filesystem::path& path);
+
+// The attributes of a snapshot, row-major; throws std::runtime_error when
+// the file is not a 640 x 480 palette picture.
+std::vector<std::uint8_t> read_snapshot(const std::filesystem::path& path);
+
+// Writes DIR/NN-NAME.png at the end of every scene play, NN counting from 01.
+class SnapshotWriter final : public RunObserver {
+public:
+    explicit SnapshotWriter(std::filesystem::path directory);
+    void play_ended(const PlayFigures& play, const Surface& surface) override;
+
+private:
+    std::filesystem::path directory_;
+    int written_ = 0;
+};
+
+}  // namespace vga

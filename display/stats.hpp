@@ -1,0 +1,42 @@
+// Figures of a run: per scene play the calls of each operation, the delay
+// passes, the virtual time, the presents, and a SHA-256 over the presented
+// frames that lets two builds or two machines be compared frame for frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "display/session.hpp"
+
+namespace vga {
+
+// SHA-256 of bytes, as lowercase hex.
+std::string sha256_hex(const void* data, std::size_t size);
+
+class RunStatistics final : public RunObserver {
+public:
+    explicit RunStatistics(const Display& display);
+    ~RunStatistics() override;
+
+    void frame_presented(const Surface& surface) override;
+    void play_ended(const PlayFigures& play, const Surface& surface) override;
+    void program_ended() override;
+
+    // {"scenes": [...], ...totals}; the totals cover the whole run.
+    nlohmann::json to_json() const;
+    // The same figures as a table, for standard error.
+    std::string to_table() const;
+
+private:
+    class FrameDigest;
+    const Display& display_;
+    std::unique_ptr<FrameDigest> play_frames_;
+    std::unique_ptr<FrameDigest> run_frames_;
+    std::vector<std::string> play_digests_;
+    std::string run_digest_;
+};
+
+}  // namespace vga

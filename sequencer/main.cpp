@@ -1,0 +1,69 @@
+// Entry point: options, the platform behind the door, the run, and the exit.
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "display/display.hpp"
+#include "display/fatal.hpp"
+#include "display/session.hpp"
+#include "display/snapshot.hpp"
+#include "display/stats.hpp"
+#include "display/window_platform.hpp"
+#include "sequencer/options.hpp"
+#include "sequencer/sequence.hpp"
+
+namespace {
+
+int run(const vga::Options& options) {
+    std::unique_ptr<vga::Platform> platform;
+    if (options.headless) {
+        platform = std::make_unique<vga::HeadlessPlatform>();
+    } else {
+        platform = vga::make_window_platform(options.window);
+    }
+    vga::Display display(*platform);
+    for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
+
+    std::optional<vga::SnapshotWriter> snapshots;
+    if (!options.snapshot_directory.empty()) display.watch(snapshots.emplace(options.snapshot_directory));
+    std::optional<vga::RunStatistics> statistics;
+    if (!options.stats_json_path.empty() || options.stats_table) display.watch(statistics.emplace(display));
+
+    vga::install_display(&display);
+    int status = 0;
+    try {
+        vga::play_demo();
+    } catch (const vga::ProgramExit& exit) {
+        status = exit.status;
+    }
+    vga::install_display(nullptr);
+
+    if (status == 0 && statistics) {
+        if (!options.stats_json_path.empty()) {
+            std::ofstream file(options.stats_json_path);
+            file << statistics->to_json().dump(2) << "\n";
+            if (!file) throw std::runtime_error("cannot write " + options.stats_json_path);
+        }
+        if (options.stats_table) std::cerr << statistics->to_table();
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vga::Options options;
+    if (const std::optional<int> status = vga::parse_options(argc, argv, options)) return *status;
+    try {
+        return run(options);
+    } catch (const vga::FatalError& error) {
+        // The platform is already closed by the unwinding; the message stands alone.
+        std::cerr << error.what() << "\n";
+        if (!error.reason().empty()) std::cerr << error.reason() << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        std::cerr << "vgademo: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,31 @@
+// The command line. With no arguments the demo plays in a window; the
+// options below come on top for recording and study.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/session.hpp"
+#include "display/window_platform.hpp"
+
+namespace vga {
+
+struct Options {
+    bool headless = false;
+    std::string snapshot_directory;  // empty: no snapshots
+    std::string stats_json_path;     // empty: no JSON figures
+    bool stats_table = false;
+    std::vector<ScheduledKey> presses;
+    WindowSettings window;
+};
+
+// Parses argv into `options`. Returns an exit status when the program should
+// stop at once: 0 after --help or --version, 2 after a bad option or value
+// (with a one-line error on standard error).
+std::optional<int> parse_options(int argc, const char* const* argv, Options& options);
+
+// "KEY@SECONDS" as a scheduled key; nullopt when either part is bad.
+std::optional<ScheduledKey> parse_press(const std::string& text);
+
+}  // namespace vga

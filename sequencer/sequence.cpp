@@ -1,0 +1,45 @@
+#include "sequencer/sequence.hpp"
+
+#include <string_view>
+
+#include "display/display.hpp"
+#include "scenes/scenes.hpp"
+
+namespace vga {
+
+namespace {
+
+// One play of a scene, marked for the snapshots and figures of the run.
+template <class Scene>
+auto play(std::string_view name, Scene&& scene) {
+    begin_scene_play(name);
+    if constexpr (std::is_void_v<decltype(scene())>) {
+        scene();
+        end_scene_play();
+    } else {
+        auto result = scene();
+        end_scene_play();
+        return result;
+    }
+}
+
+}  // namespace
+
+void play_demo() {
+    SharedVariables shared;
+    set_graphics_mode();
+    const bool skip_requested = play("rings", [&] { return play_rings(shared); });
+    if (!skip_requested) {
+        play("spokes", [&] { play_spokes(shared); });
+        play("bands", [] { play_bands(); });
+        play("squares", [&] { play_squares(shared); });
+        play("greetings", [] { play_greetings(); });
+        play("curves", [] { play_curves(); });
+    }
+    play("banner", [] { play_banner(); });
+    play("bands", [] { play_bands(); });
+    play("tunnel", [&] { play_tunnel(shared); });
+    end_program();
+}
+
+}  // namespace vga

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs every
+# test: once in an optimised build, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with a complete headless run of both paths.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh test
+jobs=$(nproc)
+
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON >/dev/null
+cmake --build build-test -j"$jobs"
+ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVGA_WERROR=ON -DVGA_SANITIZE=ON -DVGA_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+echo "complete headless runs under the sanitizers:"
+build-sanitize/vgademo --headless
+build-sanitize/vgademo --headless --press v@0
+echo "both paths ran to the end"

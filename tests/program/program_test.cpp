@@ -1,0 +1,208 @@
+// The program as a user runs it: the headless command line, its pictures,
+// its figures and its errors.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "display/snapshot.hpp"
+
+namespace vga {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        work_ = fs::temp_directory_path() / (std::string("vgademo-") + test->name() + "-" + std::to_string(getpid()));
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+    }
+    void TearDown() override { fs::remove_all(work_); }
+
+    Result run(const std::string& arguments) {
+        const std::string command = std::string("'") + VGADEMO_PATH + "' " + arguments + " >'" +
+                                    (work_ / "out").string() + "' 2>'" + (work_ / "err").string() + "' </dev/null";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(work_ / "out"), slurp(work_ / "err")};
+    }
+
+    std::vector<std::string> pictures(const fs::path& directory) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static bool all_black(const std::vector<std::uint8_t>& pixels) {
+        return std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p == 0; });
+    }
+
+    nlohmann::json figures(const std::string& name) const { return nlohmann::json::parse(slurp(work_ / name)); }
+
+    fs::path work_;
+};
+
+TEST_F(ProgramTest, FullRunWritesNinePicturesAndItsFigures) {
+    const Result result = run("--headless --snapshots '" + (work_ / "shots").string() + "' --stats-json '" +
+                              (work_ / "stats.json").string() + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(pictures(work_ / "shots"),
+              (std::vector<std::string>{"01-rings.png", "02-spokes.png", "03-bands.png", "04-squares.png",
+                                        "05-greetings.png", "06-curves.png", "07-banner.png", "08-bands.png",
+                                        "09-tunnel.png"}));
+    // The rings end off screen and the bands wipe everything: black by design.
+    EXPECT_TRUE(all_black(read_snapshot(work_ / "shots" / "01-rings.png")));
+    EXPECT_TRUE(all_black(read_snapshot(work_ / "shots" / "03-bands.png")));
+    EXPECT_TRUE(all_black(read_snapshot(work_ / "shots" / "08-bands.png")));
+    const auto spokes = read_snapshot(work_ / "shots" / "02-spokes.png");
+    EXPECT_EQ(spokes[240 * 640 + 320], 4);  // the centre pixel of every spoke
+    const auto banner = read_snapshot(work_ / "shots" / "07-banner.png");
+    EXPECT_EQ(banner[479 * 640 + 639], 4);  // the red panel
+    EXPECT_EQ(banner[33 * 640 + 5], 0);     // the black strip under the text
+
+    const nlohmann::json stats = figures("stats.json");
+    const auto& scenes = stats["scenes"];
+    ASSERT_EQ(scenes.size(), 9u);
+    struct Expected {
+        const char* name;
+        const char* operation;
+        std::uint64_t calls;
+        std::uint64_t delay_passes;
+    };
+    const std::vector<Expected> expected = {
+        {"rings", "draw_circle", 48'400, 0},           {"spokes", "draw_line", 68'400, 34'200 * 151},
+        {"bands", "fill_box", 641 * 5, 641 * 10'001},  {"squares", "draw_line", 477'360, 270 * 1'501},
+        {"greetings", "print_text", 30, 20 * 200'001}, {"curves", "draw_line", 1'502'580, 10 * 1'000'001},
+        {"banner", "draw_line", 168'300, 0},           {"bands", "draw_line", 641 * 8, 641 * 10'001},
+        {"tunnel", "draw_line", 198'198, 1'001 * 15'001},
+    };
+    std::uint64_t presents = 0, virtual_ns = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(scenes[i]["name"], expected[i].name);
+        EXPECT_EQ(scenes[i][expected[i].operation], expected[i].calls) << expected[i].name;
+        EXPECT_EQ(scenes[i]["delay_passes"], expected[i].delay_passes) << expected[i].name;
+        EXPECT_EQ(scenes[i]["frames_sha256"].get<std::string>().size(), 64u);
+        presents += scenes[i]["presents"].get<std::uint64_t>();
+        virtual_ns += scenes[i]["virtual_ns"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(scenes[0]["poll_key"], 1'100);
+    EXPECT_EQ(scenes[6]["fill_box"], 563);
+    EXPECT_EQ(scenes[8]["clear_screen"], 1'001);
+    EXPECT_EQ(stats["virtual_ns"], virtual_ns);
+    EXPECT_EQ(stats["presents"], presents);
+    EXPECT_EQ(stats["presents"], 3 * virtual_ns / 50'000'000);
+    EXPECT_EQ(stats["draw_circle"], 48'400);
+    EXPECT_NEAR(static_cast<double>(virtual_ns) / 1e9, 147.0, 3.0);
+}
+
+TEST_F(ProgramTest, SkipKeyAtTheStartPlaysTheFinaleOnlyAndRepeatsExactly) {
+    for (const char* run_name : {"a", "b"}) {
+        const fs::path shots = work_ / run_name;
+        const Result result = run("--headless --press v@0 --snapshots '" + shots.string() + "' --stats-json '" +
+                                  (work_ / (std::string(run_name) + ".json")).string() + "'");
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(pictures(shots), (std::vector<std::string>{"01-rings.png", "02-banner.png", "03-bands.png",
+                                                             "04-tunnel.png"}));
+        EXPECT_TRUE(all_black(read_snapshot(shots / "01-rings.png")));  // no ring was ever drawn
+    }
+    const nlohmann::json first = figures("a.json");
+    EXPECT_EQ(first["scenes"][0]["poll_key"], 1);
+    EXPECT_EQ(first["scenes"][0]["draw_circle"], 0);
+    EXPECT_EQ(first, figures("b.json"));  // the same frames, bit for bit, on every run
+    // The tunnel turns from spin_phase 0 instead of -540: a different picture.
+    const Result full = run("--headless --snapshots '" + (work_ / "full").string() + "'");
+    ASSERT_EQ(full.status, 0) << full.err;
+    EXPECT_NE(read_snapshot(work_ / "a" / "04-tunnel.png"), read_snapshot(work_ / "full" / "09-tunnel.png"));
+    EXPECT_EQ(read_snapshot(work_ / "a" / "03-bands.png"), read_snapshot(work_ / "full" / "08-bands.png"));
+}
+
+TEST_F(ProgramTest, SkipKeyMidwayStopsTheRingsAtThatFrame) {
+    const Result result = run("--headless --press x@1.5 --press V@1.5 --press v@2 --snapshots '" +
+                              (work_ / "shots").string() + "' --stats-json '" + (work_ / "stats.json").string() +
+                              "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json rings = figures("stats.json")["scenes"][0];
+    const std::uint64_t polls = rings["poll_key"];
+    EXPECT_GT(polls, 2u);
+    EXPECT_LT(polls, 1'100u);
+    EXPECT_EQ(rings["draw_circle"], 44 * (polls - 1));  // the frame that read v drew nothing
+    EXPECT_EQ(figures("stats.json")["scenes"][1]["name"], "banner");
+    EXPECT_FALSE(all_black(read_snapshot(work_ / "shots" / "01-rings.png")));  // that frame's rings stay
+    EXPECT_EQ(pictures(work_ / "shots").size(), 4u);
+}
+
+TEST_F(ProgramTest, StatsTableGoesToStandardError) {
+    const Result result = run("--headless --press v@0 --stats");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("tunnel"), std::string::npos);
+    EXPECT_NE(result.err.find("total"), std::string::npos);
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(ProgramTest, BadCommandLinesNameTheProblemAndRunNothing) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--bogus", "--bogus"},
+        {"--headless --press v", "v"},
+        {"--headless --press v@soon", "v@soon"},
+        {"--headless --press Nope@1", "Nope@1"},
+        {"--headless --press v@-1", "v@-1"},
+        {"--speed 0", "--speed"},
+        {"--speed fast", "--speed"},
+        {"--scale 0", "--scale"},
+        {"--headless extra", "extra"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const Result result = run(arguments + " --snapshots '" + (work_ / "never").string() + "'");
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_NE(result.err.find(named), std::string::npos) << arguments << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << arguments << ": " << result.err;
+        EXPECT_FALSE(fs::exists(work_ / "never")) << arguments;
+    }
+}
+
+TEST_F(ProgramTest, HelpAndVersion) {
+    const Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--headless", "--snapshots", "--press", "--stats-json", "--stats", "--speed",
+                               "--scale", "--fullscreen", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const Result version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("vgademo ", 0), 0u) << version.out;
+}
+
+TEST_F(ProgramTest, UnwritableSnapshotDirectoryIsAClearError) {
+    std::ofstream(work_ / "file") << "not a directory";
+    const Result result = run("--headless --press v@0 --snapshots '" + (work_ / "file" / "shots").string() + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("cannot"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace vga
