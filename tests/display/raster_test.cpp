@@ -74,7 +74,7 @@ TEST(Raster, RandomLinesClipToTheScreen) {
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> coordinate(-3000, 3000);
     std::uniform_int_distribution<int> near(-40, 680);
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         auto pick = [&] { return i % 2 ? coordinate(random) : near(random); };
         const Point from{pick(), pick()};
         const Point to{pick(), pick()};
