@@ -1,0 +1,133 @@
+#include "display/window_keys.hpp"
+
+#include <array>
+#include <utility>
+
+namespace vga {
+
+namespace {
+
+std::string extended_key(unsigned char scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
+
+struct ScanKey {
+    SDL_Keycode key;
+    unsigned char scan_code;
+};
+
+constexpr std::array<ScanKey, 22> scan_keys = {{
+    {SDLK_UP, 0x48},     {SDLK_DOWN, 0x50},     {SDLK_LEFT, 0x4B},   {SDLK_RIGHT, 0x4D},
+    {SDLK_HOME, 0x47},   {SDLK_END, 0x4F},      {SDLK_PAGEUP, 0x49}, {SDLK_PAGEDOWN, 0x51},
+    {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},   {SDLK_F1, 0x3B},     {SDLK_F2, 0x3C},
+    {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},       {SDLK_F5, 0x3F},     {SDLK_F6, 0x40},
+    {SDLK_F7, 0x41},     {SDLK_F8, 0x42},       {SDLK_F9, 0x43},     {SDLK_F10, 0x44},
+    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
+}};
+
+// With Num Lock off the keypad is a second set of cursor and editing keys;
+// with it on, its digits arrive as text.
+constexpr std::array<ScanKey, 10> keypad_keys = {{
+    {SDLK_KP_8, 0x48}, {SDLK_KP_2, 0x50}, {SDLK_KP_4, 0x4B}, {SDLK_KP_6, 0x4D}, {SDLK_KP_7, 0x47},
+    {SDLK_KP_1, 0x4F}, {SDLK_KP_9, 0x49}, {SDLK_KP_3, 0x51}, {SDLK_KP_0, 0x52}, {SDLK_KP_PERIOD, 0x53},
+}};
+
+std::optional<unsigned char> scan_code_of(SDL_Keycode key, std::uint16_t modifiers) {
+    for (const ScanKey& entry : scan_keys) {
+        if (entry.key == key) return entry.scan_code;
+    }
+    if ((modifiers & KMOD_NUM) == 0) {
+        for (const ScanKey& entry : keypad_keys) {
+            if (entry.key == key) return entry.scan_code;
+        }
+    }
+    return std::nullopt;
+}
+
+// The upper half of code page 437, for typed text beyond ASCII.
+constexpr std::array<char32_t, 128> cp437_upper = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+static_assert(cp437_upper.back() == 0x00A0, "the table ends with the no-break space at 0xFF");
+
+std::optional<char> cp437_of(char32_t code_point) {
+    if (code_point >= 0x20 && code_point < 0x7F) return static_cast<char>(code_point);
+    for (std::size_t i = 0; i < cp437_upper.size(); ++i) {
+        if (cp437_upper[i] == code_point) return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool is_fullscreen_toggle(SDL_Keycode key, std::uint16_t modifiers) {
+    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0 &&
+           (modifiers & KMOD_CTRL) == 0;
+}
+
+std::optional<std::string> key_for_press(SDL_Keycode key, std::uint16_t modifiers) {
+    // Ctrl together with Alt is AltGr on some hosts, which types text.
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0;
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+
+    if (ctrl) {
+        if (key == SDLK_PAUSE) return std::string(2, '\0');  // Ctrl+Break
+        if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>(key - SDLK_a + 1));
+        switch (key) {
+            case SDLK_LEFTBRACKET: return std::string(1, '\x1b');
+            case SDLK_BACKSLASH: return std::string(1, '\x1c');
+            case SDLK_RIGHTBRACKET: return std::string(1, '\x1d');
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: return std::string(1, '\n');
+            case SDLK_BACKSPACE: return std::string(1, '\x7f');
+            default: break;
+        }
+    }
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return std::string(1, '\r');
+        case SDLK_ESCAPE: return std::string(1, '\x1b');
+        case SDLK_BACKSPACE: return std::string(1, '\b');
+        case SDLK_TAB: return shift ? extended_key(0x0F) : std::string(1, '\t');
+        default: break;
+    }
+    if (const std::optional<unsigned char> scan_code = scan_code_of(key, modifiers)) return extended_key(*scan_code);
+    return std::nullopt;
+}
+
+std::vector<std::string> keys_for_text(std::string_view utf8) {
+    std::vector<std::string> keys;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || at + length > utf8.size()) {
+            ++at;  // a stray byte: not a character
+            continue;
+        }
+        char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+        bool well_formed = true;
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(utf8[at + i]);
+            if ((next & 0xC0) != 0x80) well_formed = false;
+            code_point = (code_point << 6) | (next & 0x3F);
+        }
+        if (!well_formed) {
+            ++at;
+            continue;
+        }
+        at += length;
+        if (const std::optional<char> byte = cp437_of(code_point)) keys.emplace_back(1, *byte);
+    }
+    return keys;
+}
+
+}  // namespace vga

@@ -1,0 +1,29 @@
+// From SDL keyboard events to the keys of the keyboard queue: a key is its
+// character in code page 437, or code 0 and its PC scan code.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vga {
+
+// Alt+Enter switches fullscreen; it belongs to the window and is not queued.
+bool is_fullscreen_toggle(SDL_Keycode key, std::uint16_t modifiers);
+
+// The key a press gives by itself: Enter, Esc, Backspace, Tab, Ctrl with a
+// letter, Ctrl+Break, and the keys without a character (arrows, editing and
+// function keys). Empty for keys whose character comes as typed text, which
+// keeps the user's keyboard layout in charge of what they type, and for
+// modifiers alone.
+std::optional<std::string> key_for_press(SDL_Keycode key, std::uint16_t modifiers);
+
+// The keys a piece of typed text (UTF-8) gives: one per character, in code
+// page 437. Characters the code page lacks, and control characters, give none.
+std::vector<std::string> keys_for_text(std::string_view utf8);
+
+}  // namespace vga

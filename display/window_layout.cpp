@@ -1,0 +1,77 @@
+#include "display/window_layout.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/surface.hpp"
+
+namespace vga {
+
+int default_scale(PixelSize usable) {
+    // 640k <= 0.9 w, kept in integers: 6400k <= 9w.
+    const long long across = 9LL * usable.width / (10LL * screen_width);
+    const long long down = 9LL * usable.height / (10LL * screen_height);
+    return static_cast<int>(std::max(1LL, std::min(across, down)));
+}
+
+PictureArea picture_area(PixelSize drawable) {
+    const int width = std::max(drawable.width, 0);
+    const int height = std::max(drawable.height, 0);
+    const int factor = std::min(width / screen_width, height / screen_height);
+    int shown_width = screen_width * factor;
+    int shown_height = screen_height * factor;
+    if (factor == 0) {
+        // 4:3 by integer cross-multiplication: the width limits, or the height.
+        if (3LL * width <= 4LL * height) {
+            shown_width = width;
+            shown_height = static_cast<int>(3LL * width / 4);
+        } else {
+            shown_height = height;
+            shown_width = static_cast<int>(4LL * height / 3);
+        }
+    }
+    return {(width - shown_width) / 2, (height - shown_height) / 2, shown_width, shown_height};
+}
+
+namespace {
+// The first window pixel whose picture pixel is at least s: ceil(s * target / source).
+int first_showing(const Stretch& stretch, int s) {
+    const long long scaled = static_cast<long long>(s) * stretch.target;
+    return stretch.offset + static_cast<int>((scaled + stretch.source - 1) / stretch.source);
+}
+}  // namespace
+
+Span target_span(const Stretch& stretch, int from, int to) {
+    if (stretch.target <= 0 || stretch.source <= 0) return {0, -1};
+    from = std::max(from, 0);
+    to = std::min(to, stretch.source - 1);
+    if (from > to) return {0, -1};
+    return {first_showing(stretch, from), first_showing(stretch, to + 1) - 1};
+}
+
+std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* before) {
+    auto row_differs = [&](int y) {
+        return std::memcmp(now + y * screen_width, before + y * screen_width, screen_width) != 0;
+    };
+    int top = 0;
+    while (top < screen_height && !row_differs(top)) ++top;
+    if (top == screen_height) return std::nullopt;
+    int bottom = screen_height - 1;
+    while (!row_differs(bottom)) --bottom;
+
+    int left = screen_width - 1;
+    int right = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t* a = now + y * screen_width;
+        const std::uint8_t* b = before + y * screen_width;
+        int x = 0;
+        while (x < left && a[x] == b[x]) ++x;
+        left = std::min(left, x);
+        x = screen_width - 1;
+        while (x > right && a[x] == b[x]) --x;
+        right = std::max(right, x);
+    }
+    return Box{left, top, right, bottom};
+}
+
+}  // namespace vga

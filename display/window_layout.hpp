@@ -1,0 +1,59 @@
+// Where the 640 x 480 picture goes in the window: a whole scale factor, the
+// letterboxed rectangle inside whatever size the window has now, and which
+// window pixels a change of the picture touches.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace vga {
+
+struct PixelSize {
+    int width;
+    int height;
+};
+
+struct PictureArea {
+    int x, y, width, height;
+    bool operator==(const PictureArea&) const = default;
+};
+
+// The largest whole factor whose 640k x 480k window fits in 90 % of the
+// desktop's usable area; at least 1, however small the desktop.
+int default_scale(PixelSize usable);
+
+// The picture centred in the drawable, scaled by the largest whole factor
+// that fits, black bars around it. A drawable smaller than 640 x 480 gets
+// the largest 4:3 rectangle instead, so the whole picture stays visible.
+PictureArea picture_area(PixelSize drawable);
+
+// Nearest-neighbour stretch of `source` picture pixels over `target` window
+// pixels that start at `offset`, along one axis.
+struct Stretch {
+    int offset;
+    int target;
+    int source;
+
+    // The picture pixel that window pixel t (inside the area) shows.
+    int source_of(int t) const {
+        return static_cast<int>(static_cast<long long>(t - offset) * source / target);
+    }
+};
+
+struct Span {
+    int first, last;  // inclusive; empty when first > last
+    bool operator==(const Span&) const = default;
+};
+
+// The window pixels that show picture pixels `from` to `to`.
+Span target_span(const Stretch& stretch, int from, int to);
+
+// The smallest box around every pixel in which two 640 x 480 pictures
+// differ; empty when they are the same.
+struct Box {
+    int x1, y1, x2, y2;  // inclusive
+    bool operator==(const Box&) const = default;
+};
+std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* before);
+
+}  // namespace vga

@@ -1,0 +1,44 @@
+// The wall-clock pace of the window: present point k of the virtual clock
+// falls due at its virtual time divided by the speed factor, counted from
+// the moment the window opened.
+#pragma once
+
+#include <cstdint>
+
+namespace vga {
+
+class PresentPace {
+public:
+    // Sleeps come in pieces no longer than this, so a signal or a click on
+    // the close button is seen within one present interval even when the
+    // sleep itself is not interrupted.
+    static constexpr std::int64_t longest_nap_ns = 10'000'000;
+
+    // `refresh_ns`: how often the display shows a new picture.
+    PresentPace(long double speed, std::int64_t refresh_ns) : speed_(speed), refresh_ns_(refresh_ns) {}
+
+    // Nanoseconds after the start at which present k falls due; saturates
+    // rather than overflowing at absurdly slow speeds.
+    std::int64_t due_ns(std::uint64_t k) const;
+
+    // Whether present k is worth drawing at wall time `now_ns`, the last
+    // picture having been drawn at `last_drawn_ns`. Once the next present is
+    // already due this one would be stale before it could show, so it is
+    // left out; but never so many in a row that the display goes a whole
+    // refresh without a new picture, or a run that cannot keep up (a slow
+    // machine, a high speed) would show nothing at all. Events are pumped
+    // either way.
+    bool worth_drawing(std::uint64_t k, std::int64_t now_ns, std::int64_t last_drawn_ns) const {
+        return now_ns <= due_ns(k + 1) || now_ns - last_drawn_ns >= refresh_ns_;
+    }
+
+    // How long to sleep now before present k: never negative (a late present
+    // goes at once; nothing is skipped to catch up), never above longest_nap_ns.
+    std::int64_t nap_ns(std::uint64_t k, std::int64_t now_ns) const;
+
+private:
+    long double speed_;
+    std::int64_t refresh_ns_;
+};
+
+}  // namespace vga

@@ -1,0 +1,300 @@
+#include "display/window_screen.hpp"
+
+#include <SDL_syswm.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "display/window_layout.hpp"
+
+namespace vga {
+
+namespace {
+
+std::int64_t ticks_ns() {
+    return static_cast<std::int64_t>(SDL_GetPerformanceCounter() * 1'000'000'000.0L /
+                                     static_cast<long double>(SDL_GetPerformanceFrequency()));
+}
+
+constexpr Box whole_picture{0, 0, screen_width - 1, screen_height - 1};
+
+// What is on screen now, to find what a new picture changes.
+class ShownPicture {
+public:
+    // The box to send for `surface`: the whole picture the first time.
+    std::optional<Box> changes(const Surface& surface) const {
+        if (pixels_.empty()) return whole_picture;
+        return changed_box(surface.data(), pixels_.data());
+    }
+    void remember(const Surface& surface) { pixels_.assign(surface.data(), surface.data() + screen_pixels); }
+    void forget() { pixels_.clear(); }
+
+private:
+    std::vector<std::uint8_t> pixels_;
+};
+
+// Mesa's software rasterisers announce themselves in GL_RENDERER.
+bool is_software_rasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int gl_renderer = 0x1F01;
+    const auto* name = get_string ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
+    if (!name) return false;
+    for (const char* marker : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (std::strstr(name, marker)) return true;
+    }
+    return false;
+}
+
+// The palette as the streaming texture's ARGB8888 words.
+constexpr std::array<std::uint32_t, 16> make_argb_colours() {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = 0xFF000000u | static_cast<std::uint32_t>(palette[i].red) << 16 |
+                     static_cast<std::uint32_t>(palette[i].green) << 8 | palette[i].blue;
+    }
+    return colours;
+}
+constexpr std::array<std::uint32_t, 16> argb_colours = make_argb_colours();
+
+// Hardware OpenGL on X needs DRI2 or DRI3 from the server (Mesa) or
+// NVIDIA's own GLX. A server with none of them (Xvfb, Xvnc, most remote
+// ones) could only give a software rasteriser, so the OpenGL stack is not
+// even loaded there: it takes a while to start and may complain on stderr.
+bool may_have_hardware_opengl(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+    }
+    return false;
+}
+
+class RendererScreen final : public Screen {
+public:
+    RendererScreen(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+        SDL_RendererInfo info{};
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
+            refresh_ns_ = 1'000'000'000 / mode.refresh_rate;
+    }
+    ~RendererScreen() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+    }
+    RendererScreen(const RendererScreen&) = delete;
+    RendererScreen& operator=(const RendererScreen&) = delete;
+
+    void reset() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        shown_.forget();
+    }
+
+    void show(const Surface& surface, bool whole) override {
+        if (!texture_ && !create_texture()) return;
+        const std::optional<Box> changed = shown_.changes(surface);
+        if (changed) upload(surface, *changed);
+        if (!changed && !whole) return;
+
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);  // in pixels, also on HiDPI screens
+        const PictureArea area = picture_area({width, height});
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (area.width > 0 && area.height > 0) {
+            const SDL_Rect target{area.x, area.y, area.width, area.height};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        }
+        const std::int64_t before = ticks_ns();
+        SDL_RenderPresent(renderer_);
+
+        // A vsync'd present waits for one refresh at most. One that keeps
+        // waiting much longer (some drivers throttle windows they take for
+        // covered) would hold the pace up, so vsync is given up then.
+        if (vsync_) {
+            slow_presents_ = ticks_ns() - before > 2 * refresh_ns_ + 4'000'000 ? slow_presents_ + 1 : 0;
+            if (slow_presents_ >= 3 && SDL_RenderSetVSync(renderer_, 0) == 0) vsync_ = false;
+        }
+    }
+
+private:
+    bool create_texture() {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                                     screen_height);
+        if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        shown_.forget();
+        return texture_ != nullptr;
+    }
+
+    void upload(const Surface& surface, const Box& box) {
+        const SDL_Rect rect{box.x1, box.y1, box.x2 - box.x1 + 1, box.y2 - box.y1 + 1};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return;  // tried again at the next show
+        for (int y = 0; y < rect.h; ++y) {
+            const std::uint8_t* source = surface.row(box.y1 + y) + box.x1;
+            auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < rect.w; ++x) target[x] = colours_[source[x] & 0x0F];
+        }
+        SDL_UnlockTexture(texture_);
+        shown_.remember(surface);
+    }
+
+    static constexpr std::array<std::uint32_t, 16> colours_ = argb_colours;
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    ShownPicture shown_;
+    bool vsync_ = false;
+    std::int64_t refresh_ns_ = 1'000'000'000 / 60;
+    int slow_presents_ = 0;
+};
+
+class FramebufferScreen final : public Screen {
+public:
+    explicit FramebufferScreen(SDL_Window* window) : window_(window) {}
+    ~FramebufferScreen() override {
+        if (canvas_) SDL_FreeSurface(canvas_);
+    }
+    FramebufferScreen(const FramebufferScreen&) = delete;
+    FramebufferScreen& operator=(const FramebufferScreen&) = delete;
+
+    void show(const Surface& surface, bool whole) override {
+        SDL_Surface* screen = SDL_GetWindowSurface(window_);  // a new one after every resize
+        if (!screen) return;
+        if (screen->w != size_.width || screen->h != size_.height || screen->format->format != format_) {
+            if (!lay_out(screen)) return;
+            whole = true;
+        }
+        Box box = whole_picture;
+        if (!whole) {
+            const std::optional<Box> changed = shown_.changes(surface);
+            if (!changed) return;
+            box = *changed;
+        }
+
+        SDL_Surface* target = canvas_ ? canvas_ : screen;
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        if (whole) SDL_FillRect(target, nullptr, black_);
+        const SDL_Rect drawn = draw(surface, box, target);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        shown_.remember(surface);
+
+        if (canvas_) {
+            SDL_Rect from = whole ? SDL_Rect{0, 0, screen->w, screen->h} : drawn;
+            SDL_Rect to = from;
+            SDL_BlitSurface(canvas_, &from, screen, &to);
+        }
+        if (whole) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (drawn.w > 0 && drawn.h > 0) {
+            SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
+        }
+    }
+
+private:
+    bool lay_out(SDL_Surface* screen) {
+        if (canvas_) SDL_FreeSurface(canvas_);
+        canvas_ = nullptr;
+        size_ = {screen->w, screen->h};
+        format_ = screen->format->format;
+        // Pixels are written as 32-bit words; any other window format gets
+        // a 32-bit canvas that SDL converts from.
+        if (screen->format->BytesPerPixel != 4) {
+            canvas_ = SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!canvas_) {
+                size_ = {0, 0};
+                return false;
+            }
+        }
+        const SDL_PixelFormat* format = (canvas_ ? canvas_ : screen)->format;
+        for (std::size_t i = 0; i < colours_.size(); ++i)
+            colours_[i] = SDL_MapRGB(format, palette[i].red, palette[i].green, palette[i].blue);
+        black_ = SDL_MapRGB(format, 0, 0, 0);
+
+        area_ = picture_area(size_);
+        const Stretch across{0, area_.width, screen_width};
+        column_source_.resize(static_cast<std::size_t>(area_.width));
+        for (int t = 0; t < area_.width; ++t) column_source_[static_cast<std::size_t>(t)] = across.source_of(t);
+        return true;
+    }
+
+    // Draws picture pixels `box`, scaled, and returns the window rectangle
+    // they cover. Each picture row is converted once; the window rows that
+    // repeat it are copies.
+    SDL_Rect draw(const Surface& surface, const Box& box, SDL_Surface* target) const {
+        const Stretch across{area_.x, area_.width, screen_width};
+        const Stretch down{area_.y, area_.height, screen_height};
+        const Span columns = target_span(across, box.x1, box.x2);
+        const Span rows = target_span(down, box.y1, box.y2);
+        if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
+
+        const int count = columns.last - columns.first + 1;
+        const int* source_column = column_source_.data() + (columns.first - area_.x);
+        const std::uint32_t* previous = nullptr;
+        int previous_source_row = -1;
+        for (int y = rows.first; y <= rows.last; ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * target->pitch) +
+                         columns.first;
+            const int source_row = down.source_of(y);
+            if (source_row == previous_source_row) {
+                std::memcpy(line, previous, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+            } else {
+                const std::uint8_t* source = surface.row(source_row);
+                for (int x = 0; x < count; ++x) line[x] = colours_[source[source_column[x]] & 0x0F];
+            }
+            previous = line;
+            previous_source_row = source_row;
+        }
+        return {columns.first, rows.first, count, rows.last - rows.first + 1};
+    }
+
+    SDL_Window* window_;
+    SDL_Surface* canvas_ = nullptr;
+    PixelSize size_{0, 0};
+    Uint32 format_ = 0;
+    PictureArea area_{};
+    std::vector<int> column_source_;  // picture column of each column of the area
+    std::array<Uint32, 16> colours_{};
+    Uint32 black_ = 0;
+    ShownPicture shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> make_renderer_screen(SDL_Window* window, bool any) {
+    // A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
+    any = any || SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (!any && !may_have_hardware_opengl(window)) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer && any) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) return nullptr;
+    if (!any && is_software_rasteriser(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return std::make_unique<RendererScreen>(window, renderer);
+}
+
+std::unique_ptr<Screen> make_framebuffer_screen(SDL_Window* window) {
+    if (!SDL_GetWindowSurface(window)) return nullptr;
+    return std::make_unique<FramebufferScreen>(window);
+}
+
+}  // namespace vga

@@ -1,0 +1,143 @@
+// The window's geometry: the default scale, the letterbox, which window
+// pixels show which picture pixels, and the box a change covers.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "display/surface.hpp"
+#include "display/window_layout.hpp"
+
+namespace vga {
+namespace {
+
+TEST(WindowScale, LargestWholeFactorWithinNinetyPercentOfTheDesktop) {
+    struct Case {
+        PixelSize usable;
+        int scale;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 2},  // 972 px of height: twice 480 fits, three times does not
+        {{2560, 1440}, 2},  {{3840, 2160}, 4}, {{1366, 768}, 1}, {{800, 600}, 1},
+        {{640, 480}, 1},    // not even once within 90 %: still 1
+        {{0, 0}, 1},
+        {{1423, 5000}, 2},  // 0.9 * 1423 = 1280.7
+        {{1422, 5000}, 1},  // 0.9 * 1422 = 1279.8
+        {{5000, 1067}, 2},  // 0.9 * 1067 = 960.3
+        {{5000, 1066}, 1},  // 0.9 * 1066 = 959.4
+        {{7680, 4320}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usable.width << " x " << c.usable.height);
+        EXPECT_EQ(default_scale(c.usable), c.scale);
+    }
+}
+
+TEST(WindowLetterbox, WholeFactorCentredWithBlackBars) {
+    struct Case {
+        PixelSize drawable;
+        PictureArea area;
+    };
+    const Case cases[] = {
+        {{1280, 960}, {0, 0, 1280, 960}},
+        {{640, 480}, {0, 0, 640, 480}},
+        {{1920, 1080}, {320, 60, 1280, 960}},   // desktop fullscreen on a 16:9 screen
+        {{1300, 1000}, {10, 20, 1280, 960}},
+        {{1283, 963}, {1, 1, 1280, 960}},       // odd bars: the extra pixel goes right and down
+        {{1279, 960}, {319, 240, 640, 480}},    // one pixel short of twice: once
+        {{1280, 5000}, {0, 2020, 1280, 960}},   // tall window: bars above and below
+        {{2560, 1920}, {0, 0, 2560, 1920}},     // a HiDPI drawable of a 1280 x 960 window
+        {{320, 480}, {0, 120, 320, 240}},       // smaller than the picture: 4:3, width-limited
+        {{640, 300}, {120, 0, 400, 300}},       // height-limited
+        {{0, 0}, {0, 0, 0, 0}},                 // minimised
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drawable.width << " x " << c.drawable.height);
+        EXPECT_EQ(picture_area(c.drawable), c.area);
+    }
+}
+
+TEST(WindowStretch, SpansOfWholeFactors) {
+    struct Case {
+        Stretch stretch;
+        int from, to;
+        Span span;
+    };
+    const Case cases[] = {
+        {{0, 1280, 640}, 0, 0, {0, 1}},
+        {{0, 1280, 640}, 639, 639, {1278, 1279}},
+        {{0, 1280, 640}, 10, 20, {20, 41}},
+        {{320, 1280, 640}, 0, 639, {320, 1599}},
+        {{60, 960, 480}, 100, 100, {260, 261}},
+        {{0, 640, 640}, 5, 7, {5, 7}},
+        {{0, 1920, 480}, 1, 1, {4, 7}},
+        {{0, 1280, 640}, -5, 700, {0, 1279}},  // clamped to the picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stretch.offset << "+" << c.stretch.target << " from " << c.from << " to "
+                                        << c.to);
+        EXPECT_EQ(target_span(c.stretch, c.from, c.to), c.span);
+    }
+}
+
+// Against the definition: the span is exactly the window pixels whose
+// picture pixel lies in the range, also for fractional stretches.
+TEST(WindowStretch, SpanHoldsExactlyThePixelsShowingTheRange) {
+    const Stretch stretches[] = {{0, 1280, 640}, {7, 320, 640}, {3, 400, 300}, {0, 700, 640}, {11, 50, 17}};
+    for (const Stretch& stretch : stretches) {
+        for (int from = 0; from < stretch.source; from += 3) {
+            for (int to = from; to < stretch.source; to += 5) {
+                std::vector<int> expected;
+                for (int t = stretch.offset; t < stretch.offset + stretch.target; ++t) {
+                    const int s = stretch.source_of(t);
+                    if (s >= from && s <= to) expected.push_back(t);
+                }
+                const Span span = target_span(stretch, from, to);
+                std::vector<int> got;
+                for (int t = span.first; t <= span.last; ++t) got.push_back(t);
+                ASSERT_EQ(got, expected) << "stretch " << stretch.offset << "+" << stretch.target << "/"
+                                         << stretch.source << " from " << from << " to " << to;
+            }
+        }
+    }
+}
+
+TEST(WindowStretch, HalvingLeavesOddPixelsOut) {
+    EXPECT_EQ(target_span({0, 320, 640}, 1, 1), (Span{1, 0}));
+    EXPECT_EQ(target_span({0, 320, 640}, 2, 2), (Span{1, 1}));
+}
+
+TEST(WindowChanges, BoxAroundEveryDifference) {
+    struct Pixel {
+        int x, y;
+    };
+    struct Case {
+        std::vector<Pixel> changed;
+        Box box;
+    };
+    const Case cases[] = {
+        {{{0, 0}}, {0, 0, 0, 0}},
+        {{{639, 479}}, {639, 479, 639, 479}},
+        {{{10, 5}, {3, 400}}, {3, 5, 10, 400}},
+        {{{600, 0}, {0, 479}}, {0, 0, 600, 479}},
+        {{{320, 7}, {321, 7}, {322, 9}}, {320, 7, 322, 9}},  // row 8 unchanged inside the box
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> before(screen_pixels, 3);
+        std::vector<std::uint8_t> now = before;
+        for (const Pixel& p : c.changed) now[static_cast<std::size_t>(p.y * screen_width + p.x)] = 12;
+        const std::optional<Box> box = changed_box(now.data(), before.data());
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(*box, c.box);
+    }
+}
+
+TEST(WindowChanges, NoBoxForTheSamePicture) {
+    std::vector<std::uint8_t> picture(screen_pixels, 0);
+    picture[1000] = 9;
+    const std::vector<std::uint8_t> copy = picture;
+    EXPECT_FALSE(changed_box(picture.data(), copy.data()).has_value());
+}
+
+}  // namespace
+}  // namespace vga

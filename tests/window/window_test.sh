@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# The demo in a real window, as a user meets it.
+#
+#   window_test.sh no-display VGADEMO
+#       with no display at all: "Illegal function call" first on stderr,
+#       status 1, within a second.
+#   window_test.sh xvfb VGADEMO X11_PROBE
+#       under a virtual X server: the window shows, pixel for pixel through
+#       the palette and the scale, what the headless run computes; a typed
+#       v skips to the finale; a resize letterboxes; the close button,
+#       SIGTERM and SIGINT end the program at once with 0, 143 and 130.
+#       Exits 77 (skipped) when Xvfb is not installed.
+set -uo pipefail
+
+mode=${1:-}
+vgademo=${2:-}
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Waits up to $2 ms for child $1 to end; sets exit_status to its status,
+# or to "running".
+wait_for_exit() {
+    local pid=$1 limit=$2 start
+    start=$(now_ms)
+    while kill -0 "$pid" 2>/dev/null; do
+        if (($(now_ms) - start > limit)); then
+            exit_status=running
+            return
+        fi
+        sleep 0.005
+    done
+    wait "$pid"
+    exit_status=$?
+}
+
+no_display() {
+    local out err start elapsed status
+    out=$(mktemp)
+    err=$(mktemp)
+    start=$(now_ms)
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$vgademo" >"$out" 2>"$err"
+    status=$?
+    elapsed=$(($(now_ms) - start))
+    [ "$status" -eq 1 ] || fail "no display: status $status, want 1"
+    [ "$(head -n 1 "$err")" = "Illegal function call" ] ||
+        fail "no display: first line of stderr is '$(head -n 1 "$err")'"
+    grep -q -- "--headless" "$err" || fail "no display: the second line does not point to --headless"
+    [ ! -s "$out" ] || fail "no display: wrote to stdout: $(cat "$out")"
+    ((elapsed < 1000)) || fail "no display: took $elapsed ms"
+    echo "no display: status $status after $elapsed ms; stderr:"
+    sed 's/^/    /' "$err"
+    rm -f "$out" "$err"
+}
+
+# ---- under Xvfb ----------------------------------------------------------
+
+probe=${3:-}
+work=""
+xvfb_pid=""
+demo_pid=""
+
+cleanup() {
+    [ -n "$demo_pid" ] && kill -KILL "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$work" ] && rm -rf "$work"
+}
+
+start_xvfb() {
+    # -displayfd picks a free display, so parallel runs do not collide.
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 500); do
+        [ -s "$work/display" ] && break
+        sleep 0.01
+    done
+    if [ ! -s "$work/display" ]; then
+        cat "$work/xvfb.log" >&2
+        echo "Xvfb did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+}
+
+# Starts vgademo with the given options and waits until its window is on
+# the screen (keys typed before that reach no window); sets demo_pid and
+# window.
+start_demo() {
+    local name=$1
+    shift
+    "$vgademo" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    demo_pid=$!
+    window=""
+    for _ in $(seq 1000); do
+        window=$(xdotool search --onlyvisible --name '^vgademo$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return 0
+        kill -0 "$demo_pid" 2>/dev/null || break
+        sleep 0.005
+    done
+    fail "$name: no window appeared"
+    cat "$work/$name.err" >&2
+    return 1
+}
+
+# Ends the current demo with $2 (a signal name, or "close") and checks that
+# it stops within a second with status $3.
+stop_demo() {
+    local name=$1 how=$2 want=$3 start status elapsed
+    start=$(now_ms)
+    if [ "$how" = close ]; then
+        "$probe" close "$window" || fail "$name: could not send the close request"
+    else
+        kill -s "$how" "$demo_pid"
+    fi
+    wait_for_exit "$demo_pid" 1000
+    status=$exit_status
+    elapsed=$(($(now_ms) - start))
+    if [ "$status" = running ]; then
+        kill -KILL "$demo_pid"
+        wait "$demo_pid" 2>/dev/null
+    fi
+    demo_pid=""
+    [ "$status" = "$want" ] || fail "$name: status $status after $elapsed ms, want $want"
+    [ ! -s "$work/$name.err" ] || fail "$name: wrote to stderr: $(cat "$work/$name.err")"
+    echo "$name: status $status ${elapsed} ms after $how"
+}
+
+xvfb() {
+    if ! command -v Xvfb >/dev/null; then
+        echo "Xvfb is not installed: skipped"
+        exit 77
+    fi
+    for tool in xdotool "$probe"; do
+        command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+    done
+    work=$(mktemp -d)
+    trap cleanup EXIT
+    start_xvfb
+
+    # The reference: the headless run's picture at the end of the banner.
+    "$vgademo" --headless --press v@0 --snapshots "$work/headless" || { echo "headless run failed" >&2; exit 1; }
+    banner=$(ls "$work"/headless/*-banner.png | head -n 1)
+    [ -f "$banner" ] || { echo "no banner snapshot" >&2; exit 1; }
+
+    # 1. At speed 50, v typed during the rings; the window, 1280 x 960 on a
+    #    1600 x 1200 desktop, shows the banner's top 100 rows at scale 2.
+    if start_demo typed --speed 50 --stats-json "$work/typed.json"; then
+        for _ in 1 2 3; do xdotool key v; done
+        "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "typed: the banner never showed"
+        wait_for_exit "$demo_pid" 20000
+        status=$exit_status
+        [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+        demo_pid=""
+        [ "$status" = 0 ] || fail "typed: status $status at the end, want 0"
+        [ ! -s "$work/typed.err" ] || fail "typed: wrote to stderr: $(cat "$work/typed.err")"
+        [ ! -s "$work/typed.out" ] || fail "typed: wrote to stdout: $(cat "$work/typed.out")"
+        plays=$(grep -o '"name": *"[a-z]*"' "$work/typed.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+        [ "$plays" = "rings banner bands tunnel " ] || fail "typed: the scenes played were: $plays"
+        echo "typed: v skipped to the finale; plays: $plays"
+    fi
+
+    # 2. Resized to 1440 x 1080 the picture stays at scale 2, centred with
+    #    black bars; then SIGTERM. Both ways of drawing: straight into the
+    #    window (what a software-only OpenGL gets) and an OpenGL renderer.
+    #    (X captures only what lies on the screen, hence the move.)
+    saved_lsan_options=${LSAN_OPTIONS:-}
+    for way in framebuffer opengl; do
+        if [ "$way" = opengl ]; then
+            # Mesa leaks from a driver module it has unloaded by exit,
+            # where no suppression can name it; this run alone goes without
+            # the leak check of a sanitizer build.
+            export SDL_RENDER_DRIVER=opengl LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0"
+        fi
+        if start_demo "resized-$way" --speed 5 --press v@0; then
+            "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "resized-$way: the banner never showed"
+            xdotool windowmove "$window" 0 0
+            xdotool windowsize "$window" 1440 1080
+            "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "resized-$way: no letterboxed picture"
+            stop_demo "resized-$way" TERM 143
+        fi
+        unset SDL_RENDER_DRIVER
+    done
+    export LSAN_OPTIONS=$saved_lsan_options
+
+    # 3. At the period pace, SIGINT and the close button end it at once.
+    if start_demo interrupted; then
+        sleep 0.5
+        stop_demo interrupted INT 130
+    fi
+    if start_demo closed; then
+        sleep 0.5
+        stop_demo closed close 0
+    fi
+}
+
+case "$mode" in
+    no-display) no_display ;;
+    xvfb) xvfb ;;
+    *)
+        echo "usage: $0 no-display VGADEMO | xvfb VGADEMO X11_PROBE" >&2
+        exit 2
+        ;;
+esac
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all checks passed"

@@ -1,0 +1,182 @@
+// What the window test needs from the X server beyond xdotool:
+//
+//   x11_probe close WINDOW
+//       asks the window to close the way a window manager's close button
+//       does (WM_DELETE_WINDOW), which xdotool of this era cannot send.
+//   x11_probe match WINDOW SNAPSHOT ROWS X Y SCALE TIMEOUT_MS
+//       captures the window until its top shows rows 0..ROWS-1 of SNAPSHOT
+//       (a 640 x 480 palette picture from the headless run), scaled by
+//       SCALE with its top left corner at window pixel (X, Y), in the
+//       palette's colours, with black everywhere else in the band; exit 0
+//       once it does, 1 when it still does not after TIMEOUT_MS.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/snapshot.hpp"
+#include "display/surface.hpp"
+
+namespace {
+
+int x_errors = 0;
+
+// A window that goes away between two captures is an outcome, not a crash.
+int count_error(Display*, XErrorEvent*) {
+    ++x_errors;
+    return 0;
+}
+
+struct Channel {
+    unsigned long mask;
+    int shift = 0;
+    explicit Channel(unsigned long m) : mask(m) {
+        while (mask && !((mask >> shift) & 1)) ++shift;
+    }
+    unsigned value(unsigned long pixel) const { return static_cast<unsigned>((pixel & mask) >> shift); }
+};
+
+int close_window(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return x_errors == 0 ? 0 : 1;
+}
+
+struct Mismatch {
+    long pixels = 0;
+    int x = -1, y = -1;
+    unsigned got[3] = {0, 0, 0};
+    unsigned want[3] = {0, 0, 0};
+};
+
+int match_window(Display* display, Window window, const std::vector<std::uint8_t>& picture, int rows, int left,
+                 int top, int scale, long timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    long captures = 0;
+    Mismatch last;
+    std::string last_problem = "no capture taken";
+    do {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes)) {
+            std::fprintf(stderr, "x11_probe: the window is gone\n");
+            return 1;
+        }
+        const int band = top + rows * scale;
+        if (attributes.width < left + vga::screen_width * scale || attributes.height < band) {
+            last_problem = "window " + std::to_string(attributes.width) + " x " + std::to_string(attributes.height) +
+                           " too small for the picture";
+        } else if (XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                             static_cast<unsigned>(band), AllPlanes, ZPixmap)) {
+            ++captures;
+            const Channel red(attributes.visual->red_mask);
+            const Channel green(attributes.visual->green_mask);
+            const Channel blue(attributes.visual->blue_mask);
+            Mismatch now;
+            for (int y = 0; y < band; ++y) {
+                for (int x = 0; x < attributes.width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    const unsigned got[3] = {red.value(pixel), green.value(pixel), blue.value(pixel)};
+                    unsigned want[3] = {0, 0, 0};
+                    const int px = x - left;
+                    const int py = y - top;
+                    if (px >= 0 && py >= 0 && px < vga::screen_width * scale) {
+                        const vga::Rgb colour =
+                            vga::palette[picture[static_cast<std::size_t>((py / scale) * vga::screen_width + px / scale)] & 0x0F];
+                        want[0] = colour.red;
+                        want[1] = colour.green;
+                        want[2] = colour.blue;
+                    }
+                    if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
+                        if (now.pixels++ == 0) {
+                            now.x = x;
+                            now.y = y;
+                            for (int c = 0; c < 3; ++c) {
+                                now.got[c] = got[c];
+                                now.want[c] = want[c];
+                            }
+                        }
+                    }
+                }
+            }
+            XDestroyImage(image);
+            if (now.pixels == 0) {
+                std::printf("x11_probe: matched after %ld captures\n", captures);
+                return 0;
+            }
+            last = now;
+            last_problem.clear();
+        } else {
+            last_problem = "the window could not be captured";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < deadline);
+
+    if (!last_problem.empty()) {
+        std::fprintf(stderr, "x11_probe: no match after %ld ms: %s\n", timeout_ms, last_problem.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "x11_probe: no match in %ld captures; the last differed in %ld pixels, first at (%d, %d): "
+                     "(%u, %u, %u) instead of (%u, %u, %u)\n",
+                     captures, last.pixels, last.x, last.y, last.got[0], last.got[1], last.got[2], last.want[0],
+                     last.want[1], last.want[2]);
+    }
+    return 1;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: x11_probe close WINDOW\n"
+                 "       x11_probe match WINDOW SNAPSHOT ROWS X Y SCALE TIMEOUT_MS\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const std::string command = argv[1];
+    const Window window = std::strtoul(argv[2], nullptr, 0);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "x11_probe: cannot open the display\n");
+        return 2;
+    }
+    XSetErrorHandler(count_error);
+    int status = 2;
+    try {
+        if (command == "close" && argc == 3) {
+            status = close_window(display, window);
+        } else if (command == "match" && argc == 9) {
+            const std::vector<std::uint8_t> picture = vga::read_snapshot(argv[3]);
+            const int rows = std::atoi(argv[4]);
+            const int scale = std::atoi(argv[7]);
+            if (rows < 1 || rows > vga::screen_height || scale < 1) {
+                status = usage();
+            } else {
+                status = match_window(display, window, picture, rows, std::atoi(argv[5]), std::atoi(argv[6]), scale,
+                                      std::atol(argv[8]));
+            }
+        } else {
+            status = usage();
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "x11_probe: %s\n", error.what());
+        status = 2;
+    }
+    XCloseDisplay(display);
+    return status;
+}
