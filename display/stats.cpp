@@ -76,7 +76,10 @@ void RunStatistics::frame_presented(const Surface& surface) {
 
 void RunStatistics::play_ended(const PlayFigures&, const Surface&) { play_digests_.push_back(play_frames_->finish()); }
 
-void RunStatistics::program_ended() { run_digest_ = run_frames_->finish(); }
+void RunStatistics::program_ended() {
+    run_digest_ = run_frames_->finish();
+    complete_ = true;
+}
 
 nlohmann::json RunStatistics::to_json() const {
     nlohmann::json scenes = nlohmann::json::array();

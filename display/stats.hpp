@@ -25,6 +25,10 @@ public:
     void play_ended(const PlayFigures& play, const Surface& surface) override;
     void program_ended() override;
 
+    // True once the program has come to its end; a run stopped early (the
+    // window closed, a signal) has no complete figures to give.
+    bool complete() const { return complete_; }
+
     // {"scenes": [...], ...totals}; the totals cover the whole run.
     nlohmann::json to_json() const;
     // The same figures as a table, for standard error.
@@ -37,6 +41,7 @@ private:
     std::unique_ptr<FrameDigest> run_frames_;
     std::vector<std::string> play_digests_;
     std::string run_digest_;
+    bool complete_ = false;
 };
 
 }  // namespace vga

@@ -39,7 +39,7 @@ int run(const vga::Options& options) {
     }
     vga::install_display(nullptr);
 
-    if (status == 0 && statistics) {
+    if (statistics && statistics->complete()) {
         if (!options.stats_json_path.empty()) {
             std::ofstream file(options.stats_json_path);
             file << statistics->to_json().dump(2) << "\n";

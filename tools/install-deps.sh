@@ -4,9 +4,9 @@
 # as root or through sudo.
 set -euo pipefail
 
-play_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libssl-dev libcli11-dev
+play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
                nlohmann-json3-dev unifont)
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick)
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
