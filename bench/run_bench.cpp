@@ -13,12 +13,7 @@ void run_once(const char* skip_key) {
     vga::HeadlessPlatform platform;
     vga::Display display(platform);
     if (skip_key) display.schedule_key({skip_key, 0});
-    vga::install_display(&display);
-    try {
-        vga::play_demo();
-    } catch (const vga::ProgramExit&) {
-    }
-    vga::install_display(nullptr);
+    benchmark::DoNotOptimize(vga::run_demo(display));
     benchmark::DoNotOptimize(display.surface().data());
 }
 

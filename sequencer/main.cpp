@@ -30,14 +30,7 @@ int run(const vga::Options& options) {
     std::optional<vga::RunStatistics> statistics;
     if (!options.stats_json_path.empty() || options.stats_table) display.watch(statistics.emplace(display));
 
-    vga::install_display(&display);
-    int status = 0;
-    try {
-        vga::play_demo();
-    } catch (const vga::ProgramExit& exit) {
-        status = exit.status;
-    }
-    vga::install_display(nullptr);
+    const int status = vga::run_demo(display);
 
     if (statistics && statistics->complete()) {
         if (!options.stats_json_path.empty()) {

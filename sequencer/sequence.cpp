@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "display/display.hpp"
+#include "display/fatal.hpp"
+#include "display/session.hpp"
 #include "scenes/scenes.hpp"
 
 namespace vga {
@@ -40,6 +42,20 @@ void play_demo() {
     play("bands", [] { play_bands(); });
     play("tunnel", [&] { play_tunnel(shared); });
     end_program();
+}
+
+int run_demo(Display& display) {
+    struct Installed {
+        explicit Installed(Display& d) { install_display(&d); }
+        ~Installed() { install_display(nullptr); }
+        Installed(const Installed&) = delete;
+        Installed& operator=(const Installed&) = delete;
+    } installed(display);
+    try {
+        play_demo();
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
 }
 
 }  // namespace vga

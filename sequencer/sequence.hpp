@@ -4,8 +4,14 @@
 
 namespace vga {
 
+class Display;
+
 // Plays the whole demo on the installed display and ends with end_program,
 // so it never returns normally.
 [[noreturn]] void play_demo();
+
+// Installs `display`, plays the demo on it and returns the exit status the
+// program ended with. Fatal errors pass through as FatalError.
+int run_demo(Display& display);
 
 }  // namespace vga

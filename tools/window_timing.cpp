@@ -106,14 +106,7 @@ int main(int argc, char** argv) {
         TimedPlatform timed(*window, options.window.speed);
         vga::Display display(timed);
         for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
-        vga::install_display(&display);
-        int status = 0;
-        try {
-            vga::play_demo();
-        } catch (const vga::ProgramExit& exit) {
-            status = exit.status;
-        }
-        vga::install_display(nullptr);
+        const int status = vga::run_demo(display);
         if (status == 0) timed.report(display.clock().now());
         return status;
     } catch (const vga::FatalError& error) {
