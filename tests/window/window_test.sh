@@ -73,7 +73,10 @@ cleanup() {
 
 start_xvfb() {
     # -displayfd picks a free display, so parallel runs do not collide.
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: by default the server resets whenever its last client goes,
+    # and a client that connects during the reset is turned away, which
+    # made a demo started right after another one fail now and then.
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 500); do
         [ -s "$work/display" ] && break
