@@ -8,7 +8,8 @@
 #       under a virtual X server: the window shows, pixel for pixel through
 #       the palette and the scale, what the headless run computes; a typed
 #       v skips to the finale; a resize letterboxes; the close button,
-#       SIGTERM and SIGINT end the program at once with 0, 143 and 130.
+#       SIGTERM and SIGINT end the program at once with 0, 143 and 130;
+#       under a window manager Alt+Enter and --fullscreen fill the screen.
 #       Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
 
@@ -65,8 +66,11 @@ work=""
 xvfb_pid=""
 demo_pid=""
 
+wm_pid=""
+
 cleanup() {
     [ -n "$demo_pid" ] && kill -KILL "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     [ -n "$work" ] && rm -rf "$work"
 }
@@ -134,12 +138,24 @@ stop_demo() {
     echo "$name: status $status ${elapsed} ms after $how"
 }
 
+# Waits up to a second for the window to take the size $1 (WIDTHxHEIGHT).
+wait_for_size() {
+    local want=$1 size=""
+    for _ in $(seq 200); do
+        size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: *//p')
+        [ "$size" = "$want" ] && return 0
+        sleep 0.005
+    done
+    echo "window is $size, want $want" >&2
+    return 1
+}
+
 xvfb() {
     if ! command -v Xvfb >/dev/null; then
         echo "Xvfb is not installed: skipped"
         exit 77
     fi
-    for tool in xdotool "$probe"; do
+    for tool in xdotool openbox "$probe"; do
         command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
     done
     work=$(mktemp -d)
@@ -199,6 +215,29 @@ xvfb() {
     if start_demo closed; then
         sleep 0.5
         stop_demo closed close 0
+    fi
+
+    # 4. Fullscreen needs a window manager. Alt+Enter fills the 1600 x 1200
+    #    screen with the picture centred at the same scale, and a second
+    #    Alt+Enter gives the window back; --fullscreen starts filled.
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+    if start_demo toggled --speed 5 --press v@0; then
+        "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "toggled: the banner never showed"
+        xdotool windowactivate --sync "$window" 2>/dev/null
+        xdotool key --window "$window" alt+Return
+        wait_for_size 1600x1200 || fail "toggled: Alt+Enter did not fill the screen"
+        "$probe" match "$window" "$banner" 100 160 120 2 5000 || fail "toggled: no centred picture in fullscreen"
+        xdotool key --window "$window" alt+Return
+        wait_for_size 1280x960 || fail "toggled: a second Alt+Enter did not give the window back"
+        "$probe" match "$window" "$banner" 100 0 0 2 5000 || fail "toggled: no picture after fullscreen"
+        stop_demo toggled TERM 143
+    fi
+    if start_demo fullscreen --fullscreen --speed 5 --press v@0; then
+        wait_for_size 1600x1200 || fail "fullscreen: --fullscreen did not fill the screen"
+        "$probe" match "$window" "$banner" 100 160 120 2 10000 || fail "fullscreen: no centred picture"
+        stop_demo fullscreen TERM 143
     fi
 }
 
