@@ -59,7 +59,10 @@ void Display::draw_circle(float cx, float cy, float radius, int colour) {
     const int pixel_radius = to_pixel(radius);
     if (pixel_radius < 0 || colour < -1) throw FatalError(illegal_function_call);
     const std::uint64_t points = rasterise_circle(surface_, centre, pixel_radius, attribute_of(colour));
-    surface_.touch();
+    // Most of the rings' late circles lie wholly off screen and change nothing.
+    const bool reaches_screen = centre.x + pixel_radius >= 0 && centre.x - pixel_radius < screen_width &&
+                                centre.y + pixel_radius >= 0 && centre.y - pixel_radius < screen_height;
+    if (reaches_screen) surface_.touch();
     charge(Operation::draw_circle, cost::call + cost::circle_point * points);
 }
 
