@@ -18,7 +18,6 @@ public:
     bool push(std::string key);
     // The oldest key, or the empty text when none is pending.
     std::string pop();
-    std::size_t size() const { return keys_.size(); }
 
 private:
     std::deque<std::string> keys_;

@@ -41,13 +41,14 @@ struct DigestContext {
     EVP_MD_CTX* context;
 };
 
-}  // namespace
-
+// SHA-256 of bytes, as lowercase hex.
 std::string sha256_hex(const void* data, std::size_t size) {
     DigestContext digest;
     digest.add(data, size);
     return digest.finish();
 }
+
+}  // namespace
 
 // The SHA-256 of a text with one line per frame: the frame's own SHA-256 in
 // hex, then "\n".

@@ -13,9 +13,6 @@
 
 namespace vga {
 
-// SHA-256 of bytes, as lowercase hex.
-std::string sha256_hex(const void* data, std::size_t size);
-
 class RunStatistics final : public RunObserver {
 public:
     explicit RunStatistics(const Display& display);

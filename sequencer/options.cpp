@@ -15,6 +15,9 @@
 
 namespace vga {
 
+namespace {
+
+// "KEY@SECONDS" as a scheduled key; nullopt when either part is bad.
 std::optional<ScheduledKey> parse_press(const std::string& text) {
     const auto at = text.rfind('@');
     if (at == std::string::npos || at == 0) return std::nullopt;
@@ -29,6 +32,8 @@ std::optional<ScheduledKey> parse_press(const std::string& text) {
     if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds > 1.0e9L) return std::nullopt;
     return ScheduledKey{*key, static_cast<std::uint64_t>(std::llround(seconds * 1.0e9L))};
 }
+
+}  // namespace
 
 std::optional<int> parse_options(int argc, const char* const* argv, Options& options) {
     CLI::App app{"vgademo: a VGA-style demo of lines, boxes, circles and text in 640 x 480, 16 colours.\n"

@@ -25,7 +25,4 @@ struct Options {
 // (with a one-line error on standard error).
 std::optional<int> parse_options(int argc, const char* const* argv, Options& options);
 
-// "KEY@SECONDS" as a scheduled key; nullopt when either part is bad.
-std::optional<ScheduledKey> parse_press(const std::string& text);
-
 }  // namespace vga
