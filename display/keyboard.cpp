@@ -27,11 +27,10 @@ struct NamedKey {
 
 // PC scan codes of the keys that type no character.
 constexpr std::array<NamedKey, 22> named_keys = {{
-    {"Up", 0x48},     {"Down", 0x50},     {"Left", 0x4B},   {"Right", 0x4D},  {"Home", 0x47},
-    {"End", 0x4F},    {"PageUp", 0x49},   {"PageDown", 0x51}, {"Insert", 0x52}, {"Delete", 0x53},
-    {"F1", 0x3B},     {"F2", 0x3C},       {"F3", 0x3D},     {"F4", 0x3E},     {"F5", 0x3F},
-    {"F6", 0x40},     {"F7", 0x41},       {"F8", 0x42},     {"F9", 0x43},     {"F10", 0x44},
-    {"F11", 0x85},    {"F12", 0x86},
+    {"Up", 0x48},     {"Down", 0x50},     {"Left", 0x4B},   {"Right", 0x4D},  {"Home", 0x47}, {"End", 0x4F},
+    {"PageUp", 0x49}, {"PageDown", 0x51}, {"Insert", 0x52}, {"Delete", 0x53}, {"F1", 0x3B},   {"F2", 0x3C},
+    {"F3", 0x3D},     {"F4", 0x3E},       {"F5", 0x3F},     {"F6", 0x40},     {"F7", 0x41},   {"F8", 0x42},
+    {"F9", 0x43},     {"F10", 0x44},      {"F11", 0x85},    {"F12", 0x86},
 }};
 
 }  // namespace

@@ -24,8 +24,8 @@ constexpr int last_y = screen_height - 1;
 enum Beyond : unsigned { beyond_left = 1, beyond_right = 2, beyond_top = 4, beyond_bottom = 8 };
 
 unsigned beyond(Point p) {
-    return (p.x < 0 ? beyond_left : 0u) | (p.x > last_x ? beyond_right : 0u) |
-           (p.y < 0 ? beyond_top : 0u) | (p.y > last_y ? beyond_bottom : 0u);
+    return (p.x < 0 ? beyond_left : 0u) | (p.x > last_x ? beyond_right : 0u) | (p.y < 0 ? beyond_top : 0u) |
+           (p.y > last_y ? beyond_bottom : 0u);
 }
 
 // numerator / denominator to the nearest integer, an exact half to the even one.

@@ -22,9 +22,7 @@ constexpr std::array<Rgb, 16> make_palette() {
     std::array<Rgb, 16> colours{};
     for (int attribute = 0; attribute < 16; ++attribute) {
         const int bright = (attribute & 8) ? 85 : 0;
-        auto component = [&](int bit) {
-            return static_cast<std::uint8_t>(((attribute & bit) ? 170 : 0) + bright);
-        };
+        auto component = [&](int bit) { return static_cast<std::uint8_t>(((attribute & bit) ? 170 : 0) + bright); };
         colours[attribute] = {component(4), component(2), component(1)};
     }
     colours[6] = {170, 85, 0};
@@ -54,9 +52,7 @@ public:
     std::uint64_t version() const { return version_; }
     void touch() { ++version_; }
 
-    static constexpr bool on_screen(int x, int y) {
-        return x >= 0 && x < screen_width && y >= 0 && y < screen_height;
-    }
+    static constexpr bool on_screen(int x, int y) { return x >= 0 && x < screen_width && y >= 0 && y < screen_height; }
 
 private:
     static constexpr int index(int x, int y) { return y * screen_width + x; }

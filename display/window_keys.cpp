@@ -17,19 +17,26 @@ struct ScanKey {
 };
 
 constexpr std::array<ScanKey, 22> scan_keys = {{
-    {SDLK_UP, 0x48},     {SDLK_DOWN, 0x50},     {SDLK_LEFT, 0x4B},   {SDLK_RIGHT, 0x4D},
-    {SDLK_HOME, 0x47},   {SDLK_END, 0x4F},      {SDLK_PAGEUP, 0x49}, {SDLK_PAGEDOWN, 0x51},
-    {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},   {SDLK_F1, 0x3B},     {SDLK_F2, 0x3C},
-    {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},       {SDLK_F5, 0x3F},     {SDLK_F6, 0x40},
-    {SDLK_F7, 0x41},     {SDLK_F8, 0x42},       {SDLK_F9, 0x43},     {SDLK_F10, 0x44},
-    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
+    {SDLK_UP, 0x48},  {SDLK_DOWN, 0x50},   {SDLK_LEFT, 0x4B},     {SDLK_RIGHT, 0x4D},  {SDLK_HOME, 0x47},
+    {SDLK_END, 0x4F}, {SDLK_PAGEUP, 0x49}, {SDLK_PAGEDOWN, 0x51}, {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},
+    {SDLK_F1, 0x3B},  {SDLK_F2, 0x3C},     {SDLK_F3, 0x3D},       {SDLK_F4, 0x3E},     {SDLK_F5, 0x3F},
+    {SDLK_F6, 0x40},  {SDLK_F7, 0x41},     {SDLK_F8, 0x42},       {SDLK_F9, 0x43},     {SDLK_F10, 0x44},
+    {SDLK_F11, 0x85}, {SDLK_F12, 0x86},
 }};
 
 // With Num Lock off the keypad is a second set of cursor and editing keys;
 // with it on, its digits arrive as text.
 constexpr std::array<ScanKey, 10> keypad_keys = {{
-    {SDLK_KP_8, 0x48}, {SDLK_KP_2, 0x50}, {SDLK_KP_4, 0x4B}, {SDLK_KP_6, 0x4D}, {SDLK_KP_7, 0x47},
-    {SDLK_KP_1, 0x4F}, {SDLK_KP_9, 0x49}, {SDLK_KP_3, 0x51}, {SDLK_KP_0, 0x52}, {SDLK_KP_PERIOD, 0x53},
+    {SDLK_KP_8, 0x48},
+    {SDLK_KP_2, 0x50},
+    {SDLK_KP_4, 0x4B},
+    {SDLK_KP_6, 0x4D},
+    {SDLK_KP_7, 0x47},
+    {SDLK_KP_1, 0x4F},
+    {SDLK_KP_9, 0x49},
+    {SDLK_KP_3, 0x51},
+    {SDLK_KP_0, 0x52},
+    {SDLK_KP_PERIOD, 0x53},
 }};
 
 std::optional<unsigned char> scan_code_of(SDL_Keycode key, std::uint16_t modifiers) {
@@ -55,8 +62,7 @@ std::optional<char> cp437_of(char32_t code_point) {
 }  // namespace
 
 bool is_fullscreen_toggle(SDL_Keycode key, std::uint16_t modifiers) {
-    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0 &&
-           (modifiers & KMOD_CTRL) == 0;
+    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0;
 }
 
 std::optional<std::string> key_for_press(SDL_Keycode key, std::uint16_t modifiers) {
@@ -94,7 +100,11 @@ std::vector<std::string> keys_for_text(std::string_view utf8) {
     std::size_t at = 0;
     while (at < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
         if (length == 0 || at + length > utf8.size()) {
             ++at;  // a stray byte: not a character
             continue;

@@ -35,9 +35,7 @@ struct Stretch {
     int source;
 
     // The picture pixel that window pixel t (inside the area) shows.
-    int source_of(int t) const {
-        return static_cast<int>(static_cast<long long>(t - offset) * source / target);
-    }
+    int source_of(int t) const { return static_cast<int>(static_cast<long long>(t - offset) * source / target); }
 };
 
 struct Span {

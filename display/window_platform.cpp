@@ -129,7 +129,8 @@ void WindowPlatform::open() {
     const char* display = SDL_getenv("DISPLAY");
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     if (!SDL_getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland || SDL_getenv("XDG_RUNTIME_DIR") ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                    wayland || SDL_getenv("XDG_RUNTIME_DIR") ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
     sdl_started_ = true;  // from here on close() gives back whatever SDL took, hints included
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (!(display && *display) && !(wayland && *wayland))
@@ -224,29 +225,20 @@ void WindowPlatform::take_host_events() {
 
 void WindowPlatform::handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            close_requested_ = true;
-            break;
+        case SDL_QUIT: close_requested_ = true; break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    close_requested_ = true;
-                    break;
+                case SDL_WINDOWEVENT_CLOSE: close_requested_ = true; break;
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    redraw_needed_ = true;
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_RESTORED: redraw_needed_ = true; break;
+                default: break;
             }
             break;
-        case SDL_RENDER_TARGETS_RESET:
-            redraw_needed_ = true;
-            break;
+        case SDL_RENDER_TARGETS_RESET: redraw_needed_ = true; break;
         case SDL_RENDER_DEVICE_RESET:
             screen_->reset();
             redraw_needed_ = true;
@@ -263,8 +255,7 @@ void WindowPlatform::handle(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             for (std::string& typed : keys_for_text(event.text.text)) queue(std::move(typed));
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -274,7 +265,8 @@ void WindowPlatform::queue(std::string key) {
 }
 
 void WindowPlatform::toggle_fullscreen() {
-    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        fullscreen_ = !fullscreen_;
     redraw_needed_ = true;
 }
 

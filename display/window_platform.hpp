@@ -10,8 +10,8 @@ namespace vga {
 
 struct WindowSettings {
     bool fullscreen = false;
-    int scale = 0;              // whole-number factor; 0 picks the largest that fits the desktop
-    long double speed = 1.0L;   // virtual seconds per wall-clock second
+    int scale = 0;             // whole-number factor; 0 picks the largest that fits the desktop
+    long double speed = 1.0L;  // virtual seconds per wall-clock second
 };
 
 std::unique_ptr<Platform> make_window_platform(const WindowSettings& settings);

@@ -15,8 +15,7 @@ constexpr int spoke_colour = 4;
 // end's x, so that cosine is taken once.
 void spoke_line(extended s, extended t, extended L, int colour) {
     const extended cos_s = cosine(s);
-    draw_line(cos_s * L * 50 + 320, sine(s) * L * 50 + 240, sine(t) * L * 50 + 320,
-              cos_s * L * 50 + 240, colour);
+    draw_line(cos_s * L * 50 + 320, sine(s) * L * 50 + 240, sine(t) * L * 50 + 320, cos_s * L * 50 + 240, colour);
 }
 }  // namespace
 

@@ -37,21 +37,18 @@ void play_squares(SharedVariables& shared) {
             // A side's corner offsets depend on its angles alone, which are
             // the same for every cell of the grid: each is computed once here
             // and every cell adds its own centre to it.
-            const CornerOffset erase_from =
-                corner_offset(side_angle + spin_phase + 2, squares_deg_per_rad);
-            const CornerOffset erase_to =
-                corner_offset(side_angle + spin_phase + 2 + side_step, squares_deg_per_rad);
+            const CornerOffset erase_from = corner_offset(side_angle + spin_phase + 2, squares_deg_per_rad);
+            const CornerOffset erase_to = corner_offset(side_angle + spin_phase + 2 + side_step, squares_deg_per_rad);
             const CornerOffset draw_from = corner_offset(side_angle + spin_phase, squares_deg_per_rad);
-            const CornerOffset draw_to =
-                corner_offset(side_angle + side_step + spin_phase, squares_deg_per_rad);
+            const CornerOffset draw_to = corner_offset(side_angle + side_step + spin_phase, squares_deg_per_rad);
 
             counted_loop(cell_y, 0, 480, 40, [&] {
                 counted_loop(cell_x, 0, 640, 40, [&] {
                     // The same side as drawn last frame, when the phase was 2 higher.
-                    draw_line(erase_from.x + cell_x, erase_from.y + cell_y, erase_to.x + cell_x,
-                              erase_to.y + cell_y, erase_colour);
-                    draw_line(draw_from.x + cell_x, draw_from.y + cell_y, draw_to.x + cell_x,
-                              draw_to.y + cell_y, square_colour);
+                    draw_line(erase_from.x + cell_x, erase_from.y + cell_y, erase_to.x + cell_x, erase_to.y + cell_y,
+                              erase_colour);
+                    draw_line(draw_from.x + cell_x, draw_from.y + cell_y, draw_to.x + cell_x, draw_to.y + cell_y,
+                              square_colour);
                 });
             });
         });

@@ -29,8 +29,7 @@ struct SideDirections {
 
 // The side from direction a to direction b at depth d: P(a, d) to P(b, d).
 void octagon_side(const Direction& a, const Direction& b, extended d, int colour) {
-    draw_line(a.sin / d * 6500 + 320, a.cos / d * 6500 + 240, b.sin / d * 6500 + 320,
-              b.cos / d * 6500 + 240, colour);
+    draw_line(a.sin / d * 6500 + 320, a.cos / d * 6500 + 240, b.sin / d * 6500 + 320, b.cos / d * 6500 + 240, colour);
 }
 }  // namespace
 
@@ -48,9 +47,8 @@ void play_tunnel(SharedVariables& shared) {
     Single layer_index;
     Single vertex_deg;
 
-    counted_loop(depth_init_index, 0, 10, 1, [&] {
-        layer_depth[static_cast<std::size_t>(to_integer(depth_init_index))] = depth_init_index * 11;
-    });
+    counted_loop(depth_init_index, 0, 10, 1,
+                 [&] { layer_depth[static_cast<std::size_t>(to_integer(depth_init_index))] = depth_init_index * 11; });
 
     // The side angles depend on the vertex, spin_phase and wobble, not on the
     // layer: their sines and cosines are taken by the first layer of a frame
@@ -81,8 +79,8 @@ void play_tunnel(SharedVariables& shared) {
                     // Last frame's side: spin_phase was higher by the wobble.
                     const extended erase_from = vertex_angle + spin_phase + wobble;
                     const extended draw_from = vertex_angle + spin_phase;
-                    corners = {direction(erase_from), direction(erase_from + octagon_span),
-                               direction(draw_from), direction(draw_from + octagon_span)};
+                    corners = {direction(erase_from), direction(erase_from + octagon_span), direction(draw_from),
+                               direction(draw_from + octagon_span)};
                 }
                 // The erase is one step further away, where the layer was last frame.
                 octagon_side(corners.erase_from, corners.erase_to, d + 1, erase_colour);

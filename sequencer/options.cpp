@@ -23,8 +23,7 @@ std::optional<ScheduledKey> parse_press(const std::string& text) {
     if (at == std::string::npos || at == 0) return std::nullopt;
     const std::optional<std::string> key = key_from_name(text.substr(0, at));
     const std::string seconds_text = text.substr(at + 1);
-    if (!key || seconds_text.empty() ||
-        seconds_text.find_first_not_of("0123456789.") != std::string::npos)
+    if (!key || seconds_text.empty() || seconds_text.find_first_not_of("0123456789.") != std::string::npos)
         return std::nullopt;
     char* end = nullptr;
     errno = 0;
@@ -36,14 +35,14 @@ std::optional<ScheduledKey> parse_press(const std::string& text) {
 }  // namespace
 
 std::optional<int> parse_options(int argc, const char* const* argv, Options& options) {
-    CLI::App app{"vgademo: a VGA-style demo of lines, boxes, circles and text in 640 x 480, 16 colours.\n"
-                 "With no options it plays in a window at its period pace; v during the first scene "
-                 "skips to the finale.",
-                 "vgademo"};
+    CLI::App app{
+        "vgademo: a VGA-style demo of lines, boxes, circles and text in 640 x 480, 16 colours.\n"
+        "With no options it plays in a window at its period pace; v during the first scene "
+        "skips to the finale.",
+        "vgademo"};
     app.set_version_flag("--version", "vgademo " VGADEMO_VERSION);
     app.add_flag("--headless", options.headless, "Play without a window, as fast as the machine can");
-    app.add_option("--snapshots", options.snapshot_directory,
-                   "Write DIR/NN-NAME.png at the end of every scene play")
+    app.add_option("--snapshots", options.snapshot_directory, "Write DIR/NN-NAME.png at the end of every scene play")
         ->type_name("DIR");
     std::vector<std::string> presses;
     app.add_option("--press", presses,

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 int fail(const std::string& message) {
     std::cerr << "make_font_table: " << message << "\n";
     return 1;

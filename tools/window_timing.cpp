@@ -68,7 +68,9 @@ public:
         std::vector<std::int64_t> sorted = lateness_ns_;
         std::sort(sorted.begin(), sorted.end());
         auto at = [&](double share) {
-            return static_cast<double>(sorted[static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1))]) / 1e6;
+            return static_cast<double>(
+                       sorted[static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1))]) /
+                   1e6;
         };
         const double interval_ms = 1000.0 / 60.0 / static_cast<double>(speed_);
         const auto late = std::count_if(sorted.begin(), sorted.end(),

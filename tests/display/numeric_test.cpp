@@ -39,12 +39,8 @@ TEST(Numeric, CountedLoops) {
     const Single curve_step = 3.141592f * extended{100} / 65536;
     ASSERT_EQ(bits(curve_step), 0x3B9D1461u);
     const std::vector<Case> cases = {
-        {0, 300, 30, 11, 330.0f},
-        {0, 4, 1, 5, 5.0f},
-        {0, 360, curve_step, 75'129, 360.0031433105469f},
-        {-50, 50, 2, 51, 52.0f},
-        {10, 0, -1, 11, -1.0f},
-        {5, 4, 1, 0, 5.0f},
+        {0, 300, 30, 11, 330.0f}, {0, 4, 1, 5, 5.0f},     {0, 360, curve_step, 75'129, 360.0031433105469f},
+        {-50, 50, 2, 51, 52.0f},  {10, 0, -1, 11, -1.0f}, {5, 4, 1, 0, 5.0f},
     };
     for (const Case& loop : cases) {
         Single variable;

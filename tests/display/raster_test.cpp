@@ -35,8 +35,8 @@ TEST_P(LineWalk, SetsExactlyThesePixels) {
     const LineCase& line = GetParam();
     for (const bool reversed : {false, true}) {
         Surface surface;
-        const auto count = reversed ? rasterise_line(surface, line.to, line.from, 4)
-                                    : rasterise_line(surface, line.from, line.to, 4);
+        const auto count =
+            reversed ? rasterise_line(surface, line.to, line.from, 4) : rasterise_line(surface, line.from, line.to, 4);
         EXPECT_EQ(set_pixels(surface), line.expected) << line.what << (reversed ? " (reversed)" : "");
         EXPECT_EQ(count, line.expected.size()) << line.what;
     }
@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"shallow, the three-quarter bias", {0, 0}, {4, 1}, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
         LineCase{"shallow rising", {0, 4}, {4, 3}, {{0, 4}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}},
         LineCase{"steep", {0, 0}, {1, 4}, {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},
-        LineCase{"steep, walked from the smaller x upwards", {2, 0}, {0, 4},
-                 {{0, 4}, {1, 3}, {1, 2}, {2, 1}, {2, 0}}},
+        LineCase{"steep, walked from the smaller x upwards", {2, 0}, {0, 4}, {{0, 4}, {1, 3}, {1, 2}, {2, 1}, {2, 0}}},
         LineCase{"equal extents take y as the major axis", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         LineCase{"vertical", {5, 2}, {5, 5}, {{5, 2}, {5, 3}, {5, 4}, {5, 5}}},
         LineCase{"one pixel", {7, 9}, {7, 9}, {{7, 9}}},
@@ -153,9 +152,9 @@ TEST(Raster, CircleVisitsItsPointsEvenOffScreen) {
 }
 
 TEST(Raster, PixelRoundingAndRange) {
-    const std::vector<std::pair<float, int>> cases = {
-        {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {101.5f, 102}, {1.49999f, 1}, {-32768.0f, -32768},
-        {32767.0f, 32767}, {32767.4f, 32767}};
+    const std::vector<std::pair<float, int>> cases = {{2.5f, 2},           {3.5f, 4},         {-0.5f, 0},
+                                                      {-1.5f, -2},         {101.5f, 102},     {1.49999f, 1},
+                                                      {-32768.0f, -32768}, {32767.0f, 32767}, {32767.4f, 32767}};
     for (const auto& [coordinate, pixel] : cases) EXPECT_EQ(to_pixel(coordinate), pixel) << coordinate;
     for (const float bad : {32767.5f, 32768.0f, -32768.6f, 1e30f}) {
         try {
@@ -168,7 +167,7 @@ TEST(Raster, PixelRoundingAndRange) {
 }
 
 TEST(Surface, ColourArgumentsAndPalette) {
-    const std::vector<std::pair<int, int>> colours = {{-1, 15}, {0, 0}, {4, 4}, {15, 15}, {16, 15},
+    const std::vector<std::pair<int, int>> colours = {{-1, 15}, {0, 0},   {4, 4},   {15, 15}, {16, 15},
                                                       {20, 15}, {256, 0}, {260, 4}, {-2, 15}, {255, 15}};
     for (const auto& [colour, attribute] : colours) EXPECT_EQ(attribute_of(colour), attribute) << colour;
 

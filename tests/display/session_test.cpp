@@ -48,7 +48,8 @@ TEST_F(DisplayTest, EachOperationAdvancesTheClockByItsCost) {
     const std::vector<Step> steps = {
         {"line of 5 pixels", [&] { display.draw_line(0, 0, 4, 1, 4); }, cost::call + 5 * cost::line_pixel},
         {"line clipped away", [&] { display.draw_line(0, -5, 640, -5, 7); }, cost::call},
-        {"radius 1 circle, 2 passes", [&] { display.draw_circle(50, 50, 1, 15); }, cost::call + 16 * cost::circle_point},
+        {"radius 1 circle, 2 passes", [&] { display.draw_circle(50, 50, 1, 15); },
+         cost::call + 16 * cost::circle_point},
         {"off-screen circle still walks", [&] { display.draw_circle(5000, 50, 1, 15); },
          cost::call + 16 * cost::circle_point},
         {"box clamped to 640 x 11", [&] { display.fill_box(0, 630, 640, 469, 8); }, cost::call + 640 * 11 * 20},

@@ -50,8 +50,7 @@ TEST(Text, BannerWrapsAfterEightyColumns) {
     EXPECT_EQ(cursor.row, 3);
     EXPECT_EQ(cursor.column, 1);
     for (int i = 0; i < 80; ++i) EXPECT_TRUE(cell_shows(surface, 1, i + 1, static_cast<std::uint8_t>(banner[i])));
-    for (int i = 80; i < 94; ++i)
-        EXPECT_TRUE(cell_shows(surface, 2, i - 79, static_cast<std::uint8_t>(banner[i])));
+    for (int i = 80; i < 94; ++i) EXPECT_TRUE(cell_shows(surface, 2, i - 79, static_cast<std::uint8_t>(banner[i])));
     EXPECT_TRUE(cell_shows(surface, 2, 1, 't'));
     for (int y = 32; y < 480; ++y) ASSERT_TRUE(row_blank(surface, y)) << y;
 }
@@ -87,8 +86,8 @@ TEST(Text, CellReplacesWhatWasUnderIt) {
 TEST(Text, LineBreakOnRow29ScrollsRowsOneTo29) {
     for (const int start_row : {29, 30}) {
         Surface surface;
-        surface.set(5, 20, 4);    // text row 2: moves up to row 1
-        surface.set(5, 3, 9);     // text row 1: scrolls away
+        surface.set(5, 20, 4);      // text row 2: moves up to row 1
+        surface.set(5, 3, 9);       // text row 1: scrolls away
         surface.set(100, 470, 12);  // text row 30: outside the region
         TextCursor cursor{start_row, 1};
         const PrintWork work = print_at_cursor(surface, cursor, "X");

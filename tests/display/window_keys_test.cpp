@@ -29,31 +29,53 @@ TEST(WindowKeys, PressesThatGiveAKeyOfTheirOwn) {
         std::optional<std::string> queued;
     };
     const Case cases[] = {
-        {SDLK_UP, KMOD_NONE, "\0\x48"s},       {SDLK_DOWN, KMOD_NONE, "\0\x50"s},
-        {SDLK_LEFT, KMOD_NONE, "\0\x4B"s},     {SDLK_RIGHT, KMOD_NONE, "\0\x4D"s},
-        {SDLK_HOME, KMOD_NONE, "\0\x47"s},     {SDLK_END, KMOD_NONE, "\0\x4F"s},
-        {SDLK_PAGEUP, KMOD_NONE, "\0\x49"s},   {SDLK_PAGEDOWN, KMOD_NONE, "\0\x51"s},
-        {SDLK_INSERT, KMOD_NONE, "\0\x52"s},   {SDLK_DELETE, KMOD_NONE, "\0\x53"s},
-        {SDLK_F1, KMOD_NONE, "\0\x3B"s},       {SDLK_F2, KMOD_NONE, "\0\x3C"s},
-        {SDLK_F3, KMOD_NONE, "\0\x3D"s},       {SDLK_F4, KMOD_NONE, "\0\x3E"s},
-        {SDLK_F5, KMOD_NONE, "\0\x3F"s},       {SDLK_F6, KMOD_NONE, "\0\x40"s},
-        {SDLK_F7, KMOD_NONE, "\0\x41"s},       {SDLK_F8, KMOD_NONE, "\0\x42"s},
-        {SDLK_F9, KMOD_NONE, "\0\x43"s},       {SDLK_F10, KMOD_NONE, "\0\x44"s},
-        {SDLK_F11, KMOD_NONE, "\0\x85"s},      {SDLK_F12, KMOD_NONE, "\0\x86"s},
-        {SDLK_UP, KMOD_NUM, "\0\x48"s},        // the grey arrows do not care about Num Lock
-        {SDLK_RETURN, KMOD_NONE, "\r"s},       {SDLK_KP_ENTER, KMOD_NONE, "\r"s},
-        {SDLK_ESCAPE, KMOD_NONE, "\x1b"s},     {SDLK_BACKSPACE, KMOD_NONE, "\b"s},
-        {SDLK_TAB, KMOD_NONE, "\t"s},          {SDLK_TAB, KMOD_LSHIFT, "\0\x0F"s},
-        {SDLK_c, KMOD_LCTRL, "\x03"s},         {SDLK_a, KMOD_LCTRL, "\x01"s},
-        {SDLK_z, KMOD_RCTRL, "\x1a"s},         {SDLK_v, KMOD_LCTRL | KMOD_LSHIFT, "\x16"s},
-        {SDLK_LEFTBRACKET, KMOD_LCTRL, "\x1b"s}, {SDLK_RETURN, KMOD_LCTRL, "\n"s},
+        {SDLK_UP, KMOD_NONE, "\0\x48"s},
+        {SDLK_DOWN, KMOD_NONE, "\0\x50"s},
+        {SDLK_LEFT, KMOD_NONE, "\0\x4B"s},
+        {SDLK_RIGHT, KMOD_NONE, "\0\x4D"s},
+        {SDLK_HOME, KMOD_NONE, "\0\x47"s},
+        {SDLK_END, KMOD_NONE, "\0\x4F"s},
+        {SDLK_PAGEUP, KMOD_NONE, "\0\x49"s},
+        {SDLK_PAGEDOWN, KMOD_NONE, "\0\x51"s},
+        {SDLK_INSERT, KMOD_NONE, "\0\x52"s},
+        {SDLK_DELETE, KMOD_NONE, "\0\x53"s},
+        {SDLK_F1, KMOD_NONE, "\0\x3B"s},
+        {SDLK_F2, KMOD_NONE, "\0\x3C"s},
+        {SDLK_F3, KMOD_NONE, "\0\x3D"s},
+        {SDLK_F4, KMOD_NONE, "\0\x3E"s},
+        {SDLK_F5, KMOD_NONE, "\0\x3F"s},
+        {SDLK_F6, KMOD_NONE, "\0\x40"s},
+        {SDLK_F7, KMOD_NONE, "\0\x41"s},
+        {SDLK_F8, KMOD_NONE, "\0\x42"s},
+        {SDLK_F9, KMOD_NONE, "\0\x43"s},
+        {SDLK_F10, KMOD_NONE, "\0\x44"s},
+        {SDLK_F11, KMOD_NONE, "\0\x85"s},
+        {SDLK_F12, KMOD_NONE, "\0\x86"s},
+        {SDLK_UP, KMOD_NUM, "\0\x48"s},  // the grey arrows do not care about Num Lock
+        {SDLK_RETURN, KMOD_NONE, "\r"s},
+        {SDLK_KP_ENTER, KMOD_NONE, "\r"s},
+        {SDLK_ESCAPE, KMOD_NONE, "\x1b"s},
+        {SDLK_BACKSPACE, KMOD_NONE, "\b"s},
+        {SDLK_TAB, KMOD_NONE, "\t"s},
+        {SDLK_TAB, KMOD_LSHIFT, "\0\x0F"s},
+        {SDLK_c, KMOD_LCTRL, "\x03"s},
+        {SDLK_a, KMOD_LCTRL, "\x01"s},
+        {SDLK_z, KMOD_RCTRL, "\x1a"s},
+        {SDLK_v, KMOD_LCTRL | KMOD_LSHIFT, "\x16"s},
+        {SDLK_LEFTBRACKET, KMOD_LCTRL, "\x1b"s},
+        {SDLK_RETURN, KMOD_LCTRL, "\n"s},
         {SDLK_BACKSPACE, KMOD_LCTRL, "\x7f"s},
-        {SDLK_PAUSE, KMOD_LCTRL, "\0\0"s},     // Ctrl+Break
-        {SDLK_KP_8, KMOD_NONE, "\0\x48"s},     {SDLK_KP_2, KMOD_NONE, "\0\x50"s},
-        {SDLK_KP_4, KMOD_NONE, "\0\x4B"s},     {SDLK_KP_6, KMOD_NONE, "\0\x4D"s},
-        {SDLK_KP_7, KMOD_NONE, "\0\x47"s},     {SDLK_KP_1, KMOD_NONE, "\0\x4F"s},
-        {SDLK_KP_9, KMOD_NONE, "\0\x49"s},     {SDLK_KP_3, KMOD_NONE, "\0\x51"s},
-        {SDLK_KP_0, KMOD_NONE, "\0\x52"s},     {SDLK_KP_PERIOD, KMOD_NONE, "\0\x53"s},
+        {SDLK_PAUSE, KMOD_LCTRL, "\0\0"s},  // Ctrl+Break
+        {SDLK_KP_8, KMOD_NONE, "\0\x48"s},
+        {SDLK_KP_2, KMOD_NONE, "\0\x50"s},
+        {SDLK_KP_4, KMOD_NONE, "\0\x4B"s},
+        {SDLK_KP_6, KMOD_NONE, "\0\x4D"s},
+        {SDLK_KP_7, KMOD_NONE, "\0\x47"s},
+        {SDLK_KP_1, KMOD_NONE, "\0\x4F"s},
+        {SDLK_KP_9, KMOD_NONE, "\0\x49"s},
+        {SDLK_KP_3, KMOD_NONE, "\0\x51"s},
+        {SDLK_KP_0, KMOD_NONE, "\0\x52"s},
+        {SDLK_KP_PERIOD, KMOD_NONE, "\0\x53"s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers);
@@ -68,11 +90,17 @@ TEST(WindowKeys, PressesThatLeaveItToTheText) {
         std::uint16_t modifiers;
     };
     const Case cases[] = {
-        {SDLK_v, KMOD_NONE},     {SDLK_v, KMOD_LSHIFT},  {SDLK_1, KMOD_NONE},
-        {SDLK_SPACE, KMOD_NONE}, {SDLK_KP_8, KMOD_NUM},  // Num Lock on: the digit comes as text
-        {SDLK_v, KMOD_LCTRL | KMOD_RALT},               // AltGr on some hosts: types text
-        {SDLK_PAUSE, KMOD_NONE}, {SDLK_LSHIFT, KMOD_LSHIFT}, {SDLK_LCTRL, KMOD_LCTRL},
-        {SDLK_CAPSLOCK, KMOD_NONE}, {SDLK_KP_5, KMOD_NONE},
+        {SDLK_v, KMOD_NONE},
+        {SDLK_v, KMOD_LSHIFT},
+        {SDLK_1, KMOD_NONE},
+        {SDLK_SPACE, KMOD_NONE},
+        {SDLK_KP_8, KMOD_NUM},             // Num Lock on: the digit comes as text
+        {SDLK_v, KMOD_LCTRL | KMOD_RALT},  // AltGr on some hosts: types text
+        {SDLK_PAUSE, KMOD_NONE},
+        {SDLK_LSHIFT, KMOD_LSHIFT},
+        {SDLK_LCTRL, KMOD_LCTRL},
+        {SDLK_CAPSLOCK, KMOD_NONE},
+        {SDLK_KP_5, KMOD_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers);
@@ -87,10 +115,10 @@ TEST(WindowKeys, AltEnterBelongsToTheWindow) {
         bool toggles;
     };
     const Case cases[] = {
-        {SDLK_RETURN, KMOD_LALT, true},  {SDLK_RETURN, KMOD_RALT, true},   {SDLK_KP_ENTER, KMOD_LALT, true},
-        {SDLK_RETURN, KMOD_LALT | KMOD_LSHIFT, true},
-        {SDLK_RETURN, KMOD_NONE, false}, {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, false},
-        {SDLK_v, KMOD_LALT, false},      {SDLK_F4, KMOD_LALT, false},
+        {SDLK_RETURN, KMOD_LALT, true},   {SDLK_RETURN, KMOD_RALT, true},
+        {SDLK_KP_ENTER, KMOD_LALT, true}, {SDLK_RETURN, KMOD_LALT | KMOD_LSHIFT, true},
+        {SDLK_RETURN, KMOD_NONE, false},  {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, false},
+        {SDLK_v, KMOD_LALT, false},       {SDLK_F4, KMOD_LALT, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers);
@@ -108,18 +136,24 @@ TEST(WindowKeys, TypedTextInCodePage437) {
         {"V", {"V"}},
         {" ", {" "}},
         {"~", {"~"}},
-        {"ab", {"a", "b"}},                       // an input method may commit several at once
-        {"\xC3\xA9", {"\x82"}},                   // e acute
-        {"\xC3\x87", {"\x80"}},                   // C cedilla, the first of the upper half
-        {"\xC3\x9F", {"\xE1"}},                   // sharp s
-        {"\xC2\xA0", {"\xFF"}},                   // no-break space, the last
-        {"\xE2\x96\x91", {"\xB0"}},               // light shade, three bytes
-        {"a\xE2\x82\xAC" "b", {"a", "b"}},        // the euro sign has no place in the code page
-        {"\xF0\x9F\x98\x80", {}},                 // four bytes, not in the code page
+        {"ab", {"a", "b"}},          // an input method may commit several at once
+        {"\xC3\xA9", {"\x82"}},      // e acute
+        {"\xC3\x87", {"\x80"}},      // C cedilla, the first of the upper half
+        {"\xC3\x9F", {"\xE1"}},      // sharp s
+        {"\xC2\xA0", {"\xFF"}},      // no-break space, the last
+        {"\xE2\x96\x91", {"\xB0"}},  // light shade, three bytes
+        {"a\xE2\x82\xAC"
+         "b",
+         {"a", "b"}},              // the euro sign has no place in the code page
+        {"\xF0\x9F\x98\x80", {}},  // four bytes, not in the code page
         {"\x7F", {}},
-        {"\xC3", {}},                             // cut short
-        {"\xFF" "v", {"v"}},                      // a stray byte is skipped, not the rest
-        {"\xC3" "v", {"v"}},
+        {"\xC3", {}},  // cut short
+        {"\xFF"
+         "v",
+         {"v"}},  // a stray byte is skipped, not the rest
+        {"\xC3"
+         "v",
+         {"v"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text of " << c.utf8.size() << " bytes: " << c.utf8);

@@ -18,13 +18,12 @@ TEST(WindowScale, LargestWholeFactorWithinNinetyPercentOfTheDesktop) {
     };
     const Case cases[] = {
         {{1920, 1080}, 2},  // 972 px of height: twice 480 fits, three times does not
-        {{2560, 1440}, 2},  {{3840, 2160}, 4}, {{1366, 768}, 1}, {{800, 600}, 1},
-        {{640, 480}, 1},    // not even once within 90 %: still 1
-        {{0, 0}, 1},
-        {{1423, 5000}, 2},  // 0.9 * 1423 = 1280.7
-        {{1422, 5000}, 1},  // 0.9 * 1422 = 1279.8
-        {{5000, 1067}, 2},  // 0.9 * 1067 = 960.3
-        {{5000, 1066}, 1},  // 0.9 * 1066 = 959.4
+        {{2560, 1440}, 2}, {{3840, 2160}, 4}, {{1366, 768}, 1},
+        {{800, 600}, 1},   {{640, 480}, 1},    // not even once within 90 %: still 1
+        {{0, 0}, 1},       {{1423, 5000}, 2},  // 0.9 * 1423 = 1280.7
+        {{1422, 5000}, 1},                     // 0.9 * 1422 = 1279.8
+        {{5000, 1067}, 2},                     // 0.9 * 1067 = 960.3
+        {{5000, 1066}, 1},                     // 0.9 * 1066 = 959.4
         {{7680, 4320}, 8},
     };
     for (const Case& c : cases) {
@@ -41,15 +40,15 @@ TEST(WindowLetterbox, WholeFactorCentredWithBlackBars) {
     const Case cases[] = {
         {{1280, 960}, {0, 0, 1280, 960}},
         {{640, 480}, {0, 0, 640, 480}},
-        {{1920, 1080}, {320, 60, 1280, 960}},   // desktop fullscreen on a 16:9 screen
+        {{1920, 1080}, {320, 60, 1280, 960}},  // desktop fullscreen on a 16:9 screen
         {{1300, 1000}, {10, 20, 1280, 960}},
-        {{1283, 963}, {1, 1, 1280, 960}},       // odd bars: the extra pixel goes right and down
-        {{1279, 960}, {319, 240, 640, 480}},    // one pixel short of twice: once
-        {{1280, 5000}, {0, 2020, 1280, 960}},   // tall window: bars above and below
-        {{2560, 1920}, {0, 0, 2560, 1920}},     // a HiDPI drawable of a 1280 x 960 window
-        {{320, 480}, {0, 120, 320, 240}},       // smaller than the picture: 4:3, width-limited
-        {{640, 300}, {120, 0, 400, 300}},       // height-limited
-        {{0, 0}, {0, 0, 0, 0}},                 // minimised
+        {{1283, 963}, {1, 1, 1280, 960}},      // odd bars: the extra pixel goes right and down
+        {{1279, 960}, {319, 240, 640, 480}},   // one pixel short of twice: once
+        {{1280, 5000}, {0, 2020, 1280, 960}},  // tall window: bars above and below
+        {{2560, 1920}, {0, 0, 2560, 1920}},    // a HiDPI drawable of a 1280 x 960 window
+        {{320, 480}, {0, 120, 320, 240}},      // smaller than the picture: 4:3, width-limited
+        {{640, 300}, {120, 0, 400, 300}},      // height-limited
+        {{0, 0}, {0, 0, 0, 0}},                // minimised
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.drawable.width << " x " << c.drawable.height);
@@ -64,14 +63,10 @@ TEST(WindowStretch, SpansOfWholeFactors) {
         Span span;
     };
     const Case cases[] = {
-        {{0, 1280, 640}, 0, 0, {0, 1}},
-        {{0, 1280, 640}, 639, 639, {1278, 1279}},
-        {{0, 1280, 640}, 10, 20, {20, 41}},
-        {{320, 1280, 640}, 0, 639, {320, 1599}},
-        {{60, 960, 480}, 100, 100, {260, 261}},
-        {{0, 640, 640}, 5, 7, {5, 7}},
-        {{0, 1920, 480}, 1, 1, {4, 7}},
-        {{0, 1280, 640}, -5, 700, {0, 1279}},  // clamped to the picture
+        {{0, 1280, 640}, 0, 0, {0, 1}},         {{0, 1280, 640}, 639, 639, {1278, 1279}},
+        {{0, 1280, 640}, 10, 20, {20, 41}},     {{320, 1280, 640}, 0, 639, {320, 1599}},
+        {{60, 960, 480}, 100, 100, {260, 261}}, {{0, 640, 640}, 5, 7, {5, 7}},
+        {{0, 1920, 480}, 1, 1, {4, 7}},         {{0, 1280, 640}, -5, 700, {0, 1279}},  // clamped to the picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stretch.offset << "+" << c.stretch.target << " from " << c.from << " to "

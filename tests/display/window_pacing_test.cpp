@@ -54,13 +54,13 @@ TEST(WindowPace, LatePresentsAreLeftOutOnceTheNextOneFallsDue) {
         bool drawn;
     };
     const Case cases[] = {
-        {1.0L, 1, 0, true},                // early: sleeps, then draws
-        {1.0L, 1, 16'666'666, true},       // on time
-        {1.0L, 1, 33'333'333, true},       // exactly when present 2 falls due
-        {1.0L, 1, 33'333'334, false},      // past it: present 2 will show the newer picture
-        {50.0L, 10, 3'666'666, true},      // present 11 is due at 183,333,333 / 50 ns
+        {1.0L, 1, 0, true},            // early: sleeps, then draws
+        {1.0L, 1, 16'666'666, true},   // on time
+        {1.0L, 1, 33'333'333, true},   // exactly when present 2 falls due
+        {1.0L, 1, 33'333'334, false},  // past it: present 2 will show the newer picture
+        {50.0L, 10, 3'666'666, true},  // present 11 is due at 183,333,333 / 50 ns
         {50.0L, 10, 3'666'667, false},
-        {50.0L, 10, 16'000'000, false},    // after a vsync wait at speed 50
+        {50.0L, 10, 16'000'000, false},  // after a vsync wait at speed 50
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << static_cast<double>(c.speed) << " present " << c.k << " at "
@@ -77,7 +77,10 @@ TEST(WindowPace, ARunThatCannotKeepUpStillShowsAPictureEveryRefresh) {
         bool drawn;
     };
     const Case cases[] = {
-        {0, false}, {16'666'665, false}, {16'666'666, true}, {50'000'000, true},
+        {0, false},
+        {16'666'665, false},
+        {16'666'666, true},
+        {50'000'000, true},
     };
     const PresentPace pace(50.0L, refresh_60hz);
     const std::int64_t now = 10'000'000'000;  // present 100 fell due at 33 ms: far behind
@@ -98,8 +101,8 @@ TEST(WindowPace, NapsAreShortAndNeverNegative) {
         {1, 11'666'666, 5'000'000},
         {1, 16'666'665, 1},
         {1, 16'666'666, 0},
-        {1, 20'000'000, 0},                             // late: no sleep, no catching up either
-        {1, 0, PresentPace::longest_nap_ns},            // more than one piece away
+        {1, 20'000'000, 0},                   // late: no sleep, no catching up either
+        {1, 0, PresentPace::longest_nap_ns},  // more than one piece away
         {3, 39'000'000, PresentPace::longest_nap_ns},
         {3, 41'000'000, 9'000'000},
     };

@@ -72,10 +72,10 @@ TEST_F(ProgramTest, FullRunWritesNinePicturesAndItsFigures) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(pictures(work_ / "shots"),
-              (std::vector<std::string>{"01-rings.png", "02-spokes.png", "03-bands.png", "04-squares.png",
-                                        "05-greetings.png", "06-curves.png", "07-banner.png", "08-bands.png",
-                                        "09-tunnel.png"}));
+    EXPECT_EQ(
+        pictures(work_ / "shots"),
+        (std::vector<std::string>{"01-rings.png", "02-spokes.png", "03-bands.png", "04-squares.png", "05-greetings.png",
+                                  "06-curves.png", "07-banner.png", "08-bands.png", "09-tunnel.png"}));
     // The rings end off screen and the bands wipe everything: black by design.
     EXPECT_TRUE(all_black(read_snapshot(work_ / "shots" / "01-rings.png")));
     EXPECT_TRUE(all_black(read_snapshot(work_ / "shots" / "03-bands.png")));
@@ -96,10 +96,14 @@ TEST_F(ProgramTest, FullRunWritesNinePicturesAndItsFigures) {
         std::uint64_t delay_passes;
     };
     const std::vector<Expected> expected = {
-        {"rings", "draw_circle", 48'400, 0},           {"spokes", "draw_line", 68'400, 34'200 * 151},
-        {"bands", "fill_box", 641 * 5, 641 * 10'001},  {"squares", "draw_line", 477'360, 270 * 1'501},
-        {"greetings", "print_text", 30, 20 * 200'001}, {"curves", "draw_line", 1'502'580, 10 * 1'000'001},
-        {"banner", "draw_line", 168'300, 0},           {"bands", "draw_line", 641 * 8, 641 * 10'001},
+        {"rings", "draw_circle", 48'400, 0},
+        {"spokes", "draw_line", 68'400, 34'200 * 151},
+        {"bands", "fill_box", 641 * 5, 641 * 10'001},
+        {"squares", "draw_line", 477'360, 270 * 1'501},
+        {"greetings", "print_text", 30, 20 * 200'001},
+        {"curves", "draw_line", 1'502'580, 10 * 1'000'001},
+        {"banner", "draw_line", 168'300, 0},
+        {"bands", "draw_line", 641 * 8, 641 * 10'001},
         {"tunnel", "draw_line", 198'198, 1'001 * 15'001},
     };
     std::uint64_t presents = 0, virtual_ns = 0;
@@ -127,8 +131,8 @@ TEST_F(ProgramTest, SkipKeyAtTheStartPlaysTheFinaleOnlyAndRepeatsExactly) {
         const Result result = run("--headless --press v@0 --snapshots '" + shots.string() + "' --stats-json '" +
                                   (work_ / (std::string(run_name) + ".json")).string() + "'");
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(pictures(shots), (std::vector<std::string>{"01-rings.png", "02-banner.png", "03-bands.png",
-                                                             "04-tunnel.png"}));
+        EXPECT_EQ(pictures(shots),
+                  (std::vector<std::string>{"01-rings.png", "02-banner.png", "03-bands.png", "04-tunnel.png"}));
         EXPECT_TRUE(all_black(read_snapshot(shots / "01-rings.png")));  // no ring was ever drawn
     }
     const nlohmann::json first = figures("a.json");
@@ -144,8 +148,7 @@ TEST_F(ProgramTest, SkipKeyAtTheStartPlaysTheFinaleOnlyAndRepeatsExactly) {
 
 TEST_F(ProgramTest, SkipKeyMidwayStopsTheRingsAtThatFrame) {
     const Result result = run("--headless --press x@1.5 --press V@1.5 --press v@2 --snapshots '" +
-                              (work_ / "shots").string() + "' --stats-json '" + (work_ / "stats.json").string() +
-                              "'");
+                              (work_ / "shots").string() + "' --stats-json '" + (work_ / "stats.json").string() + "'");
     ASSERT_EQ(result.status, 0) << result.err;
     const nlohmann::json rings = figures("stats.json")["scenes"][0];
     const std::uint64_t polls = rings["poll_key"];
@@ -189,8 +192,8 @@ TEST_F(ProgramTest, BadCommandLinesNameTheProblemAndRunNothing) {
 TEST_F(ProgramTest, HelpAndVersion) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--headless", "--snapshots", "--press", "--stats-json", "--stats", "--speed",
-                               "--scale", "--fullscreen", "--version"})
+    for (const char* option : {"--headless", "--snapshots", "--press", "--stats-json", "--stats", "--speed", "--scale",
+                               "--fullscreen", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);

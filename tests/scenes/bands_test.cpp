@@ -24,10 +24,10 @@ struct BandCall {
     int colour;
 };
 constexpr BandCall frame_calls[13] = {
-    {Op::fill_box, -40, -40, 8},  {Op::draw_line, -38, -38, 7}, {Op::draw_line, -36, -36, 20},
-    {Op::fill_box, -35, -35, 8},  {Op::draw_line, -33, -33, 7}, {Op::draw_line, -31, -31, 20},
-    {Op::fill_box, -30, -30, 8},  {Op::draw_line, -28, -28, 7}, {Op::draw_line, -26, -26, 20},
-    {Op::fill_box, -25, -25, 8},  {Op::draw_line, -23, -23, 7}, {Op::draw_line, -21, -21, 20},
+    {Op::fill_box, -40, -40, 8}, {Op::draw_line, -38, -38, 7}, {Op::draw_line, -36, -36, 20},
+    {Op::fill_box, -35, -35, 8}, {Op::draw_line, -33, -33, 7}, {Op::draw_line, -31, -31, 20},
+    {Op::fill_box, -30, -30, 8}, {Op::draw_line, -28, -28, 7}, {Op::draw_line, -26, -26, 20},
+    {Op::fill_box, -25, -25, 8}, {Op::draw_line, -23, -23, 7}, {Op::draw_line, -21, -21, 20},
     {Op::fill_box, -20, -20, 0},
 };
 
@@ -55,8 +55,8 @@ TEST(Bands, TwoPlaysOfSixHundredFortyOneFramesWithThirteenCallsEach) {
             const bool box_call = expected.op == Op::fill_box;
             const Call& call = recorder.call(expected.op, box_call ? next_box++ : next_line++);
             const int second_y = (box_call ? bottom : top) + expected.second_y;
-            ASSERT_TRUE(same_points(call, {0.0f, static_cast<float>(top + expected.first_y), 640.0f,
-                                           static_cast<float>(second_y)}))
+            ASSERT_TRUE(same_points(
+                call, {0.0f, static_cast<float>(top + expected.first_y), 640.0f, static_cast<float>(second_y)}))
                 << "frame " << frame;
             ASSERT_EQ(call.colour, expected.colour) << "frame " << frame;
         }

@@ -56,8 +56,7 @@ protected:
 };
 
 TEST_F(BannerRun, SetUpThenFiveHundredSixtyOneErasesEachWithThreeHundredChords) {
-    std::vector<recording::Stretch> expected = {
-        {Op::fill_box, 2}, {Op::set_text_cursor, 1}, {Op::print_text, 1}};
+    std::vector<recording::Stretch> expected = {{Op::fill_box, 2}, {Op::set_text_cursor, 1}, {Op::print_text, 1}};
     for (const auto& stretch : recording::repeated({{Op::fill_box, 1}, {Op::draw_line, 300}}, erase_passes)) {
         recording::append(expected, stretch.op, stretch.length);
     }
@@ -76,8 +75,7 @@ TEST_F(BannerRun, BlackScreenRedPanelAndBanner) {
     EXPECT_EQ(cursor.row, 1);
     EXPECT_EQ(cursor.column, 1);
     const std::string banner = recorder->call(Op::print_text, 0).text;
-    EXPECT_EQ(banner,
-              "Who cares about optimized code? if u imagine some gabbermusic u will understand the flicker ;)");
+    EXPECT_EQ(banner, "Who cares about optimized code? if u imagine some gabbermusic u will understand the flicker ;)");
     EXPECT_EQ(banner.size(), 94u);
 }
 
@@ -95,8 +93,7 @@ TEST_F(BannerRun, EraseBoxGrowsThenStaysAtFullSize) {
         {561, 540, 391.5f},
     };
     for (const Case& c : worked) {
-        EXPECT_TRUE(same_points(recorder->call(Op::fill_box, c.pass + 1), {100, 100, c.x2, c.y2}))
-            << "pass " << c.pass;
+        EXPECT_TRUE(same_points(recorder->call(Op::fill_box, c.pass + 1), {100, 100, c.x2, c.y2})) << "pass " << c.pass;
     }
 
     float running_y = 0;

@@ -74,10 +74,10 @@ TEST(Curves, TenFramesOfTwoSegmentsPerAngle) {
     for (const Call& delay : recorder.kept(Op::delay)) EXPECT_EQ(delay.passes, 1'000'001u);
 
     // The first pass of the first frame, as worked out by hand.
-    EXPECT_TRUE(same_points(recorder.call(Op::draw_line, 0),
-                            {150.5f, 125.5f, 150.49942016601562f, 125.37986755371094f}));
-    EXPECT_TRUE(same_points(recorder.call(Op::draw_line, 1),
-                            {150.5f, 145.5f, 150.49942016601562f, 145.3804473876953f}));
+    EXPECT_TRUE(
+        same_points(recorder.call(Op::draw_line, 0), {150.5f, 125.5f, 150.49942016601562f, 125.37986755371094f}));
+    EXPECT_TRUE(
+        same_points(recorder.call(Op::draw_line, 1), {150.5f, 145.5f, 150.49942016601562f, 145.3804473876953f}));
 
     const std::vector<float> angles = loop_angles();
     ASSERT_EQ(angles.size(), passes_per_frame);

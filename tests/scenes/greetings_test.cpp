@@ -22,10 +22,26 @@ struct Row {
     const char* greeting;  // nullptr on even rows
 };
 const Row layout[20] = {
-    {38, "Tavlokk"},   {39, nullptr}, {31, "Gl0wm4th"},    {22, nullptr}, {20, "Pru7"},
-    {27, nullptr},     {36, "Tvarpunga"}, {39, nullptr},  {34, "Hummtrasket"}, {24, nullptr},
-    {20, "Vrakk"},     {24, nullptr}, {34, "All ppl at Kvisthorn 2003"}, {39, nullptr}, {36, "QXT"},
-    {27, nullptr},     {20, "Wobbeltorn"}, {22, nullptr}, {31, "R6t2k\x81vva"}, {39, nullptr},
+    {38, "Tavlokk"},
+    {39, nullptr},
+    {31, "Gl0wm4th"},
+    {22, nullptr},
+    {20, "Pru7"},
+    {27, nullptr},
+    {36, "Tvarpunga"},
+    {39, nullptr},
+    {34, "Hummtrasket"},
+    {24, nullptr},
+    {20, "Vrakk"},
+    {24, nullptr},
+    {34, "All ppl at Kvisthorn 2003"},
+    {39, nullptr},
+    {36, "QXT"},
+    {27, nullptr},
+    {20, "Wobbeltorn"},
+    {22, nullptr},
+    {31, "R6t2k\x81vva"},
+    {39, nullptr},
 };
 
 TEST(Greetings, TwentyRowsOfPointerAndGreetingAfterADelayEach) {

@@ -112,16 +112,14 @@ std::string show(float value) {
 
 ::testing::AssertionResult near_single(float actual, double expected, double tolerance) {
     if (std::fabs(static_cast<double>(actual) - expected) <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << show(actual) << " is not within " << tolerance << " of "
-                                         << expected;
+    return ::testing::AssertionFailure() << show(actual) << " is not within " << tolerance << " of " << expected;
 }
 
 ::testing::AssertionResult same_points(const Call& call, const std::array<float, 4>& expected) {
     for (std::size_t i = 0; i < 4; ++i) {
         if (bits(call.at[i]) != bits(expected[i])) {
-            return ::testing::AssertionFailure()
-                   << "call " << call.index << ", coordinate " << i << ": " << show(call.at[i])
-                   << " is not " << show(expected[i]);
+            return ::testing::AssertionFailure() << "call " << call.index << ", coordinate " << i << ": "
+                                                 << show(call.at[i]) << " is not " << show(expected[i]);
         }
     }
     return ::testing::AssertionSuccess();

@@ -33,13 +33,13 @@ inline constexpr std::size_t op_count = 11;
 // One call as the display received it.
 struct Call {
     Op op{};
-    std::uint64_t index = 0;     // among the calls of this operation, from 0
-    std::array<float, 4> at{};   // line and box x1 y1 x2 y2; circle cx cy radius, each as single
+    std::uint64_t index = 0;    // among the calls of this operation, from 0
+    std::array<float, 4> at{};  // line and box x1 y1 x2 y2; circle cx cy radius, each as single
     int colour = 0;
-    int row = 0;                 // set_text_cursor
+    int row = 0;  // set_text_cursor
     int column = 0;
-    std::string text;            // print_text; poll_key: the text it returned
-    std::uint64_t passes = 0;    // delay
+    std::string text;          // print_text; poll_key: the text it returned
+    std::uint64_t passes = 0;  // delay
 };
 
 // A stretch of consecutive calls of one operation.

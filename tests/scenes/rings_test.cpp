@@ -18,8 +18,8 @@ using recording::Call;
 using recording::from_bits;
 using recording::Op;
 using recording::Recorder;
-using recording::Stretch;
 using recording::same_single;
+using recording::Stretch;
 
 constexpr std::uint64_t circles_per_frame = 44;
 constexpr std::uint64_t frames = 1100;
@@ -29,8 +29,8 @@ std::array<float, 4> drawn_centres(float x, float p) {
     const extended d = 57.29579f;
     const extended P = p;
     const extended X = x;
-    return {single(sine(P) * cosine(P) * d * 2 + X), single(sine(P) * sine(P) * d + 240),
-            single(X - cosine(P) * d), single(240 - sine(P) * d)};
+    return {single(sine(P) * cosine(P) * d * 2 + X), single(sine(P) * sine(P) * d + 240), single(X - cosine(P) * d),
+            single(240 - sine(P) * d)};
 }
 
 float pixel(float value) { return std::nearbyint(value); }
@@ -156,8 +156,8 @@ TEST(Rings, SkipKey) {
         for (const auto& [poll, key] : c.keys) recorder.key_at_poll(poll, key);
         SharedVariables shared;
         EXPECT_EQ(play_rings(shared), c.skipped);
-        std::vector<Stretch> expected = recording::repeated({{Op::poll_key, 1}, {Op::draw_circle, 44}},
-                                                        c.skipped ? c.polls - 1 : c.polls);
+        std::vector<Stretch> expected =
+            recording::repeated({{Op::poll_key, 1}, {Op::draw_circle, 44}}, c.skipped ? c.polls - 1 : c.polls);
         if (c.skipped) recording::append(expected, Op::poll_key);
         EXPECT_EQ(recorder.stretches(), expected);
         // Skipped at the first poll the scene never sets deg_per_rad.

@@ -43,8 +43,7 @@ protected:
 };
 
 TEST_F(SpokesRun, EachSegmentIsErasedDrawnAndFollowedByADelay) {
-    EXPECT_EQ(recorder->stretches(),
-              recording::repeated({{Op::draw_line, 2}, {Op::delay, 1}}, frames * 19 * 5));
+    EXPECT_EQ(recorder->stretches(), recording::repeated({{Op::draw_line, 2}, {Op::delay, 1}}, frames * 19 * 5));
     EXPECT_EQ(recorder->count(Op::draw_line), 68'400u);
     EXPECT_EQ(recorder->delay_passes(), 34'200u * 151);
     for (const Call& delay : recorder->kept(Op::delay)) EXPECT_EQ(delay.passes, 151u);

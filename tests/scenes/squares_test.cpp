@@ -47,8 +47,7 @@ protected:
 };
 
 TEST_F(SquaresRun, TwoHundredSeventyFramesOfEveryGridSideThenADelay) {
-    EXPECT_EQ(recorder->stretches(),
-              recording::repeated({{Op::draw_line, lines_per_frame}, {Op::delay, 1}}, frames));
+    EXPECT_EQ(recorder->stretches(), recording::repeated({{Op::draw_line, lines_per_frame}, {Op::delay, 1}}, frames));
     EXPECT_EQ(recorder->count(Op::draw_line), 477'360u);
     for (const Call& delay : recorder->kept(Op::delay)) EXPECT_EQ(delay.passes, 1'501u);
     EXPECT_TRUE(same_single(shared.spin_phase.value(), -540.0f));
@@ -56,8 +55,8 @@ TEST_F(SquaresRun, TwoHundredSeventyFramesOfEveryGridSideThenADelay) {
 
 TEST_F(SquaresRun, FirstFrameSideZeroOfTheCornerCell) {
     const Call& drawn = line(1, 0, 0, true);
-    EXPECT_TRUE(same_points(
-        drawn, {-0.6979897618293762f, 19.987815856933594f, 19.987815856933594f, 0.6979964375495911f}));
+    EXPECT_TRUE(
+        same_points(drawn, {-0.6979897618293762f, 19.987815856933594f, 19.987815856933594f, 0.6979964375495911f}));
     EXPECT_EQ(drawn.colour, 4);
 }
 
@@ -82,8 +81,8 @@ TEST_F(SquaresRun, EveryLineFollowsTheCornerFormula) {
                 const auto draw_to = corner(angle + 90 + phase, x, y);
                 ASSERT_TRUE(same_points(line(frame, side, cell, false),
                                         {erase_from[0], erase_from[1], erase_to[0], erase_to[1]}));
-                ASSERT_TRUE(same_points(line(frame, side, cell, true),
-                                        {draw_from[0], draw_from[1], draw_to[0], draw_to[1]}));
+                ASSERT_TRUE(
+                    same_points(line(frame, side, cell, true), {draw_from[0], draw_from[1], draw_to[0], draw_to[1]}));
             }
         }
     }

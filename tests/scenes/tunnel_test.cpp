@@ -54,8 +54,8 @@ struct Tunnel {
         const extended vertex_angle = single(extended{45.0f * static_cast<float>(side)} * tunnel_pi / 180);
         const extended d = depth[layer];
         const extended from = drawn ? vertex_angle + spin_phase : vertex_angle + spin_phase + wobble;
-        const extended to = drawn ? vertex_angle + spin_phase + octagon_span
-                                  : vertex_angle + spin_phase + wobble + octagon_span;
+        const extended to =
+            drawn ? vertex_angle + spin_phase + octagon_span : vertex_angle + spin_phase + wobble + octagon_span;
         const auto a = point(from, drawn ? d : d + 1);
         const auto b = point(to, drawn ? d : d + 1);
         return {a[0], a[1], b[0], b[1]};
@@ -69,10 +69,10 @@ double depth_of(float x, float y) {
 
 struct Entry {
     const char* name;
-    float spin_phase;        // as the squares grid leaves it, or 0 after the skip
+    float spin_phase;                       // as the squares grid leaves it, or 0 after the skip
     std::array<double, 4> layer_ten_side;   // frame 1, layer 10, first side drawn (about)
     std::array<double, 4> layer_ten_erase;  // and erased (about); all 0 where not worked out
-    double spin_phase_after;                 // about
+    double spin_phase_after;                // about
 };
 
 void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.name; }
@@ -90,8 +90,7 @@ TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
     play_tunnel(shared);
 
     EXPECT_EQ(recorder.stretches(),
-              recording::repeated({{Op::clear_screen, 1}, {Op::draw_line, lines_per_frame}, {Op::delay, 1}},
-                                  frames));
+              recording::repeated({{Op::clear_screen, 1}, {Op::draw_line, lines_per_frame}, {Op::delay, 1}}, frames));
     for (const Call& delay : recorder.kept(Op::delay)) EXPECT_EQ(delay.passes, 15'001u);
     EXPECT_TRUE(near_single(shared.spin_phase.value(), entry.spin_phase_after, 1e-3));
 
@@ -117,8 +116,7 @@ TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
             const Call& drawn = recorder.call(Op::draw_line, index + 1);
             const double d = depths[frame - 1][layer];
             EXPECT_NEAR(depth_of(drawn.at[0], drawn.at[1]), d, 1e-3) << "frame " << frame << " layer " << layer;
-            EXPECT_NEAR(depth_of(erased.at[0], erased.at[1]), d + 1, 1e-3)
-                << "frame " << frame << " layer " << layer;
+            EXPECT_NEAR(depth_of(erased.at[0], erased.at[1]), d + 1, 1e-3) << "frame " << frame << " layer " << layer;
         }
     }
 
@@ -144,8 +142,11 @@ TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, TunnelRun,
-    ::testing::Values(Entry{"after_the_squares", -540.0f, {340.597, 295.963, 374.136, 265.008},
-                            {340.482, 295.428, 373.676, 264.710}, -570.4995},
+    ::testing::Values(Entry{"after_the_squares",
+                            -540.0f,
+                            {340.597, 295.963, 374.136, 265.008},
+                            {340.482, 295.428, 373.676, 264.710},
+                            -570.4995},
                       Entry{"after_the_skip", 0.0f, {319.922, 299.633, 362.112, 282.222}, {}, -30.4995}),
     [](const ::testing::TestParamInfo<Entry>& entry) { return std::string(entry.param.name); });
 

@@ -63,8 +63,8 @@ struct Mismatch {
     unsigned want[3] = {0, 0, 0};
 };
 
-int match_window(Display* display, Window window, const std::vector<std::uint8_t>& picture, int rows, int left,
-                 int top, int scale, long timeout_ms) {
+int match_window(Display* display, Window window, const std::vector<std::uint8_t>& picture, int rows, int left, int top,
+                 int scale, long timeout_ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     long captures = 0;
     Mismatch last;
@@ -94,8 +94,8 @@ int match_window(Display* display, Window window, const std::vector<std::uint8_t
                     const int px = x - left;
                     const int py = y - top;
                     if (px >= 0 && py >= 0 && px < vga::screen_width * scale) {
-                        const vga::Rgb colour =
-                            vga::palette[picture[static_cast<std::size_t>((py / scale) * vga::screen_width + px / scale)] & 0x0F];
+                        const vga::Rgb colour = vga::palette
+                            [picture[static_cast<std::size_t>((py / scale) * vga::screen_width + px / scale)] & 0x0F];
                         want[0] = colour.red;
                         want[1] = colour.green;
                         want[2] = colour.blue;
