@@ -3,8 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "display/display.hpp"
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/session.hpp"
+#include "host/headless_platform.hpp"
 #include "sequencer/sequence.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "display/display.hpp"
 
 #include "display/session.hpp"
-#include "sequencer/numeric.hpp"
+#include "numeric/numeric.hpp"
 
 namespace vga {
 
@@ -32,7 +32,7 @@ void set_text_cursor(int row, int column) { display().set_text_cursor(row, colum
 void print_text(std::string_view text) { display().print_text(text); }
 std::string poll_key() { return display().poll_key(); }
 void end_program() { display().end_program(); }
-void count_delay_passes(std::uint64_t passes) { display().count_delay_passes(passes); }
+void delay_loop(extended limit) { display().count_delay_passes(run_delay_passes(limit)); }
 void begin_scene_play(std::string_view name) { display().begin_play(name); }
 void end_scene_play() { display().end_play(); }
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/numeric.hpp"
+
 namespace vga {
 
-using extended = long double;
 
 // Selects the graphics mode: every pixel 0, the text cursor at row 1, column 1.
 void set_graphics_mode();
@@ -33,8 +34,9 @@ std::string poll_key();
 // Restores the start-up display and ends the program with status 0.
 [[noreturn]] void end_program();
 
-// Pacing report from delay_loop: how many empty passes it just made.
-void count_delay_passes(std::uint64_t passes);
+// The pacing delay: limit + 1 empty passes that take real time (see
+// run_delay_passes), each charged to the virtual clock.
+void delay_loop(extended limit);
 
 // Marks where one play of a scene begins and ends, for snapshots and figures.
 void begin_scene_play(std::string_view name);

@@ -30,13 +30,4 @@ public:
     virtual void close() = 0;
 };
 
-// Runs as fast as the machine can, with no window and no host keyboard.
-class HeadlessPlatform final : public Platform {
-public:
-    void open() override {}
-    void present(const Surface&, std::uint64_t, std::uint64_t) override {}
-    void pump_events(KeyQueue&) override {}
-    void close() override {}
-};
-
 }  // namespace vga

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 
 namespace vga {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "display/costs.hpp"
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/raster.hpp"
 
 namespace vga {

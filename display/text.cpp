@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/font.hpp"
 
 namespace vga {

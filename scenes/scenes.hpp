@@ -2,7 +2,7 @@
 // and returns when its outermost loop ends.
 #pragma once
 
-#include "sequencer/numeric.hpp"
+#include "numeric/numeric.hpp"
 
 namespace vga {
 

@@ -5,11 +5,12 @@
 #include <optional>
 
 #include "display/display.hpp"
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/session.hpp"
+#include "host/headless_platform.hpp"
 #include "display/snapshot.hpp"
 #include "display/stats.hpp"
-#include "display/window_platform.hpp"
+#include "host/window_platform.hpp"
 #include "sequencer/options.hpp"
 #include "sequencer/sequence.hpp"
 

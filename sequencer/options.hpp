@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/session.hpp"
-#include "display/window_platform.hpp"
+#include "host/window_platform.hpp"
 
 namespace vga {
 

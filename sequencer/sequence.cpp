@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "display/display.hpp"
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/session.hpp"
 #include "scenes/scenes.hpp"
 

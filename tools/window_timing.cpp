@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/session.hpp"
-#include "display/window_platform.hpp"
+#include "host/window_platform.hpp"
 #include "sequencer/options.hpp"
 #include "sequencer/sequence.hpp"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/raster.hpp"
 
 namespace vga {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "display/costs.hpp"
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
+#include "display/display.hpp"
 #include "display/session.hpp"
 
 namespace vga {
@@ -164,6 +165,20 @@ TEST_F(DisplayTest, PlaysCollectTheirOwnFigures) {
     EXPECT_EQ(first.presents, 1u);
     EXPECT_EQ(display.plays()[1].calls[static_cast<int>(Operation::poll_key)], 1u);
     EXPECT_EQ(display.plays()[1].presents, 0u);
+}
+
+}  // namespace
+}  // namespace vga
+
+namespace vga {
+namespace {
+
+TEST_F(DisplayTest, DelayLoopMakesLimitPlusOnePassesAndChargesThem) {
+    install_display(&display);
+    delay_loop(150);
+    delay_loop(0);
+    EXPECT_EQ(display.clock().now(), 152u * 1'000u);
+    install_display(nullptr);
 }
 
 }  // namespace

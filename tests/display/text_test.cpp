@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/font.hpp"
 #include "display/text.hpp"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scenes/scenes.hpp"
-#include "sequencer/numeric.hpp"
+#include "numeric/numeric.hpp"
 #include "tests/scenes/recording_display.hpp"
 
 namespace vga {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display.hpp"
-#include "display/fatal.hpp"
-#include "sequencer/numeric.hpp"
+#include "numeric/fatal.hpp"
+#include "numeric/numeric.hpp"
 
 namespace vga::recording {
 
@@ -182,7 +182,8 @@ std::string poll_key() {
 
 void end_program() { throw ProgramExit{0}; }
 
-void count_delay_passes(std::uint64_t passes) {
+void delay_loop(extended limit) {
+    const std::uint64_t passes = run_delay_passes(limit);
     Recorder& recorder = Recorder::active();
     if (recording::Call* call = recorder.record(Op::delay)) call->passes = passes;
     recorder.add_delay_passes(passes);

@@ -1,4 +1,4 @@
-#include "display/window_screen.hpp"
+#include "host/window_screen.hpp"
 
 #include <SDL_syswm.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "display/window_layout.hpp"
+#include "host/window_layout.hpp"
 
 namespace vga {
 

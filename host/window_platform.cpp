@@ -1,8 +1,7 @@
-#include "display/window_platform.hpp"
+#include "host/window_platform.hpp"
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -10,20 +9,16 @@
 #include <limits>
 #include <string>
 
-#include "display/fatal.hpp"
-#include "display/window_keys.hpp"
-#include "display/window_layout.hpp"
-#include "display/window_pacing.hpp"
-#include "display/window_screen.hpp"
+#include "numeric/fatal.hpp"
+#include "host/window_keys.hpp"
+#include "host/window_layout.hpp"
+#include "host/window_pacing.hpp"
+#include "host/window_screen.hpp"
+#include "host/stop_signals.hpp"
 
 namespace vga {
 
 namespace {
-
-// Set by the handler, acted on at the next present or poll.
-volatile std::sig_atomic_t stop_signal = 0;
-
-void note_stop_signal(int number) { stop_signal = number; }
 
 std::int64_t monotonic_ns() {
     timespec now{};
@@ -79,8 +74,6 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& why);
-    void install_signal_handlers();
-    void restore_signal_handlers();
     void stop_if_asked();
     void take_host_events();
     void handle(const SDL_Event& event);
@@ -104,9 +97,7 @@ private:
     bool close_requested_ = false;
     std::deque<std::string> pending_keys_;
 
-    bool handlers_installed_ = false;
-    struct sigaction old_interrupt_ {};
-    struct sigaction old_terminate_ {};
+    StopSignals stop_signals_;
 };
 
 void WindowPlatform::fail(const std::string& why) {
@@ -117,8 +108,7 @@ void WindowPlatform::fail(const std::string& why) {
 void WindowPlatform::open() {
     if (window_) return;
 
-    // SDL would turn SIGINT and SIGTERM into a quit event, which ends like
-    // the close button; the program's own handlers give them their statuses.
+    // The program's own handlers (StopSignals) give SIGINT and SIGTERM their statuses.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -160,36 +150,12 @@ void WindowPlatform::open() {
     if (!screen_) screen_ = make_framebuffer_screen(window_);
     if (!screen_) screen_ = make_renderer_screen(window_, true);  // slow, but a picture
     if (!screen_) fail("cannot draw in the window (" + sdl_error() + ")");
-    install_signal_handlers();  // from the moment the window can be seen
+    stop_signals_.install();  // from the moment the window can be seen
     SDL_ShowWindow(window_);
     pace_ = PresentPace(settings_.speed, refresh_ns_of(window_));
 
     SDL_StartTextInput();
     start_ns_ = monotonic_ns();
-}
-
-void WindowPlatform::install_signal_handlers() {
-    stop_signal = 0;
-    struct sigaction action {};
-    action.sa_handler = note_stop_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a sleep in progress ends at once
-    sigaction(SIGINT, &action, &old_interrupt_);
-    sigaction(SIGTERM, &action, &old_terminate_);
-    handlers_installed_ = true;
-}
-
-void WindowPlatform::restore_signal_handlers() {
-    if (!handlers_installed_) return;
-    sigaction(SIGINT, &old_interrupt_, nullptr);
-    sigaction(SIGTERM, &old_terminate_, nullptr);
-    handlers_installed_ = false;
-    // A signal that came too late to be acted on still ends the program
-    // the way it would have without the window.
-    if (const int number = stop_signal) {
-        stop_signal = 0;
-        std::raise(number);
-    }
 }
 
 void WindowPlatform::close() {
@@ -202,12 +168,11 @@ void WindowPlatform::close() {
         SDL_Quit();
         sdl_started_ = false;
     }
-    restore_signal_handlers();
+    stop_signals_.restore();
 }
 
 void WindowPlatform::stop_if_asked() {
-    if (const int number = stop_signal) {
-        stop_signal = 0;
+    if (const int number = StopSignals::take()) {
         close();
         throw ProgramExit{128 + number};
     }

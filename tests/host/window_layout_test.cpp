@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/surface.hpp"
-#include "display/window_layout.hpp"
+#include "host/window_layout.hpp"
 
 namespace vga {
 namespace {

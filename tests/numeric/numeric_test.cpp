@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 #include "display/raster.hpp"
 #include "display/session.hpp"
-#include "sequencer/numeric.hpp"
+#include "numeric/numeric.hpp"
 
 namespace vga {
 namespace {
@@ -88,14 +88,9 @@ TEST(Numeric, SineAndCosineAreExtendedPrecision) {
     EXPECT_EQ(cosine(0.0L), 1.0L);
 }
 
-TEST(Numeric, DelayLoopMakesLimitPlusOnePassesAndReportsThem) {
-    HeadlessPlatform platform;
-    Display display(platform);
-    install_display(&display);
-    EXPECT_EQ(delay_loop(150), 151u);
-    EXPECT_EQ(delay_loop(0), 1u);
-    EXPECT_EQ(display.clock().now(), 152u * 1'000u);
-    install_display(nullptr);
+TEST(Numeric, DelayLoopMakesLimitPlusOnePasses) {
+    EXPECT_EQ(run_delay_passes(150), 151u);
+    EXPECT_EQ(run_delay_passes(0), 1u);
 }
 
 }  // namespace

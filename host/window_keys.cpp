@@ -1,4 +1,4 @@
-#include "display/window_keys.hpp"
+#include "host/window_keys.hpp"
 
 #include <array>
 #include <utility>

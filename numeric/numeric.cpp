@@ -1,9 +1,8 @@
-#include "sequencer/numeric.hpp"
+#include "numeric/numeric.hpp"
 
 #include <cmath>
 
-#include "display/display.hpp"
-#include "display/fatal.hpp"
+#include "numeric/fatal.hpp"
 
 namespace vga {
 
@@ -15,7 +14,7 @@ std::int16_t to_integer(extended value) {
     return static_cast<std::int16_t>(nearest);
 }
 
-std::uint64_t delay_loop(extended limit) {
+std::uint64_t run_delay_passes(extended limit) {
     std::uint64_t passes = 0;
     Single counter;
     const Single held_limit = limit;
@@ -27,7 +26,6 @@ std::uint64_t delay_loop(extended limit) {
         ++passes;
         counter = counter + 1;
     }
-    count_delay_passes(passes);
     return passes;
 }
 

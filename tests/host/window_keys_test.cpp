@@ -8,7 +8,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "display/window_keys.hpp"
+#include "host/window_keys.hpp"
 
 namespace vga {
 namespace {

@@ -68,8 +68,8 @@ void counted_loop(Single& variable, extended start, extended limit, extended ste
 }
 
 // The pacing loop: an empty counted loop of limit + 1 passes (0, 1, ..., limit)
-// that really runs. Returns the passes made and reports them to the display,
-// whose clock charges them.
-std::uint64_t delay_loop(extended limit);
+// that really runs. Returns the passes made; the display operation
+// delay_loop charges them to the virtual clock.
+std::uint64_t run_delay_passes(extended limit);
 
 }  // namespace vga

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/window_pacing.hpp"
+#include "host/window_pacing.hpp"
 
 namespace vga {
 namespace {

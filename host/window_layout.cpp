@@ -1,4 +1,4 @@
-#include "display/window_layout.hpp"
+#include "host/window_layout.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "display/window_pacing.hpp"
+#include "host/window_pacing.hpp"
 
 #include <algorithm>
 #include <cmath>

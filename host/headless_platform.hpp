@@ -1,0 +1,18 @@
+// The headless side of the platform door: no window, no host keyboard, no
+// wall clock, so a run takes only as long as its drawing.
+#pragma once
+
+#include "display/platform.hpp"
+
+namespace vga {
+
+// Runs as fast as the machine can, with no window and no host keyboard.
+class HeadlessPlatform final : public Platform {
+public:
+    void open() override {}
+    void present(const Surface&, std::uint64_t, std::uint64_t) override {}
+    void pump_events(KeyQueue&) override {}
+    void close() override {}
+};
+
+}  // namespace vga
