@@ -12,7 +12,7 @@ namespace {
 
 void run_once(const char* skip_key) {
     vga::HeadlessPlatform platform;
-    vga::Display display(platform);
+    vga::DisplaySession display(platform);
     if (skip_key) display.schedule_key({skip_key, 0});
     benchmark::DoNotOptimize(vga::run_demo(display));
     benchmark::DoNotOptimize(display.surface().data());

@@ -1,4 +1,4 @@
-// The free display operations the scenes call, on the one installed Display.
+// The free display operations the scenes call, on the one installed DisplaySession.
 #include "display/display.hpp"
 
 #include "display/session.hpp"
@@ -7,11 +7,11 @@
 namespace vga {
 
 namespace {
-Display* installed = nullptr;
-Display& display() { return *installed; }
+DisplaySession* installed = nullptr;
+DisplaySession& display() { return *installed; }
 }  // namespace
 
-void install_display(Display* display) { installed = display; }
+void install_display(DisplaySession* display) { installed = display; }
 
 void set_graphics_mode() { display().set_graphics_mode(); }
 

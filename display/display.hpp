@@ -11,7 +11,6 @@
 
 namespace vga {
 
-
 // Selects the graphics mode: every pixel 0, the text cursor at row 1, column 1.
 void set_graphics_mode();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ public:
 
 private:
     std::deque<std::string> keys_;
+};
+
+// A key that enters the queue once the virtual clock reaches `at_ns`.
+struct ScheduledKey {
+    std::string key;
+    std::uint64_t at_ns;
 };
 
 // A key as written on the command line: one character, or the name of a key

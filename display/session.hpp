@@ -1,6 +1,6 @@
 // The state behind the display services: surface, text cursor, keyboard
 // queue and virtual clock, with the figures of each scene play. The free
-// operations of display.hpp act on the one installed Display.
+// operations of display.hpp act on the one installed DisplaySession.
 #pragma once
 
 #include <array>
@@ -11,43 +11,17 @@
 
 #include "display/clock.hpp"
 #include "display/keyboard.hpp"
+#include "display/operations.hpp"
+#include "display/run_observer.hpp"
 #include "display/platform.hpp"
 #include "display/surface.hpp"
 #include "display/text.hpp"
 
 namespace vga {
 
-enum class Operation { draw_line, fill_box, draw_circle, clear_screen, set_text_cursor, print_text, poll_key };
-inline constexpr std::size_t operation_count = 7;
-inline constexpr std::array<const char*, operation_count> operation_names = {
-    "draw_line", "fill_box", "draw_circle", "clear_screen", "set_text_cursor", "print_text", "poll_key"};
-
-struct PlayFigures {
-    std::string name;
-    std::array<std::uint64_t, operation_count> calls{};
-    std::uint64_t delay_passes = 0;
-    std::uint64_t virtual_ns = 0;
-    std::uint64_t presents = 0;
-};
-
-// Watches a run: every presented frame, and the end of every scene play.
-class RunObserver {
+class DisplaySession {
 public:
-    virtual ~RunObserver() = default;
-    virtual void frame_presented(const Surface&) {}
-    virtual void play_ended(const PlayFigures&, const Surface&) {}
-    virtual void program_ended() {}
-};
-
-// A key that enters the queue once the virtual clock reaches `at_ns`.
-struct ScheduledKey {
-    std::string key;
-    std::uint64_t at_ns;
-};
-
-class Display {
-public:
-    explicit Display(Platform& platform) : platform_(platform) {}
+    explicit DisplaySession(Platform& platform) : platform_(platform) {}
 
     void watch(RunObserver& observer) { observers_.push_back(&observer); }
     void schedule_key(ScheduledKey key);
@@ -72,7 +46,8 @@ public:
     const std::vector<PlayFigures>& plays() const { return plays_; }
 
 private:
-    void charge(Operation operation, std::uint64_t ns);
+    // One call of `operation`: its cost from the table plus `work_ns`.
+    void charge(Operation operation, std::uint64_t work_ns);
     void charge_time(std::uint64_t ns);
     PlayFigures* current_play();
 
@@ -90,6 +65,6 @@ private:
 
 // Makes `display` the implicit surface of the free operations; nullptr
 // uninstalls it.
-void install_display(Display* display);
+void install_display(DisplaySession* display);
 
 }  // namespace vga

@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <sstream>
 #include <stdexcept>
 
@@ -64,7 +66,7 @@ private:
     DigestContext lines_;
 };
 
-RunStatistics::RunStatistics(const Display& display)
+RunStatistics::RunStatistics(const DisplaySession& display)
     : display_(display), play_frames_(std::make_unique<FrameDigest>()), run_frames_(std::make_unique<FrameDigest>()) {}
 
 RunStatistics::~RunStatistics() = default;
@@ -91,7 +93,7 @@ nlohmann::json RunStatistics::to_json() const {
         nlohmann::json entry;
         entry["name"] = play.name;
         for (std::size_t op = 0; op < operation_count; ++op) {
-            entry[operation_names[op]] = play.calls[op];
+            entry[std::string(operation_table[op].name)] = play.calls[op];
             total.calls[op] += play.calls[op];
         }
         entry["delay_passes"] = play.delay_passes;
@@ -104,7 +106,8 @@ nlohmann::json RunStatistics::to_json() const {
     }
     nlohmann::json figures;
     figures["scenes"] = std::move(scenes);
-    for (std::size_t op = 0; op < operation_count; ++op) figures[operation_names[op]] = total.calls[op];
+    for (std::size_t op = 0; op < operation_count; ++op)
+        figures[std::string(operation_table[op].name)] = total.calls[op];
     figures["delay_passes"] = total.delay_passes;
     figures["virtual_ns"] = display_.clock().now();
     figures["presents"] = display_.clock().presents_taken();
@@ -115,20 +118,23 @@ nlohmann::json RunStatistics::to_json() const {
 std::string RunStatistics::to_table() const {
     const nlohmann::json figures = to_json();
     std::ostringstream table;
-    char line[256];
-    std::snprintf(line, sizeof line, "%-10s %9s %9s %11s %12s %15s %10s %8s %12s %14s %8s\n", "scene", "draw_line",
-                  "fill_box", "draw_circle", "clear_screen", "set_text_cursor", "print_text", "poll_key",
-                  "delay_passes", "virtual_ms", "presents");
-    table << line;
+    auto width = [](std::string_view name) { return static_cast<int>(std::max<std::size_t>(name.size(), 9)); };
+    char cell[64];
+    auto add = [&](int column_width, const char* format, auto value) {
+        std::snprintf(cell, sizeof cell, format, column_width, value);
+        table << cell;
+    };
+    add(-10, "%*s", "scene");
+    for (const OperationSpec& op : operation_table) add(width(op.name), " %*s", std::string(op.name).c_str());
+    table << "  delay_passes     virtual_ms presents\n";
     auto row = [&](const std::string& name, const nlohmann::json& f) {
-        std::snprintf(line, sizeof line, "%-10s %9llu %9llu %11llu %12llu %15llu %10llu %8llu %12llu %14.3f %8llu\n",
-                      name.c_str(), f["draw_line"].get<unsigned long long>(), f["fill_box"].get<unsigned long long>(),
-                      f["draw_circle"].get<unsigned long long>(), f["clear_screen"].get<unsigned long long>(),
-                      f["set_text_cursor"].get<unsigned long long>(), f["print_text"].get<unsigned long long>(),
-                      f["poll_key"].get<unsigned long long>(), f["delay_passes"].get<unsigned long long>(),
-                      static_cast<double>(f["virtual_ns"].get<unsigned long long>()) / 1e6,
-                      f["presents"].get<unsigned long long>());
-        table << line;
+        add(-10, "%*s", name.c_str());
+        for (const OperationSpec& op : operation_table)
+            add(width(op.name), " %*llu", f[std::string(op.name)].get<unsigned long long>());
+        add(13, " %*llu", f["delay_passes"].get<unsigned long long>());
+        add(14, " %*.3f", static_cast<double>(f["virtual_ns"].get<unsigned long long>()) / 1e6);
+        add(8, " %*llu", f["presents"].get<unsigned long long>());
+        table << "\n";
     };
     for (const auto& play : figures["scenes"]) row(play["name"].get<std::string>(), play);
     row("total", figures);

@@ -15,7 +15,7 @@ namespace vga {
 
 class RunStatistics final : public RunObserver {
 public:
-    explicit RunStatistics(const Display& display);
+    explicit RunStatistics(const DisplaySession& display);
     ~RunStatistics() override;
 
     void frame_presented(const Surface& surface) override;
@@ -33,7 +33,7 @@ public:
 
 private:
     class FrameDigest;
-    const Display& display_;
+    const DisplaySession& display_;
     std::unique_ptr<FrameDigest> play_frames_;
     std::unique_ptr<FrameDigest> run_frames_;
     std::vector<std::string> play_digests_;

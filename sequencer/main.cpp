@@ -23,7 +23,7 @@ int run(const vga::Options& options) {
     } else {
         platform = vga::make_window_platform(options.window);
     }
-    vga::Display display(*platform);
+    vga::DisplaySession display(*platform);
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
     std::optional<vga::SnapshotWriter> snapshots;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/session.hpp"
+#include "display/keyboard.hpp"
 #include "host/window_platform.hpp"
 
 namespace vga {

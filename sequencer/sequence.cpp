@@ -44,9 +44,9 @@ void play_demo() {
     end_program();
 }
 
-int run_demo(Display& display) {
+int run_demo(DisplaySession& display) {
     struct Installed {
-        explicit Installed(Display& d) { install_display(&d); }
+        explicit Installed(DisplaySession& d) { install_display(&d); }
         ~Installed() { install_display(nullptr); }
         Installed(const Installed&) = delete;
         Installed& operator=(const Installed&) = delete;

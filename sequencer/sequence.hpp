@@ -4,7 +4,7 @@
 
 namespace vga {
 
-class Display;
+class DisplaySession;
 
 // Plays the whole demo on the installed display and ends with end_program,
 // so it never returns normally.
@@ -12,6 +12,6 @@ class Display;
 
 // Installs `display`, plays the demo on it and returns the exit status the
 // program ended with. Fatal errors pass through as FatalError.
-int run_demo(Display& display);
+int run_demo(DisplaySession& display);
 
 }  // namespace vga

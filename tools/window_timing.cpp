@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     try {
         const std::unique_ptr<vga::Platform> window = vga::make_window_platform(options.window);
         TimedPlatform timed(*window, options.window.speed);
-        vga::Display display(timed);
+        vga::DisplaySession display(timed);
         for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
         const int status = vga::run_demo(display);
         if (status == 0) timed.report(display.clock().now());

@@ -36,7 +36,7 @@ public:
 
 struct DisplayTest : testing::Test {
     CountingPlatform platform;
-    Display display{platform};
+    DisplaySession display{platform};
     void SetUp() override { display.set_graphics_mode(); }
 };
 
@@ -158,12 +158,12 @@ TEST_F(DisplayTest, PlaysCollectTheirOwnFigures) {
     ASSERT_EQ(display.plays().size(), 2u);
     const PlayFigures& first = display.plays()[0];
     EXPECT_EQ(first.name, "first");
-    EXPECT_EQ(first.calls[static_cast<int>(Operation::draw_line)], 2u);
-    EXPECT_EQ(first.calls[static_cast<int>(Operation::poll_key)], 0u);
+    EXPECT_EQ(first.calls[operation("draw_line").index], 2u);
+    EXPECT_EQ(first.calls[operation("poll_key").index], 0u);
     EXPECT_EQ(first.delay_passes, 17'000u);
     EXPECT_EQ(first.virtual_ns, 2 * (cost::call + 11 * cost::line_pixel) + 17'000 * cost::delay_pass);
     EXPECT_EQ(first.presents, 1u);
-    EXPECT_EQ(display.plays()[1].calls[static_cast<int>(Operation::poll_key)], 1u);
+    EXPECT_EQ(display.plays()[1].calls[operation("poll_key").index], 1u);
     EXPECT_EQ(display.plays()[1].presents, 0u);
 }
 

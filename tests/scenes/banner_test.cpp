@@ -16,6 +16,7 @@ namespace {
 using recording::Call;
 using recording::from_bits;
 using recording::near_single;
+using recording::op;
 using recording::Op;
 using recording::Recorder;
 using recording::same_points;
@@ -41,11 +42,11 @@ class BannerRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         recorder = new Recorder;
-        recorder->keep_all(Op::fill_box);
-        recorder->keep_all(Op::set_text_cursor);
-        recorder->keep_all(Op::print_text);
-        recorder->keep(Op::draw_line, 0, chords_per_pass + 1);  // the first pass and the next chord
-        recorder->keep(Op::draw_line, chords - 1);
+        recorder->keep_all(op("fill_box"));
+        recorder->keep_all(op("set_text_cursor"));
+        recorder->keep_all(op("print_text"));
+        recorder->keep(op("draw_line"), 0, chords_per_pass + 1);  // the first pass and the next chord
+        recorder->keep(op("draw_line"), chords - 1);
         play_banner();
     }
     static void TearDownTestSuite() {
@@ -56,25 +57,25 @@ protected:
 };
 
 TEST_F(BannerRun, SetUpThenFiveHundredSixtyOneErasesEachWithThreeHundredChords) {
-    std::vector<recording::Stretch> expected = {{Op::fill_box, 2}, {Op::set_text_cursor, 1}, {Op::print_text, 1}};
-    for (const auto& stretch : recording::repeated({{Op::fill_box, 1}, {Op::draw_line, 300}}, erase_passes)) {
+    std::vector<recording::Stretch> expected = {{op("fill_box"), 2}, {op("set_text_cursor"), 1}, {op("print_text"), 1}};
+    for (const auto& stretch : recording::repeated({{op("fill_box"), 1}, {op("draw_line"), 300}}, erase_passes)) {
         recording::append(expected, stretch.op, stretch.length);
     }
     EXPECT_EQ(recorder->stretches(), expected);
-    EXPECT_EQ(recorder->count(Op::fill_box), 563u);
-    EXPECT_EQ(recorder->count(Op::draw_line), 168'300u);
-    EXPECT_EQ(recorder->count(Op::delay), 0u);
+    EXPECT_EQ(recorder->count(op("fill_box")), 563u);
+    EXPECT_EQ(recorder->count(op("draw_line")), 168'300u);
+    EXPECT_EQ(recorder->count(op("delay")), 0u);
 }
 
 TEST_F(BannerRun, BlackScreenRedPanelAndBanner) {
-    EXPECT_TRUE(same_points(recorder->call(Op::fill_box, 0), {0, 0, 640, 480}));
-    EXPECT_EQ(recorder->call(Op::fill_box, 0).colour, 0);
-    EXPECT_TRUE(same_points(recorder->call(Op::fill_box, 1), {0, 35, 640, 480}));
-    EXPECT_EQ(recorder->call(Op::fill_box, 1).colour, 4);
-    const Call& cursor = recorder->call(Op::set_text_cursor, 0);
+    EXPECT_TRUE(same_points(recorder->call(op("fill_box"), 0), {0, 0, 640, 480}));
+    EXPECT_EQ(recorder->call(op("fill_box"), 0).colour, 0);
+    EXPECT_TRUE(same_points(recorder->call(op("fill_box"), 1), {0, 35, 640, 480}));
+    EXPECT_EQ(recorder->call(op("fill_box"), 1).colour, 4);
+    const Call& cursor = recorder->call(op("set_text_cursor"), 0);
     EXPECT_EQ(cursor.row, 1);
     EXPECT_EQ(cursor.column, 1);
-    const std::string banner = recorder->call(Op::print_text, 0).text;
+    const std::string banner = recorder->call(op("print_text"), 0).text;
     EXPECT_EQ(banner, "Who cares about optimized code? if u imagine some gabbermusic u will understand the flicker ;)");
     EXPECT_EQ(banner.size(), 94u);
 }
@@ -93,7 +94,8 @@ TEST_F(BannerRun, EraseBoxGrowsThenStaysAtFullSize) {
         {561, 540, 391.5f},
     };
     for (const Case& c : worked) {
-        EXPECT_TRUE(same_points(recorder->call(Op::fill_box, c.pass + 1), {100, 100, c.x2, c.y2})) << "pass " << c.pass;
+        EXPECT_TRUE(same_points(recorder->call(op("fill_box"), c.pass + 1), {100, 100, c.x2, c.y2}))
+            << "pass " << c.pass;
     }
 
     float running_y = 0;
@@ -104,7 +106,7 @@ TEST_F(BannerRun, EraseBoxGrowsThenStaysAtFullSize) {
         }
         if (pass >= 110) running_y = 291.5f;
         const float x = static_cast<float>(std::min<std::uint64_t>(4 * pass, 440));
-        const Call& box = recorder->call(Op::fill_box, pass + 1);
+        const Call& box = recorder->call(op("fill_box"), pass + 1);
         ASSERT_TRUE(same_points(box, {100, 100, single(extended{x} + 100), single(extended{running_y} + 100)}))
             << "pass " << pass;
         ASSERT_EQ(box.colour, 0);
@@ -112,12 +114,12 @@ TEST_F(BannerRun, EraseBoxGrowsThenStaysAtFullSize) {
 }
 
 TEST_F(BannerRun, FirstChords) {
-    const Call& first = recorder->call(Op::draw_line, 0);
+    const Call& first = recorder->call(op("draw_line"), 0);
     EXPECT_TRUE(same_single(first.at[0], 370.5f));
     EXPECT_TRUE(same_single(first.at[1], 290.5f));
     EXPECT_TRUE(near_single(first.at[2], 374.58524, 1e-5));
     EXPECT_TRUE(near_single(first.at[3], 287.18512, 1e-5));
-    const Call& second = recorder->call(Op::draw_line, 1);
+    const Call& second = recorder->call(op("draw_line"), 1);
     EXPECT_TRUE(near_single(second.at[0], 378.44418, 1e-5));
     EXPECT_TRUE(near_single(second.at[1], 296.06647, 1e-5));
     EXPECT_TRUE(near_single(second.at[2], 382.83582, 1e-5));
@@ -139,11 +141,11 @@ TEST_F(BannerRun, ParameterAndPhaseAreRunningSums) {
     float phase = 0;
     for (std::uint64_t k = 0; k < chords; ++k) {
         if (k < chords_per_pass + 1) {
-            ASSERT_TRUE(same_points(recorder->call(Op::draw_line, k), chord(t_values[k % 300], phase)))
+            ASSERT_TRUE(same_points(recorder->call(op("draw_line"), k), chord(t_values[k % 300], phase)))
                 << "chord " << k;
         }
         if (k == chords - 1) {
-            EXPECT_TRUE(same_points(recorder->call(Op::draw_line, k), chord(t_values.back(), phase)));
+            EXPECT_TRUE(same_points(recorder->call(op("draw_line"), k), chord(t_values.back(), phase)));
         }
         phase = single(extended{phase} + knot_step);
     }

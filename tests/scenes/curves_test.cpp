@@ -13,6 +13,7 @@ namespace {
 
 using recording::Call;
 using recording::from_bits;
+using recording::op;
 using recording::Op;
 using recording::Recorder;
 using recording::same_points;
@@ -59,25 +60,25 @@ TEST(Curves, StepAndAngleLoop) {
 // with the formulas pass by pass.
 TEST(Curves, TenFramesOfTwoSegmentsPerAngle) {
     Recorder recorder;
-    recorder.keep(Op::draw_line, 0, lines_per_frame);
-    recorder.keep(Op::draw_line, 9 * lines_per_frame, lines_per_frame);
-    recorder.keep_all(Op::fill_box);
-    recorder.keep_all(Op::delay);
+    recorder.keep(op("draw_line"), 0, lines_per_frame);
+    recorder.keep(op("draw_line"), 9 * lines_per_frame, lines_per_frame);
+    recorder.keep_all(op("fill_box"));
+    recorder.keep_all(op("delay"));
     play_curves();
 
     EXPECT_EQ(recorder.stretches(),
-              recording::repeated({{Op::delay, 1}, {Op::fill_box, 1}, {Op::draw_line, lines_per_frame}}, 10));
-    for (const Call& box : recorder.kept(Op::fill_box)) {
+              recording::repeated({{op("delay"), 1}, {op("fill_box"), 1}, {op("draw_line"), lines_per_frame}}, 10));
+    for (const Call& box : recorder.kept(op("fill_box"))) {
         EXPECT_TRUE(same_points(box, {0, 0, 640, 480}));
         EXPECT_EQ(box.colour, 0);
     }
-    for (const Call& delay : recorder.kept(Op::delay)) EXPECT_EQ(delay.passes, 1'000'001u);
+    for (const Call& delay : recorder.kept(op("delay"))) EXPECT_EQ(delay.passes, 1'000'001u);
 
     // The first pass of the first frame, as worked out by hand.
     EXPECT_TRUE(
-        same_points(recorder.call(Op::draw_line, 0), {150.5f, 125.5f, 150.49942016601562f, 125.37986755371094f}));
+        same_points(recorder.call(op("draw_line"), 0), {150.5f, 125.5f, 150.49942016601562f, 125.37986755371094f}));
     EXPECT_TRUE(
-        same_points(recorder.call(Op::draw_line, 1), {150.5f, 145.5f, 150.49942016601562f, 145.3804473876953f}));
+        same_points(recorder.call(op("draw_line"), 1), {150.5f, 145.5f, 150.49942016601562f, 145.3804473876953f}));
 
     const std::vector<float> angles = loop_angles();
     ASSERT_EQ(angles.size(), passes_per_frame);
@@ -86,7 +87,7 @@ TEST(Curves, TenFramesOfTwoSegmentsPerAngle) {
             const auto expected = segments(static_cast<float>(frame), angles[pass]);
             const std::uint64_t first = (frame - 1) * lines_per_frame + 2 * pass;
             for (std::uint64_t k = 0; k < 2; ++k) {
-                const Call& line = recorder.call(Op::draw_line, first + k);
+                const Call& line = recorder.call(op("draw_line"), first + k);
                 ASSERT_TRUE(same_points(line, expected[k])) << "frame " << frame << " pass " << pass;
                 ASSERT_EQ(line.colour, 4);
             }

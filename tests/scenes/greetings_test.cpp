@@ -11,6 +11,7 @@ namespace vga {
 namespace {
 
 using recording::Call;
+using recording::op;
 using recording::Op;
 using recording::Recorder;
 using recording::Stretch;
@@ -46,30 +47,30 @@ const Row layout[20] = {
 
 TEST(Greetings, TwentyRowsOfPointerAndGreetingAfterADelayEach) {
     Recorder recorder;
-    recorder.keep_all(Op::set_text_cursor);
-    recorder.keep_all(Op::print_text);
-    recorder.keep_all(Op::delay);
+    recorder.keep_all(op("set_text_cursor"));
+    recorder.keep_all(op("print_text"));
+    recorder.keep_all(op("delay"));
     play_greetings();
 
     std::vector<Stretch> expected_order;
     std::vector<std::string> expected_texts;
     for (const Row& row : layout) {
-        recording::append(expected_order, Op::delay);
-        recording::append(expected_order, Op::set_text_cursor);
-        recording::append(expected_order, Op::print_text, row.greeting ? 2 : 1);
+        recording::append(expected_order, op("delay"));
+        recording::append(expected_order, op("set_text_cursor"));
+        recording::append(expected_order, op("print_text"), row.greeting ? 2 : 1);
         expected_texts.emplace_back("<---Greets");
         if (row.greeting) expected_texts.emplace_back(row.greeting);
     }
     EXPECT_EQ(recorder.stretches(), expected_order);
 
-    const std::vector<Call>& cursors = recorder.kept(Op::set_text_cursor);
+    const std::vector<Call>& cursors = recorder.kept(op("set_text_cursor"));
     ASSERT_EQ(cursors.size(), 20u);
     for (int row = 1; row <= 20; ++row) {
         EXPECT_EQ(cursors[row - 1].row, row);
         EXPECT_EQ(cursors[row - 1].column, layout[row - 1].column) << "row " << row;
     }
     std::vector<std::string> texts;
-    for (const Call& print : recorder.kept(Op::print_text)) texts.push_back(print.text);
+    for (const Call& print : recorder.kept(op("print_text"))) texts.push_back(print.text);
     EXPECT_EQ(texts, expected_texts);
     // Row 19's greeting, before row 20's pointer: its u with diaeresis is one byte.
     ASSERT_GE(texts.size(), 2u);
@@ -77,7 +78,7 @@ TEST(Greetings, TwentyRowsOfPointerAndGreetingAfterADelayEach) {
     ASSERT_EQ(last_greeting.size(), 9u);
     EXPECT_EQ(static_cast<unsigned char>(last_greeting[5]), 0x81u);
 
-    for (const Call& delay : recorder.kept(Op::delay)) EXPECT_EQ(delay.passes, 200'001u);
+    for (const Call& delay : recorder.kept(op("delay"))) EXPECT_EQ(delay.passes, 200'001u);
 }
 
 }  // namespace

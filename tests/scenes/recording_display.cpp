@@ -54,7 +54,7 @@ Recorder& Recorder::active() {
 }
 
 void Recorder::keep(Op op, std::uint64_t first, std::uint64_t count) {
-    ranges_[static_cast<std::size_t>(op)].emplace_back(first, first + count);
+    ranges_[op.index].emplace_back(first, first + count);
 }
 
 void Recorder::keep_all(Op op) { keep(op, 0, std::numeric_limits<std::uint64_t>::max()); }
@@ -62,17 +62,17 @@ void Recorder::keep_all(Op op) { keep(op, 0, std::numeric_limits<std::uint64_t>:
 void Recorder::key_at_poll(std::uint64_t poll, std::string text) { keys_[poll] = std::move(text); }
 
 bool Recorder::wanted(Op op, std::uint64_t index) const {
-    for (const auto& [first, end] : ranges_[static_cast<std::size_t>(op)]) {
+    for (const auto& [first, end] : ranges_[op.index]) {
         if (index >= first && index < end) return true;
     }
     return false;
 }
 
 Call* Recorder::record(Op op) {
-    const std::uint64_t index = counts_[static_cast<std::size_t>(op)]++;
+    const std::uint64_t index = counts_[op.index]++;
     append(stretches_, op);
     if (!wanted(op, index)) return nullptr;
-    Call& call = kept_[static_cast<std::size_t>(op)].emplace_back();
+    Call& call = kept_[op.index].emplace_back();
     call.op = op;
     call.index = index;
     return &call;
@@ -80,7 +80,7 @@ Call* Recorder::record(Op op) {
 
 std::string Recorder::next_key() {
     // The poll now being made is already counted.
-    const auto found = keys_.find(count(Op::poll_key));
+    const auto found = keys_.find(count(op("poll_key")));
     return found == keys_.end() ? std::string() : found->second;
 }
 
@@ -89,7 +89,7 @@ const Call& Recorder::call(Op op, std::uint64_t index) const {
     const auto found = std::lower_bound(calls.begin(), calls.end(), index,
                                         [](const Call& call, std::uint64_t i) { return call.index < i; });
     if (found != calls.end() && found->index == index) return *found;
-    ADD_FAILURE() << "call " << index << " of operation " << static_cast<int>(op) << " was not kept";
+    ADD_FAILURE() << "call " << index << " of operation " << op.index << " was not kept";
     static const Call missing{};
     return missing;
 }
@@ -139,42 +139,43 @@ void record_points(Op op, extended x1, extended y1, extended x2, extended y2, in
 
 namespace vga {
 
+using recording::op;
 using recording::Op;
 using recording::Recorder;
 
-void set_graphics_mode() { Recorder::active().record(Op::set_graphics_mode); }
+void set_graphics_mode() { Recorder::active().record(op("set_graphics_mode")); }
 
 void draw_line(extended x1, extended y1, extended x2, extended y2, int colour) {
-    recording::record_points(Op::draw_line, x1, y1, x2, y2, colour);
+    recording::record_points(op("draw_line"), x1, y1, x2, y2, colour);
 }
 
 void fill_box(extended x1, extended y1, extended x2, extended y2, int colour) {
-    recording::record_points(Op::fill_box, x1, y1, x2, y2, colour);
+    recording::record_points(op("fill_box"), x1, y1, x2, y2, colour);
 }
 
 void draw_circle(extended cx, extended cy, extended radius, int colour) {
-    if (recording::Call* call = Recorder::active().record(Op::draw_circle)) {
+    if (recording::Call* call = Recorder::active().record(op("draw_circle"))) {
         call->at = {single(cx), single(cy), single(radius), 0.0f};
         call->colour = colour;
     }
 }
 
-void clear_screen() { Recorder::active().record(Op::clear_screen); }
+void clear_screen() { Recorder::active().record(op("clear_screen")); }
 
 void set_text_cursor(int row, int column) {
-    if (recording::Call* call = Recorder::active().record(Op::set_text_cursor)) {
+    if (recording::Call* call = Recorder::active().record(op("set_text_cursor"))) {
         call->row = row;
         call->column = column;
     }
 }
 
 void print_text(std::string_view text) {
-    if (recording::Call* call = Recorder::active().record(Op::print_text)) call->text = text;
+    if (recording::Call* call = Recorder::active().record(op("print_text"))) call->text = text;
 }
 
 std::string poll_key() {
     Recorder& recorder = Recorder::active();
-    recording::Call* call = recorder.record(Op::poll_key);
+    recording::Call* call = recorder.record(op("poll_key"));
     std::string key = recorder.next_key();
     if (call != nullptr) call->text = key;
     return key;
@@ -185,11 +186,11 @@ void end_program() { throw ProgramExit{0}; }
 void delay_loop(extended limit) {
     const std::uint64_t passes = run_delay_passes(limit);
     Recorder& recorder = Recorder::active();
-    if (recording::Call* call = recorder.record(Op::delay)) call->passes = passes;
+    if (recording::Call* call = recorder.record(op("delay"))) call->passes = passes;
     recorder.add_delay_passes(passes);
 }
 
-void begin_scene_play(std::string_view) { Recorder::active().record(Op::begin_scene_play); }
-void end_scene_play() { Recorder::active().record(Op::end_scene_play); }
+void begin_scene_play(std::string_view) { Recorder::active().record(op("begin_scene_play")); }
+void end_scene_play() { Recorder::active().record(op("end_scene_play")); }
 
 }  // namespace vga

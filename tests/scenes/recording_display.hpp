@@ -8,27 +8,37 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "display/operations.hpp"
+
 namespace vga::recording {
 
-enum class Op : std::uint8_t {
-    set_graphics_mode,
-    draw_line,
-    fill_box,
-    draw_circle,
-    clear_screen,
-    set_text_cursor,
-    print_text,
-    poll_key,
-    delay,
-    begin_scene_play,
-    end_scene_play,
+// What the recorder tells apart: every operation of the display's table,
+// then the calls that the figures do not count as operations.
+inline constexpr std::array<std::string_view, 4> uncounted_ops = {"set_graphics_mode", "delay", "begin_scene_play",
+                                                                  "end_scene_play"};
+inline constexpr std::size_t op_count = operation_count + uncounted_ops.size();
+
+struct Op {
+    std::size_t index = 0;
+    bool operator==(const Op&) const = default;
 };
-inline constexpr std::size_t op_count = 11;
+
+// The recorded operation with this name; an unknown name does not compile.
+consteval Op op(std::string_view name) {
+    for (std::size_t i = 0; i < operation_count; ++i) {
+        if (operation_table[i].name == name) return {i};
+    }
+    for (std::size_t i = 0; i < uncounted_ops.size(); ++i) {
+        if (uncounted_ops[i] == name) return {operation_count + i};
+    }
+    throw "not a recorded operation";
+}
 
 // One call as the display received it.
 struct Call {
@@ -71,11 +81,11 @@ public:
     // other poll finds no key.
     void key_at_poll(std::uint64_t poll, std::string text);
 
-    std::uint64_t count(Op op) const { return counts_[static_cast<std::size_t>(op)]; }
+    std::uint64_t count(Op op) const { return counts_[op.index]; }
     std::uint64_t delay_passes() const { return delay_passes_; }
     const std::vector<Stretch>& stretches() const { return stretches_; }
     // The kept calls of one operation, in call order.
-    const std::vector<Call>& kept(Op op) const { return kept_[static_cast<std::size_t>(op)]; }
+    const std::vector<Call>& kept(Op op) const { return kept_[op.index]; }
     // The kept call of an operation with this index; fails the test if absent.
     const Call& call(Op op, std::uint64_t index) const;
 

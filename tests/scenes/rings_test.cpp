@@ -16,6 +16,7 @@ namespace {
 
 using recording::Call;
 using recording::from_bits;
+using recording::op;
 using recording::Op;
 using recording::Recorder;
 using recording::same_single;
@@ -39,7 +40,7 @@ class RingsFullRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         recorder = new Recorder;
-        recorder->keep_all(Op::draw_circle);
+        recorder->keep_all(op("draw_circle"));
         skipped = play_rings(shared);
     }
     static void TearDownTestSuite() {
@@ -47,7 +48,7 @@ protected:
         recorder = nullptr;
     }
     static const Call& circle(std::uint64_t frame, std::uint64_t in_frame) {
-        return recorder->call(Op::draw_circle, (frame - 1) * circles_per_frame + in_frame);
+        return recorder->call(op("draw_circle"), (frame - 1) * circles_per_frame + in_frame);
     }
     static inline Recorder* recorder = nullptr;
     static inline SharedVariables shared{};
@@ -56,8 +57,8 @@ protected:
 
 TEST_F(RingsFullRun, PlaysElevenHundredFramesOfOnePollAndFortyFourCircles) {
     EXPECT_FALSE(skipped);
-    EXPECT_EQ(recorder->stretches(), recording::repeated({{Op::poll_key, 1}, {Op::draw_circle, 44}}, frames));
-    EXPECT_EQ(recorder->count(Op::draw_circle), 48'400u);
+    EXPECT_EQ(recorder->stretches(), recording::repeated({{op("poll_key"), 1}, {op("draw_circle"), 44}}, frames));
+    EXPECT_EQ(recorder->count(op("draw_circle")), 48'400u);
     EXPECT_TRUE(same_single(shared.deg_per_rad.value(), from_bits(0x42652EE4)));
 }
 
@@ -157,8 +158,8 @@ TEST(Rings, SkipKey) {
         SharedVariables shared;
         EXPECT_EQ(play_rings(shared), c.skipped);
         std::vector<Stretch> expected =
-            recording::repeated({{Op::poll_key, 1}, {Op::draw_circle, 44}}, c.skipped ? c.polls - 1 : c.polls);
-        if (c.skipped) recording::append(expected, Op::poll_key);
+            recording::repeated({{op("poll_key"), 1}, {op("draw_circle"), 44}}, c.skipped ? c.polls - 1 : c.polls);
+        if (c.skipped) recording::append(expected, op("poll_key"));
         EXPECT_EQ(recorder.stretches(), expected);
         // Skipped at the first poll the scene never sets deg_per_rad.
         EXPECT_EQ(shared.deg_per_rad.value(), c.polls == 1 ? 0.0f : 57.29579f);

@@ -11,6 +11,7 @@ namespace vga {
 namespace {
 
 using recording::Call;
+using recording::op;
 using recording::Op;
 using recording::Recorder;
 using recording::same_points;
@@ -22,9 +23,9 @@ class SpokesRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         recorder = new Recorder;
-        recorder->keep(Op::draw_line, 0, 2 * lines_per_frame);  // frames 1 and 2
-        recorder->keep(Op::draw_line, (frames - 1) * lines_per_frame, lines_per_frame);
-        recorder->keep(Op::delay, 0, 200);
+        recorder->keep(op("draw_line"), 0, 2 * lines_per_frame);  // frames 1 and 2
+        recorder->keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
+        recorder->keep(op("delay"), 0, 200);
         SharedVariables shared;
         shared.deg_per_rad = 57.29579f;  // as the ring clusters leave it
         play_spokes(shared);
@@ -36,17 +37,17 @@ protected:
     }
     // Pair number `pair` (angle index × 5 + length) of a frame: erase, then draw.
     static const Call& line(std::uint64_t frame, std::uint64_t pair, bool drawn) {
-        return recorder->call(Op::draw_line, (frame - 1) * lines_per_frame + pair * 2 + (drawn ? 1 : 0));
+        return recorder->call(op("draw_line"), (frame - 1) * lines_per_frame + pair * 2 + (drawn ? 1 : 0));
     }
     static inline Recorder* recorder = nullptr;
     static inline float deg_per_rad_after = 0;
 };
 
 TEST_F(SpokesRun, EachSegmentIsErasedDrawnAndFollowedByADelay) {
-    EXPECT_EQ(recorder->stretches(), recording::repeated({{Op::draw_line, 2}, {Op::delay, 1}}, frames * 19 * 5));
-    EXPECT_EQ(recorder->count(Op::draw_line), 68'400u);
+    EXPECT_EQ(recorder->stretches(), recording::repeated({{op("draw_line"), 2}, {op("delay"), 1}}, frames * 19 * 5));
+    EXPECT_EQ(recorder->count(op("draw_line")), 68'400u);
     EXPECT_EQ(recorder->delay_passes(), 34'200u * 151);
-    for (const Call& delay : recorder->kept(Op::delay)) EXPECT_EQ(delay.passes, 151u);
+    for (const Call& delay : recorder->kept(op("delay"))) EXPECT_EQ(delay.passes, 151u);
     EXPECT_EQ(deg_per_rad_after, 57.29579f) << "the spokes only read deg_per_rad";
 }
 

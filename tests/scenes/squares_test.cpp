@@ -12,6 +12,7 @@ namespace {
 
 using recording::Call;
 using recording::near_single;
+using recording::op;
 using recording::Op;
 using recording::Recorder;
 using recording::same_points;
@@ -30,9 +31,9 @@ class SquaresRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         recorder = new Recorder;
-        recorder->keep(Op::draw_line, 0, 2 * lines_per_frame);  // frames 1 and 2
-        recorder->keep(Op::draw_line, (frames - 1) * lines_per_frame, lines_per_frame);
-        recorder->keep_all(Op::delay);
+        recorder->keep(op("draw_line"), 0, 2 * lines_per_frame);  // frames 1 and 2
+        recorder->keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
+        recorder->keep_all(op("delay"));
         play_squares(shared);  // from the program-start value 0
     }
     static void TearDownTestSuite() {
@@ -40,16 +41,17 @@ protected:
         recorder = nullptr;
     }
     static const Call& line(std::uint64_t frame, std::uint64_t side, std::uint64_t cell, bool drawn) {
-        return recorder->call(Op::draw_line, line_index(frame, side, cell, drawn));
+        return recorder->call(op("draw_line"), line_index(frame, side, cell, drawn));
     }
     static inline Recorder* recorder = nullptr;
     static inline SharedVariables shared{};
 };
 
 TEST_F(SquaresRun, TwoHundredSeventyFramesOfEveryGridSideThenADelay) {
-    EXPECT_EQ(recorder->stretches(), recording::repeated({{Op::draw_line, lines_per_frame}, {Op::delay, 1}}, frames));
-    EXPECT_EQ(recorder->count(Op::draw_line), 477'360u);
-    for (const Call& delay : recorder->kept(Op::delay)) EXPECT_EQ(delay.passes, 1'501u);
+    EXPECT_EQ(recorder->stretches(),
+              recording::repeated({{op("draw_line"), lines_per_frame}, {op("delay"), 1}}, frames));
+    EXPECT_EQ(recorder->count(op("draw_line")), 477'360u);
+    for (const Call& delay : recorder->kept(op("delay"))) EXPECT_EQ(delay.passes, 1'501u);
     EXPECT_TRUE(same_single(shared.spin_phase.value(), -540.0f));
 }
 
@@ -124,7 +126,7 @@ TEST(Squares, StartingPhase) {
         shared.spin_phase = c.entry;
         play_squares(shared);
         EXPECT_EQ(recorder.stretches(),
-                  recording::repeated({{Op::draw_line, lines_per_frame}, {Op::delay, 1}}, c.frames))
+                  recording::repeated({{op("draw_line"), lines_per_frame}, {op("delay"), 1}}, c.frames))
             << "entry " << c.entry;
         EXPECT_TRUE(same_single(shared.spin_phase.value(), c.left)) << "entry " << c.entry;
     }

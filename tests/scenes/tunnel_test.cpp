@@ -15,6 +15,7 @@ namespace {
 
 using recording::Call;
 using recording::near_single;
+using recording::op;
 using recording::Op;
 using recording::Recorder;
 using recording::same_points;
@@ -82,20 +83,21 @@ class TunnelRun : public ::testing::TestWithParam<Entry> {};
 TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
     const Entry& entry = GetParam();
     Recorder recorder;
-    recorder.keep(Op::draw_line, 0, 2 * lines_per_frame);
-    recorder.keep(Op::draw_line, (frames - 1) * lines_per_frame, lines_per_frame);
-    recorder.keep_all(Op::delay);
+    recorder.keep(op("draw_line"), 0, 2 * lines_per_frame);
+    recorder.keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
+    recorder.keep_all(op("delay"));
     SharedVariables shared;
     shared.spin_phase = entry.spin_phase;
     play_tunnel(shared);
 
-    EXPECT_EQ(recorder.stretches(),
-              recording::repeated({{Op::clear_screen, 1}, {Op::draw_line, lines_per_frame}, {Op::delay, 1}}, frames));
-    for (const Call& delay : recorder.kept(Op::delay)) EXPECT_EQ(delay.passes, 15'001u);
+    EXPECT_EQ(
+        recorder.stretches(),
+        recording::repeated({{op("clear_screen"), 1}, {op("draw_line"), lines_per_frame}, {op("delay"), 1}}, frames));
+    for (const Call& delay : recorder.kept(op("delay"))) EXPECT_EQ(delay.passes, 15'001u);
     EXPECT_TRUE(near_single(shared.spin_phase.value(), entry.spin_phase_after, 1e-3));
 
-    const Call& side = recorder.call(Op::draw_line, 2 * (10 * 9) + 1);
-    const Call& erased_side = recorder.call(Op::draw_line, 2 * (10 * 9));
+    const Call& side = recorder.call(op("draw_line"), 2 * (10 * 9) + 1);
+    const Call& erased_side = recorder.call(op("draw_line"), 2 * (10 * 9));
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(near_single(side.at[i], entry.layer_ten_side[i], 1e-3));
         if (entry.layer_ten_erase[0] != 0) {
@@ -112,8 +114,8 @@ TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
     for (std::uint64_t frame = 1; frame <= 2; ++frame) {
         for (std::uint64_t layer = 0; layer < 11; ++layer) {
             const std::uint64_t index = (frame - 1) * lines_per_frame + 2 * (layer * 9);
-            const Call& erased = recorder.call(Op::draw_line, index);
-            const Call& drawn = recorder.call(Op::draw_line, index + 1);
+            const Call& erased = recorder.call(op("draw_line"), index);
+            const Call& drawn = recorder.call(op("draw_line"), index + 1);
             const double d = depths[frame - 1][layer];
             EXPECT_NEAR(depth_of(drawn.at[0], drawn.at[1]), d, 1e-3) << "frame " << frame << " layer " << layer;
             EXPECT_NEAR(depth_of(erased.at[0], erased.at[1]), d + 1, 1e-3) << "frame " << frame << " layer " << layer;
@@ -128,8 +130,8 @@ TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
         for (std::uint64_t layer = 0; layer < 11; ++layer) {
             for (std::uint64_t k = 0; k < 9; ++k) {
                 const std::uint64_t index = (frame - 1) * lines_per_frame + 2 * (layer * 9 + k);
-                const Call& erased = recorder.call(Op::draw_line, index);
-                const Call& drawn = recorder.call(Op::draw_line, index + 1);
+                const Call& erased = recorder.call(op("draw_line"), index);
+                const Call& drawn = recorder.call(op("draw_line"), index + 1);
                 ASSERT_TRUE(same_points(erased, tunnel.line(layer, k, false))) << "frame " << frame;
                 ASSERT_TRUE(same_points(drawn, tunnel.line(layer, k, true))) << "frame " << frame;
                 ASSERT_EQ(erased.colour, 0);
