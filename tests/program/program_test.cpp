@@ -160,6 +160,32 @@ TEST_F(ProgramTest, SkipKeyMidwayStopsTheRingsAtThatFrame) {
     EXPECT_EQ(pictures(work_ / "shots").size(), 4u);
 }
 
+// The pictures are the product: every pinned path must give exactly the
+// frames in tests/golden/digests.json (which says how they were checked and
+// how to renew them after an intended change).
+TEST_F(ProgramTest, GoldenDigestsHoldForEveryPinnedPath) {
+    const nlohmann::json golden = nlohmann::json::parse(slurp(GOLDEN_DIGESTS));
+    ASSERT_EQ(golden["paths"].size(), 3u);
+    for (const nlohmann::json& path : golden["paths"]) {
+        const std::string name = path["name"];
+        std::string arguments = "--headless --stats-json '" + (work_ / (name + ".json")).string() + "'";
+        for (const std::string press : path["press"]) arguments += " --press " + press;
+        const Result result = run(arguments);
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        const nlohmann::json stats = figures(name + ".json");
+        EXPECT_EQ(stats["frames_sha256"], path["frames_sha256"]) << name;
+        EXPECT_EQ(stats["presents"], path["presents"]) << name;
+        EXPECT_EQ(stats["virtual_ns"], path["virtual_ns"]) << name;
+        ASSERT_EQ(stats["scenes"].size(), path["scenes"].size()) << name;
+        for (std::size_t i = 0; i < path["scenes"].size(); ++i) {
+            EXPECT_EQ(stats["scenes"][i]["name"], path["scenes"][i]["name"]) << name << " play " << i;
+            EXPECT_EQ(stats["scenes"][i]["presents"], path["scenes"][i]["presents"]) << name << " play " << i;
+            EXPECT_EQ(stats["scenes"][i]["frames_sha256"], path["scenes"][i]["frames_sha256"])
+                << name << " play " << i << " (" << path["scenes"][i]["name"] << ")";
+        }
+    }
+}
+
 TEST_F(ProgramTest, StatsTableGoesToStandardError) {
     const Result result = run("--headless --press v@0 --stats");
     ASSERT_EQ(result.status, 0) << result.err;
