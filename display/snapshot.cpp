@@ -1,6 +1,10 @@
 #include "display/snapshot.hpp"
 
+#include "display/output_file.hpp"
+
 #include <png.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <memory>
@@ -25,8 +29,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 void write_snapshot(const Surface& surface, const std::filesystem::path& path) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    OutputFile output(path);
+    errno = 0;
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -35,7 +39,7 @@ void write_snapshot(const Surface& surface, const std::filesystem::path& path) {
         throw std::runtime_error("out of memory writing " + path.string());
     }
     try {
-        png_init_io(png, file.get());
+        png_init_io(png, output.stream());
         png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_color colours[16];
@@ -45,12 +49,14 @@ void write_snapshot(const Surface& surface, const std::filesystem::path& path) {
         png_set_packing(png);  // one attribute per byte in, two per byte in the file
         for (int y = 0; y < screen_height; ++y) png_write_row(png, surface.row(y));
         png_write_end(png, nullptr);
-    } catch (...) {
+    } catch (const std::runtime_error&) {
+        // libpng's own words ("Write Error") name no file; errno has the reason.
+        const int reason = errno != 0 ? errno : EIO;
         png_destroy_write_struct(&png, &info);
-        throw;
+        throw OutputError(cannot_write(path, reason));
     }
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path.string());
+    output.commit();
 }
 
 std::vector<std::uint8_t> read_snapshot(const std::filesystem::path& path) {

@@ -1,10 +1,11 @@
 // Entry point: options, the platform behind the door, the run, and the exit.
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "display/display.hpp"
+#include "display/output_file.hpp"
 #include "numeric/fatal.hpp"
 #include "display/session.hpp"
 #include "host/headless_platform.hpp"
@@ -17,6 +18,7 @@
 namespace {
 
 int run(const vga::Options& options) {
+    vga::remove_outputs_on_stop_signals();
     std::unique_ptr<vga::Platform> platform;
     if (options.headless) {
         platform = std::make_unique<vga::HeadlessPlatform>();
@@ -35,9 +37,10 @@ int run(const vga::Options& options) {
 
     if (statistics && statistics->complete()) {
         if (!options.stats_json_path.empty()) {
-            std::ofstream file(options.stats_json_path);
-            file << statistics->to_json().dump(2) << "\n";
-            if (!file) throw std::runtime_error("cannot write " + options.stats_json_path);
+            vga::OutputFile file(options.stats_json_path);
+            const std::string text = statistics->to_json().dump(2) + "\n";
+            std::fwrite(text.data(), 1, text.size(), file.stream());
+            file.commit();
         }
         if (options.stats_table) std::cerr << statistics->to_table();
     }
