@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/frame_range.hpp"
 #include "display/keyboard.hpp"
 #include "host/window_platform.hpp"
 
@@ -17,6 +18,7 @@ struct Options {
     std::string stats_json_path;     // empty: no JSON figures
     bool stats_table = false;
     std::vector<ScheduledKey> presses;
+    FrameRange range;  // --from, --to: the frames written out or shown
     WindowSettings window;
 };
 
