@@ -1,6 +1,7 @@
-// How the program stops: a fatal error of a display service, or the end of
-// the program with an exit status. Both unwind to the entry point, which
-// restores the display before the process exits.
+// How the program stops: a fatal error of a number rule or a display
+// service, or the end of the program with an exit status. Both unwind to the
+// entry point; on the way the platform gives the display back (end_program
+// closes it, and a platform closes itself when it is destroyed).
 #pragma once
 
 #include <stdexcept>

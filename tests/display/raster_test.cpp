@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <random>
 #include <set>
 #include <utility>
@@ -28,6 +31,9 @@ struct LineCase {
     Point from, to;
     Pixels expected;
 };
+
+// Shown by the description alone: the raw bytes would hold heap addresses.
+void PrintTo(const LineCase& line, std::ostream* out) { *out << line.what; }
 
 class LineWalk : public testing::TestWithParam<LineCase> {};
 
@@ -57,7 +63,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"clipped through a corner", {-2, -2}, {2, 2}, {{0, 0}, {1, 1}, {2, 2}}},
         LineCase{"passes beside the corner", {-10, 5}, {5, -10}, {}},
         LineCase{"wholly above the screen", {0, -5}, {640, -5}, {}},
-        LineCase{"wholly right of the screen", {640, 0}, {700, 479}, {}}));
+        LineCase{"wholly right of the screen", {640, 0}, {700, 479}, {}}),
+    // The description as the test's name, in letters and digits only, so
+    // that ctest -R can pick a case.
+    [](const testing::TestParamInfo<LineCase>& case_info) {
+        std::string name;
+        bool capital = true;
+        for (const char* c = case_info.param.what; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) {
+                name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                capital = false;
+            } else {
+                capital = true;
+            }
+        }
+        return name;
+    });
 
 TEST(Raster, LineReachingColumn640StopsAtTheLastColumn) {
     Surface surface;
