@@ -25,7 +25,8 @@ struct NamedKey {
     unsigned char scan_code;
 };
 
-// PC scan codes of the keys that type no character.
+// PC scan codes of the keys that type no character: the one table of them,
+// for the command line and the window alike.
 constexpr std::array<NamedKey, 22> named_keys = {{
     {"Up", 0x48},     {"Down", 0x50},     {"Left", 0x4B},   {"Right", 0x4D},  {"Home", 0x47}, {"End", 0x4F},
     {"PageUp", 0x49}, {"PageDown", 0x51}, {"Insert", 0x52}, {"Delete", 0x53}, {"F1", 0x3B},   {"F2", 0x3C},
@@ -35,12 +36,16 @@ constexpr std::array<NamedKey, 22> named_keys = {{
 
 }  // namespace
 
-std::optional<std::string> key_from_name(std::string_view name) {
-    if (name.size() == 1) return std::string(name);
+std::optional<std::string> extended_key_named(std::string_view name) {
     for (const NamedKey& key : named_keys) {
         if (key.name == name) return std::string{'\0', static_cast<char>(key.scan_code)};
     }
     return std::nullopt;
+}
+
+std::optional<std::string> key_from_name(std::string_view name) {
+    if (name.size() == 1) return std::string(name);
+    return extended_key_named(name);
 }
 
 }  // namespace vga

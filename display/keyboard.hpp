@@ -30,6 +30,11 @@ struct ScheduledKey {
     std::uint64_t at_ns;
 };
 
+// The key without a character that has this name ("Up", "F1", "PageDown",
+// ...: the names the window library gives them too): code 0 and its PC scan
+// code. Empty for any other name.
+std::optional<std::string> extended_key_named(std::string_view name);
+
 // A key as written on the command line: one character, or the name of a key
 // without one ("Up", "F1", "PageDown", ...). Empty when the name is unknown.
 std::optional<std::string> key_from_name(std::string_view name);

@@ -3,7 +3,10 @@
 #include <array>
 #include <utility>
 
+#include <SDL_keyboard.h>
+
 #include "display/cp437.hpp"
+#include "display/keyboard.hpp"
 
 namespace vga {
 
@@ -11,44 +14,34 @@ namespace {
 
 std::string extended_key(unsigned char scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
 
-struct ScanKey {
-    SDL_Keycode key;
-    unsigned char scan_code;
-};
-
-constexpr std::array<ScanKey, 22> scan_keys = {{
-    {SDLK_UP, 0x48},  {SDLK_DOWN, 0x50},   {SDLK_LEFT, 0x4B},     {SDLK_RIGHT, 0x4D},  {SDLK_HOME, 0x47},
-    {SDLK_END, 0x4F}, {SDLK_PAGEUP, 0x49}, {SDLK_PAGEDOWN, 0x51}, {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},
-    {SDLK_F1, 0x3B},  {SDLK_F2, 0x3C},     {SDLK_F3, 0x3D},       {SDLK_F4, 0x3E},     {SDLK_F5, 0x3F},
-    {SDLK_F6, 0x40},  {SDLK_F7, 0x41},     {SDLK_F8, 0x42},       {SDLK_F9, 0x43},     {SDLK_F10, 0x44},
-    {SDLK_F11, 0x85}, {SDLK_F12, 0x86},
-}};
-
 // With Num Lock off the keypad is a second set of cursor and editing keys;
 // with it on, its digits arrive as text.
-constexpr std::array<ScanKey, 10> keypad_keys = {{
-    {SDLK_KP_8, 0x48},
-    {SDLK_KP_2, 0x50},
-    {SDLK_KP_4, 0x4B},
-    {SDLK_KP_6, 0x4D},
-    {SDLK_KP_7, 0x47},
-    {SDLK_KP_1, 0x4F},
-    {SDLK_KP_9, 0x49},
-    {SDLK_KP_3, 0x51},
-    {SDLK_KP_0, 0x52},
-    {SDLK_KP_PERIOD, 0x53},
+struct KeypadKey {
+    SDL_Keycode key;
+    const char* name;
+};
+constexpr std::array<KeypadKey, 10> keypad_keys = {{
+    {SDLK_KP_8, "Up"},
+    {SDLK_KP_2, "Down"},
+    {SDLK_KP_4, "Left"},
+    {SDLK_KP_6, "Right"},
+    {SDLK_KP_7, "Home"},
+    {SDLK_KP_1, "End"},
+    {SDLK_KP_9, "PageUp"},
+    {SDLK_KP_3, "PageDown"},
+    {SDLK_KP_0, "Insert"},
+    {SDLK_KP_PERIOD, "Delete"},
 }};
 
-std::optional<unsigned char> scan_code_of(SDL_Keycode key, std::uint16_t modifiers) {
-    for (const ScanKey& entry : scan_keys) {
-        if (entry.key == key) return entry.scan_code;
-    }
+// The key a press of a key without a character gives. SDL names those keys
+// ("Up", "PageDown", "F11") as the keyboard queue's table does.
+std::optional<std::string> extended_key_of(SDL_Keycode key, std::uint16_t modifiers) {
     if ((modifiers & KMOD_NUM) == 0) {
-        for (const ScanKey& entry : keypad_keys) {
-            if (entry.key == key) return entry.scan_code;
+        for (const KeypadKey& entry : keypad_keys) {
+            if (entry.key == key) return extended_key_named(entry.name);
         }
     }
-    return std::nullopt;
+    return extended_key_named(SDL_GetKeyName(key));
 }
 
 std::optional<char> cp437_of(char32_t code_point) {
@@ -91,8 +84,7 @@ std::optional<std::string> key_for_press(SDL_Keycode key, std::uint16_t modifier
         case SDLK_TAB: return shift ? extended_key(0x0F) : std::string(1, '\t');
         default: break;
     }
-    if (const std::optional<unsigned char> scan_code = scan_code_of(key, modifiers)) return extended_key(*scan_code);
-    return std::nullopt;
+    return extended_key_of(key, modifiers);
 }
 
 std::vector<std::string> keys_for_text(std::string_view utf8) {

@@ -50,18 +50,10 @@ bool asked_for(const char* driver) {
     return asked && driver && std::strstr(asked, driver) != nullptr;
 }
 
-// The display's refresh period, 60 Hz when it does not say.
-std::int64_t refresh_ns_of(SDL_Window* window) {
-    SDL_DisplayMode mode{};
-    if (window && SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
-        return 1'000'000'000 / mode.refresh_rate;
-    return 1'000'000'000 / 60;
-}
-
 class WindowPlatform final : public Platform {
 public:
     explicit WindowPlatform(const WindowSettings& settings)
-        : settings_(settings), pace_(settings.speed, refresh_ns_of(nullptr)), fullscreen_(settings.fullscreen) {}
+        : settings_(settings), pace_(settings.speed, refresh_period_ns(nullptr)), fullscreen_(settings.fullscreen) {}
     ~WindowPlatform() override { close(); }
 
     WindowPlatform(const WindowPlatform&) = delete;
@@ -152,7 +144,7 @@ void WindowPlatform::open() {
     if (!screen_) fail("cannot draw in the window (" + sdl_error() + ")");
     stop_signals_.install();  // from the moment the window can be seen
     SDL_ShowWindow(window_);
-    pace_ = PresentPace(settings_.speed, refresh_ns_of(window_));
+    pace_ = PresentPace(settings_.speed, refresh_period_ns(window_));
 
     SDL_StartTextInput();
     start_ns_ = monotonic_ns();

@@ -86,9 +86,7 @@ public:
     RendererScreen(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
         SDL_RendererInfo info{};
         vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        SDL_DisplayMode mode{};
-        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
-            refresh_ns_ = 1'000'000'000 / mode.refresh_rate;
+        refresh_ns_ = refresh_period_ns(window_);
     }
     ~RendererScreen() override {
         if (texture_) SDL_DestroyTexture(texture_);
@@ -161,7 +159,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     ShownPicture shown_;
     bool vsync_ = false;
-    std::int64_t refresh_ns_ = 1'000'000'000 / 60;
+    std::int64_t refresh_ns_;
     int slow_presents_ = 0;
 };
 
@@ -277,6 +275,13 @@ private:
 };
 
 }  // namespace
+
+std::int64_t refresh_period_ns(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (window && SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
+        return 1'000'000'000 / mode.refresh_rate;
+    return 1'000'000'000 / 60;
+}
 
 std::unique_ptr<Screen> make_renderer_screen(SDL_Window* window, bool any) {
     // A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
