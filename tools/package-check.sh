@@ -4,21 +4,28 @@
 # unpacked program runs, and the desktop entry, the manual page and lintian
 # find nothing wrong.
 #
-# usage: tools/package-check.sh [BUILD_DIR]   (default build-package; an
-#        existing build folder, such as test.sh's, is reused as it is)
+# usage: tools/package-check.sh [BUILD_DIR]
+#   With no folder, ./package.sh builds the package as a user would (in
+#   build-package, with Debian's build flags); a configured build folder,
+#   such as test.sh's, is packaged as it is, which saves a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-package}
 started=$SECONDS
 
 fail() { echo "package-check: $*" >&2; exit 1; }
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVGA_TESTS=OFF -DVGA_BENCH=OFF >/dev/null
+if [ $# -eq 0 ]; then
+  build=build-package
+  log=$(mktemp)
+  ./package.sh >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; fail "package.sh failed"; }
+  rm -f "$log"
+else
+  build=$1
+  [ -f "$build/CMakeCache.txt" ] || fail "$build is not a configured build folder"
+  cmake --build "$build" -j"$(nproc)" >/dev/null
+  rm -f "$build"/vgademo_*.deb
+  (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack failed"; }
 fi
-cmake --build "$build" -j"$(nproc)" >/dev/null
-rm -f "$build"/vgademo_*.deb
-(cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack failed"; }
 debs=("$build"/vgademo_*_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single vgademo_VERSION_ARCH.deb"
 deb=${debs[0]}
