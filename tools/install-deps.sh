@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the demo needs: "play" for building and
-# playing it, "test" for the tests as well. Installs only what is missing,
+# playing it, "package" for building its Debian package too, "test" for the
+# tests and the package checks as well. Installs only what is missing,
 # as root or through sudo.
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
                nlohmann-json3-dev unifont)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox)
+# CPack's DEB generator reads the dependencies with dpkg-shlibdeps and finds
+# the programs with file; the checks of the package use the rest.
+package_packages=(dpkg-dev file)
+package_check_packages=(lintian desktop-file-utils man-db)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+  package) wanted=("${play_packages[@]}" "${package_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${package_check_packages[@]}") ;;
+  *) echo "usage: $0 [play|package|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,107 @@
+// Makes the program's icon in the usual hicolor sizes from its own last
+// picture: the whole demo plays headless, and the nested octagons the tunnel
+// leaves on the screen are cut around the centre and shrunk by whole factors.
+//
+// usage: make_icons DIR    writes DIR/NxN/apps/vgademo.png for every size
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "display/session.hpp"
+#include "host/headless_platform.hpp"
+#include "sequencer/sequence.hpp"
+#include "tools/icon_picture.hpp"
+
+namespace {
+
+// Every size but 48 cuts the same 256-pixel square; 48 cuts 240 pixels,
+// the nearest square it divides.
+constexpr vga::IconCut cuts[] = {{16, 16}, {32, 8}, {48, 5}, {64, 4}, {128, 2}, {256, 1}};
+constexpr int centre_x = vga::screen_width / 2;
+constexpr int centre_y = vga::screen_height / 2;
+
+// Keeps the picture on the screen when the tunnel's play ends.
+class LastPicture final : public vga::RunObserver {
+public:
+    void play_ended(const vga::PlayFigures& play, const vga::Surface& surface) override {
+        if (play.name == "tunnel") picture_ = surface;
+    }
+    const vga::Surface& picture() const {
+        if (!picture_) throw std::runtime_error("the demo ended without playing the tunnel");
+        return *picture_;
+    }
+
+private:
+    std::optional<vga::Surface> picture_;
+};
+
+[[noreturn]] void png_failed(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// A 4-bit palette PNG with the demo's 16 colours.
+void write_icon(const vga::IconPixels& icon, const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw std::runtime_error("out of memory writing " + path.string());
+    }
+    try {
+        png_init_io(png, file.get());
+        png_set_IHDR(png, info, static_cast<png_uint_32>(icon.size), static_cast<png_uint_32>(icon.size), 4,
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color colours[16];
+        for (int i = 0; i < 16; ++i) colours[i] = {vga::palette[i].red, vga::palette[i].green, vga::palette[i].blue};
+        png_set_PLTE(png, info, colours, 16);
+        png_write_info(png, info);
+        png_set_packing(png);
+        for (int y = 0; y < icon.size; ++y)
+            png_write_row(png, icon.attributes.data() + static_cast<std::size_t>(y) * icon.size);
+        png_write_end(png, nullptr);
+    } catch (...) {
+        png_destroy_write_struct(&png, &info);
+        throw;
+    }
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file.release()) != 0) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_icons DIR\n";
+        return 2;
+    }
+    try {
+        vga::HeadlessPlatform platform;
+        vga::DisplaySession display(platform);
+        LastPicture last;
+        display.watch(last);
+        if (const int status = vga::run_demo(display); status != 0)
+            throw std::runtime_error("the demo ended with status " + std::to_string(status));
+        const std::filesystem::path directory = argv[1];
+        for (const vga::IconCut& cut : cuts) {
+            const std::string size = std::to_string(cut.size);
+            write_icon(vga::cut_icon(last.picture(), centre_x, centre_y, cut),
+                       directory / (size + "x" + size) / "apps" / "vgademo.png");
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "make_icons: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
