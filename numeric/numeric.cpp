@@ -18,9 +18,11 @@ std::int16_t to_integer(extended value, const std::source_location& where) {
 }
 
 std::uint64_t run_delay_passes(extended limit) {
-    // The counter is a plain float with the store rounding of a Single: the
-    // passes never leave whole numbers below 2^24, and the margin build's
-    // shadow arithmetic stays out of 47 million empty passes.
+    // The counter is a plain float added in single precision. That is the
+    // store rounding of a Single to the bit: the sum of two singles is exact
+    // in extended precision, so rounding it once gives the float sum. Where
+    // long double is quad in software (aarch64) and in the margin build's
+    // shadow arithmetic, 47 million passes would otherwise cost minutes.
     std::uint64_t passes = 0;
     float counter = 0.0f;
     const float held_limit = single(limit);
@@ -30,7 +32,7 @@ std::uint64_t run_delay_passes(extended limit) {
         // replaced by its final value.
         asm volatile("" : "+m"(counter));
         ++passes;
-        counter = static_cast<float>(native_extended{counter} + 1);
+        counter = counter + 1.0f;
     }
     return passes;
 }
