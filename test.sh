@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every
-# test: once in an optimised build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with a complete headless run of both paths.
+# test: once in an optimised build (with the margin check of every rounding),
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, with a complete
+# headless run of both paths; then both paths of an aarch64 build under
+# qemu-aarch64 against the golden digests.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON -DVGA_MARGIN=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 
@@ -18,3 +20,5 @@ echo "complete headless runs under the sanitizers:"
 build-sanitize/vgademo --headless
 build-sanitize/vgademo --headless --press v@0
 echo "both paths ran to the end"
+
+tools/cross-check-aarch64.sh build-test/check_digests
