@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every
-# test: once in an optimised build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with a complete headless run of both paths;
-# then the Debian package built from the optimised build is checked.
+# test: once in an optimised build (with the margin check of every rounding),
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, with a complete
+# headless run of both paths; then the Debian package built from the
+# optimised build is checked, and both paths of an aarch64 build run under
+# qemu-aarch64 against the golden digests.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON -DVGA_MARGIN=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 
@@ -21,3 +23,4 @@ build-sanitize/vgademo --headless --press v@0
 echo "both paths ran to the end"
 
 tools/package-check.sh build-test
+tools/cross-check-aarch64.sh build-test/check_digests

@@ -15,15 +15,15 @@ void install_display(DisplaySession* display) { installed = display; }
 
 void set_graphics_mode() { display().set_graphics_mode(); }
 
-void draw_line(extended x1, extended y1, extended x2, extended y2, int colour) {
+void draw_line(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour) {
     display().draw_line(single(x1), single(y1), single(x2), single(y2), colour);
 }
 
-void fill_box(extended x1, extended y1, extended x2, extended y2, int colour) {
+void fill_box(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour) {
     display().fill_box(single(x1), single(y1), single(x2), single(y2), colour);
 }
 
-void draw_circle(extended cx, extended cy, extended radius, int colour) {
+void draw_circle(Coordinate cx, Coordinate cy, Coordinate radius, int colour) {
     display().draw_circle(single(cx), single(cy), single(radius), colour);
 }
 

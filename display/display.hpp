@@ -17,9 +17,9 @@ void set_graphics_mode();
 // Coordinates and radii are rounded to single precision on hand-over, then
 // to the nearest pixel (ties to even). Colour -1 is 15; otherwise the low 8
 // bits are the attribute and anything above 15 draws as 15.
-void draw_line(extended x1, extended y1, extended x2, extended y2, int colour);
-void fill_box(extended x1, extended y1, extended x2, extended y2, int colour);
-void draw_circle(extended cx, extended cy, extended radius, int colour);
+void draw_line(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour);
+void fill_box(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour);
+void draw_circle(Coordinate cx, Coordinate cy, Coordinate radius, int colour);
 void clear_screen();
 
 // Text on the 80 x 30 grid of 8 x 16 cells, rows and columns from 1.

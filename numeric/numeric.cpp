@@ -6,25 +6,33 @@
 
 namespace vga {
 
-extended floor_of(extended value) { return std::floor(value); }
+extended floor_of(extended value, const std::source_location& where) {
+    return std::floor(checked_value(value, Rounding::floor, where));
+}
 
-std::int16_t to_integer(extended value) {
-    const extended nearest = std::nearbyint(value);  // the default rounding: ties to even
+std::int16_t to_integer(extended value, const std::source_location& where) {
+    // The default rounding: ties to even.
+    const native_extended nearest = std::nearbyint(checked_value(value, Rounding::to_integer, where));
     if (!(nearest >= -32768.0L && nearest <= 32767.0L)) throw FatalError(overflow);
     return static_cast<std::int16_t>(nearest);
 }
 
 std::uint64_t run_delay_passes(extended limit) {
+    // The counter is a plain float added in single precision. That is the
+    // store rounding of a Single to the bit: the sum of two singles is exact
+    // in extended precision, so rounding it once gives the float sum. Where
+    // long double is quad in software (aarch64) and in the margin build's
+    // shadow arithmetic, 47 million passes would otherwise cost minutes.
     std::uint64_t passes = 0;
-    Single counter;
-    const Single held_limit = limit;
+    float counter = 0.0f;
+    const float held_limit = single(limit);
     while (counter <= held_limit) {
         // An empty pass the compiler must keep: the counter goes through
         // memory it cannot see into, so the loop can be neither removed nor
         // replaced by its final value.
         asm volatile("" : "+m"(counter));
         ++passes;
-        counter = counter + 1;
+        counter = counter + 1.0f;
     }
     return passes;
 }

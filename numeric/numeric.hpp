@@ -1,16 +1,38 @@
 // The number rules every scene follows: single-precision variables, formulas
-// in 64-bit-significand extended precision, rounding at every store.
+// in extended precision, rounding at every store.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
-#include <limits>
+#include <source_location>
+
+#include "numeric/native_extended.hpp"
+
+#if defined(VGA_MARGIN)
+#include "numeric/shadow.hpp"
+#endif
 
 namespace vga {
 
-using extended = long double;
-static_assert(std::numeric_limits<extended>::digits == 64,
-              "the scenes need long double with a 64-bit significand (x87 extended)");
-static_assert(std::numeric_limits<float>::is_iec559, "scene variables are IEEE single precision");
+#if defined(VGA_MARGIN)
+// The margin build: every formula carries a quad reference and an error
+// bound, and every rounding below is checked against them.
+using extended = Shadow;
+#else
+using extended = native_extended;
+
+// Where a value is rounded (a store, a hand-over to a drawing operation, a
+// conversion to an integer). Only the margin build looks at it; here the
+// value passes as it is.
+enum class Rounding { store, hand_over, to_integer, floor };
+constexpr native_extended checked_value(native_extended value, Rounding, const std::source_location&) {
+    return value;
+}
+
+// A coordinate or radius handed to a drawing operation.
+using Coordinate = extended;
+constexpr float single(extended value) { return static_cast<float>(value); }
+#endif
 
 // A scene variable. Reading it widens exactly to extended, so any formula
 // built from variables is evaluated in extended precision; assigning to it
@@ -19,51 +41,39 @@ static_assert(std::numeric_limits<float>::is_iec559, "scene variables are IEEE s
 class Single {
 public:
     constexpr Single() = default;
-    constexpr Single(extended value) : value_(static_cast<float>(value)) {}  // NOLINT: every store rounds
-    constexpr operator extended() const { return value_; }                   // NOLINT: every read widens
+    // Every store rounds. `where` is the place of the store in the source.
+    template <class Value>
+        requires std::convertible_to<Value, extended>
+    constexpr Single(const Value& value,  // NOLINT: every store rounds
+                     const std::source_location& where = std::source_location::current())
+        : value_(static_cast<float>(checked_value(extended(value), Rounding::store, where))) {}
+    constexpr operator extended() const { return value_; }  // NOLINT: every read widens
     constexpr float value() const { return value_; }
 
 private:
     float value_ = 0.0f;
 };
 
-// The rounding of a store or of a hand-over to a drawing operation.
-constexpr float single(extended value) { return static_cast<float>(value); }
-
-// Extended-precision sine and cosine of an angle in radians, from the x87
-// unit: one instruction each, and the last bit is not something any pixel of
-// the demo depends on.
-inline extended sine(extended radians) {
-    extended result;
-    asm("fsin" : "=t"(result) : "0"(radians));
-    return result;
-}
-
-inline extended cosine(extended radians) {
-    extended result;
-    asm("fcos" : "=t"(result) : "0"(radians));
-    return result;
-}
-
 // Largest whole number not above the value, still a floating-point value.
-extended floor_of(extended value);
+extended floor_of(extended value, const std::source_location& where = std::source_location::current());
 
 // Nearest integer, ties to even, as a 16-bit signed integer; a value outside
 // -32768..32767 stops the program with "Overflow".
-std::int16_t to_integer(extended value);
+std::int16_t to_integer(extended value, const std::source_location& where = std::source_location::current());
 
 // Counted loop: the start is stored, the limit and step are held in single
 // precision from entry, the test comes before every pass, and afterwards the
 // variable keeps the first value that failed the test.
 template <class Body>
-void counted_loop(Single& variable, extended start, extended limit, extended step, Body&& body) {
-    variable = start;
-    const Single held_limit = limit;
-    const Single held_step = step;
+void counted_loop(Single& variable, extended start, extended limit, extended step, Body&& body,
+                  const std::source_location& where = std::source_location::current()) {
+    variable = Single(start, where);
+    const Single held_limit(limit, where);
+    const Single held_step(step, where);
     const bool rising = extended{held_step} >= 0;
     while (rising ? variable <= held_limit : variable >= held_limit) {
         body();
-        variable = variable + held_step;
+        variable = Single(variable + held_step, where);
     }
 }
 

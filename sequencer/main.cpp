@@ -11,7 +11,12 @@
 #include "host/headless_platform.hpp"
 #include "display/snapshot.hpp"
 #include "display/stats.hpp"
+#if VGA_WINDOW
 #include "host/window_platform.hpp"
+#endif
+#if defined(VGA_MARGIN)
+#include "numeric/shadow.hpp"
+#endif
 #include "sequencer/options.hpp"
 #include "sequencer/sequence.hpp"
 
@@ -23,7 +28,11 @@ int run(const vga::Options& options) {
     if (options.headless) {
         platform = std::make_unique<vga::HeadlessPlatform>();
     } else {
+#if VGA_WINDOW
         platform = vga::make_window_platform(options.window);
+#else
+        throw vga::FatalError("vgademo: this build has no window; it plays only with --headless");
+#endif
     }
     vga::DisplaySession display(*platform);
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
@@ -53,7 +62,11 @@ int main(int argc, char** argv) {
     vga::Options options;
     if (const std::optional<int> status = vga::parse_options(argc, argv, options)) return *status;
     try {
+#if defined(VGA_MARGIN)
+        return vga::finish_margin_check(run(options));
+#else
         return run(options);
+#endif
     } catch (const vga::FatalError& error) {
         // The platform is already closed by the unwinding; the message stands alone.
         std::cerr << error.what() << "\n";

@@ -7,7 +7,8 @@ set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
                nlohmann-json3-dev unifont)
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox)
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox
+               g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64)
 # CPack's DEB generator reads the dependencies with dpkg-shlibdeps and finds
 # the programs with file; the checks of the package use the rest.
 package_packages=(dpkg-dev file)
@@ -33,6 +34,14 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
   as_root=(sudo)
 fi
+# The aarch64 check cross-builds against arm64 libraries through multiarch;
+# the package lists of a newly added architecture come with the update below.
+for package in "${missing[@]}"; do
+  if [[ $package == *:arm64 ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    echo "install-deps: adding the arm64 architecture" >&2
+    "${as_root[@]}" dpkg --add-architecture arm64
+  fi
+done
 echo "install-deps: installing ${missing[*]}" >&2
 "${as_root[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,39 @@
+// The platform's own extended type and its sine and cosine. The widest
+// floating type with at least a 64-bit significand: the x87 80-bit type on
+// x86, IEEE quad on aarch64 Linux. Where long double is only a double the
+// build says so at configure time and the formulas run in double, which the
+// margin check (numeric/shadow.hpp) shows gives the same frames.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace vga {
+
+using native_extended = long double;
+static_assert(std::numeric_limits<native_extended>::digits >= std::numeric_limits<double>::digits,
+              "formulas need at least double precision");
+static_assert(std::numeric_limits<float>::is_iec559, "scene variables are IEEE single precision");
+
+#if (defined(__i386__) || defined(__x86_64__)) && LDBL_MANT_DIG == 64
+// The x87 unit has both as one instruction each; the last bit is not
+// something any pixel of the demo depends on.
+inline native_extended sine(native_extended radians) {
+    native_extended result;
+    asm("fsin" : "=t"(result) : "0"(radians));
+    return result;
+}
+
+inline native_extended cosine(native_extended radians) {
+    native_extended result;
+    asm("fcos" : "=t"(result) : "0"(radians));
+    return result;
+}
+#else
+// Elsewhere the C library's sinl and cosl.
+inline native_extended sine(native_extended radians) { return std::sin(radians); }
+inline native_extended cosine(native_extended radians) { return std::cos(radians); }
+#endif
+
+}  // namespace vga
