@@ -105,7 +105,7 @@ start_demo() {
     demo_pid=$!
     window=""
     for _ in $(seq 1000); do
-        window=$(xdotool search --onlyvisible --name '^vgademo$' 2>/dev/null | head -n 1)
+        window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1)
         [ -n "$window" ] && return 0
         kill -0 "$demo_pid" 2>/dev/null || break
         sleep 0.005

@@ -1,0 +1,60 @@
+#include "sequencer/timeline.hpp"
+
+#include <cstdio>
+
+#include "display/session.hpp"
+#include "host/headless_platform.hpp"
+#include "sequencer/sequence.hpp"
+
+namespace vga {
+
+const ScenePlay* Timeline::first_play(const std::string& name) const {
+    for (const ScenePlay& play : plays) {
+        if (play.name == name) return &play;
+    }
+    return nullptr;
+}
+
+Timeline path_timeline(const std::vector<ScheduledKey>& presses) {
+    HeadlessPlatform platform;
+    DisplaySession display(platform);
+    for (const ScheduledKey& press : presses) display.schedule_key(press);
+    run_demo(display);
+
+    Timeline timeline;
+    for (const PlayFigures& figures : display.plays()) {
+        ScenePlay& play = timeline.plays.emplace_back();
+        play.number = static_cast<int>(timeline.plays.size());
+        play.name = figures.name;
+        play.start_ns = figures.start_ns;
+        play.end_ns = figures.start_ns + figures.virtual_ns;
+        play.presents = figures.presents;
+    }
+    timeline.end_ns = display.clock().now();
+    timeline.presents = display.clock().presents_taken();
+    return timeline;
+}
+
+std::string seconds_text(std::uint64_t ns) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%09llu", static_cast<unsigned long long>(ns / 1'000'000'000),
+                  static_cast<unsigned long long>(ns % 1'000'000'000));
+    return text;
+}
+
+std::string timeline_table(const Timeline& timeline) {
+    std::string table = " #  scene         start_s          end_s  presents\n";
+    char line[96];
+    for (const ScenePlay& play : timeline.plays) {
+        std::snprintf(line, sizeof line, "%2d  %-9s %14s %14s %9llu\n", play.number, play.name.c_str(),
+                      seconds_text(play.start_ns).c_str(), seconds_text(play.end_ns).c_str(),
+                      static_cast<unsigned long long>(play.presents));
+        table += line;
+    }
+    std::snprintf(line, sizeof line, "    %-9s %14s %14s %9llu\n", "total", seconds_text(0).c_str(),
+                  seconds_text(timeline.end_ns).c_str(), static_cast<unsigned long long>(timeline.presents));
+    table += line;
+    return table;
+}
+
+}  // namespace vga
