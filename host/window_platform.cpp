@@ -1,6 +1,7 @@
 #include "host/window_platform.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,29 @@ std::int64_t refresh_ns_of(SDL_Window* window) {
     if (window && SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
         return 1'000'000'000 / mode.refresh_rate;
     return 1'000'000'000 / 60;
+}
+
+// SDL passes a title to X through the C locale, which has no em dash: the
+// UTF-8 name that window managers show (_NET_WM_NAME) would keep the old
+// title. So on X it is set here directly, with a plain-ASCII WM_NAME for
+// window managers that know no other.
+void set_window_title(SDL_Window* window, const std::string& title) {
+    SDL_SetWindowTitle(window, title.c_str());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* display = info.info.x11.display;
+    const ::Window x_window = info.info.x11.window;
+    XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    std::string ascii;
+    for (const unsigned char c : title) {
+        if (c < 0x80) ascii += static_cast<char>(c);
+        else if (c >= 0xC0) ascii += '-';  // one stand-in per character
+    }
+    XStoreName(display, x_window, ascii.c_str());
+    XFlush(display);
 }
 
 class WindowPlatform final : public Platform {
@@ -344,7 +368,7 @@ void WindowPlatform::scene_started(std::string_view name) {
 void WindowPlatform::retitle() {
     std::string title = window_title(title_);
     if (title == shown_title_) return;
-    SDL_SetWindowTitle(window_, title.c_str());
+    set_window_title(window_, title);
     shown_title_ = std::move(title);
 }
 
