@@ -62,13 +62,15 @@ std::int64_t refresh_ns_of(SDL_Window* window) {
 
 // SDL passes a title to X through the C locale, which has no em dash: the
 // UTF-8 name that window managers show (_NET_WM_NAME) would keep the old
-// title. So on X it is set here directly, with a plain-ASCII WM_NAME for
-// window managers that know no other.
+// title, and the failed conversion leaks. So on X the title is set here,
+// with a plain-ASCII WM_NAME for window managers that know no other.
 void set_window_title(SDL_Window* window, const std::string& title) {
-    SDL_SetWindowTitle(window, title.c_str());
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        SDL_SetWindowTitle(window, title.c_str());
+        return;
+    }
     ::Display* display = info.info.x11.display;
     const ::Window x_window = info.info.x11.window;
     XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_NAME", False),
@@ -76,8 +78,8 @@ void set_window_title(SDL_Window* window, const std::string& title) {
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     std::string ascii;
     for (const unsigned char c : title) {
-        if (c < 0x80) ascii += static_cast<char>(c);
-        else if (c >= 0xC0) ascii += '-';  // one stand-in per character
+        // A stand-in for each character beyond ASCII: its lead byte.
+        if (c < 0x80 || c >= 0xC0) ascii += c < 0x80 ? static_cast<char>(c) : '-';
     }
     XStoreName(display, x_window, ascii.c_str());
     XFlush(display);

@@ -42,7 +42,8 @@ int run(const vga::Options& options) {
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
     std::optional<vga::SnapshotWriter> snapshots;
-    if (!options.snapshot_directory.empty()) display.watch(snapshots.emplace(options.snapshot_directory, options.range));
+    if (!options.snapshot_directory.empty())
+        display.watch(snapshots.emplace(options.snapshot_directory, options.range));
     std::optional<vga::RunStatistics> statistics;
     if (!options.stats_json_path.empty() || options.stats_table) display.watch(statistics.emplace(display));
 

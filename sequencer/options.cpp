@@ -36,8 +36,7 @@ std::optional<ScheduledKey> parse_press(const std::string& text) {
 
 // Reads the --from, --to or --scene value `text` into `where`; false after
 // telling the user what is wrong with it.
-bool read_where(const char* option, const CLI::Option* given, const std::string& text,
-                std::optional<Where>& where) {
+bool read_where(const char* option, const CLI::Option* given, const std::string& text, std::optional<Where>& where) {
     if (given->count() == 0) return true;
     std::string why;
     where = parse_where(text, why);
@@ -113,18 +112,17 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->check(CLI::PositiveNumber);
 
     WhereOptions where;
-    where.from =
-        app.add_option("--from", where.from_text,
-                       "Start at WHERE: virtual seconds (83.5) or the start of a scene's first play (curves); "
-                       "in the window what comes before is computed without being shown")
-            ->type_name("WHERE");
-    where.to =
-        app.add_option("--to", where.to_text, "End at WHERE: virtual seconds or the end of a scene's first play")
-            ->type_name("WHERE");
-    where.scene = app.add_option("--scene", where.scene_text, "Only the first play of scene NAME: --from NAME --to NAME")
-                      ->type_name("NAME")
-                      ->excludes(where.from)
-                      ->excludes(where.to);
+    where.from = app.add_option("--from", where.from_text,
+                                "Start at WHERE: virtual seconds (83.5) or the start of a scene's first play (curves); "
+                                "in the window what comes before is computed without being shown")
+                     ->type_name("WHERE");
+    where.to = app.add_option("--to", where.to_text, "End at WHERE: virtual seconds or the end of a scene's first play")
+                   ->type_name("WHERE");
+    where.scene =
+        app.add_option("--scene", where.scene_text, "Only the first play of scene NAME: --from NAME --to NAME")
+            ->type_name("NAME")
+            ->excludes(where.from)
+            ->excludes(where.to);
     app.add_flag("--list-scenes", options.list_scenes,
                  "Print every scene play of the path (with --press): number, name, start and end in virtual "
                  "seconds, presents");

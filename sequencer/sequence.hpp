@@ -10,7 +10,7 @@ namespace vga {
 // The names the scene plays carry, in the order of a full run; the bands
 // play twice under one name.
 inline constexpr std::array<std::string_view, 8> scene_names = {"rings",     "spokes", "bands",  "squares",
-                                                                 "greetings", "curves", "banner", "tunnel"};
+                                                                "greetings", "curves", "banner", "tunnel"};
 
 class DisplaySession;
 

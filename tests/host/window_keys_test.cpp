@@ -136,11 +136,11 @@ TEST(WindowKeys, PauseBelongsToTheWindowAndMostKeysEndIt) {
         bool ends_pause;
     };
     const Case cases[] = {
-        {SDLK_PAUSE, KMOD_NONE, true, true},    {SDLK_PAUSE, KMOD_LSHIFT, true, true},
-        {SDLK_PAUSE, KMOD_LCTRL, false, true},  {SDLK_PAUSE, KMOD_RCTRL, false, true},
-        {SDLK_v, KMOD_NONE, false, true},       {SDLK_UP, KMOD_NONE, false, true},
-        {SDLK_ESCAPE, KMOD_NONE, false, true},  {SDLK_LSHIFT, KMOD_LSHIFT, false, false},
-        {SDLK_RCTRL, KMOD_RCTRL, false, false}, {SDLK_LALT, KMOD_LALT, false, false},
+        {SDLK_PAUSE, KMOD_NONE, true, true},      {SDLK_PAUSE, KMOD_LSHIFT, true, true},
+        {SDLK_PAUSE, KMOD_LCTRL, false, true},    {SDLK_PAUSE, KMOD_RCTRL, false, true},
+        {SDLK_v, KMOD_NONE, false, true},         {SDLK_UP, KMOD_NONE, false, true},
+        {SDLK_ESCAPE, KMOD_NONE, false, true},    {SDLK_LSHIFT, KMOD_LSHIFT, false, false},
+        {SDLK_RCTRL, KMOD_RCTRL, false, false},   {SDLK_LALT, KMOD_LALT, false, false},
         {SDLK_CAPSLOCK, KMOD_NONE, false, false}, {SDLK_NUMLOCKCLEAR, KMOD_NONE, false, false},
         {SDLK_UNKNOWN, KMOD_NONE, false, false},
     };

@@ -270,7 +270,9 @@ xvfb() {
         "$probe" match "$window" "$work/curves.png" 480 0 0 2 5000 >/dev/null ||
             fail "from: the curves' first frame never showed"
         shown=$(now_ms)
-        ((shown - appeared < 500)) || fail "from: the picture showed $((shown - appeared)) ms after the window"
+        # A sanitizer build computes a few times slower (VGADEMO_SLOWDOWN).
+        ((shown - appeared < 500 * ${VGADEMO_SLOWDOWN:-1})) ||
+            fail "from: the picture showed $((shown - appeared)) ms after the window"
         wait_for_title "vgademo — curves" || fail "from: the title does not name the curves"
         echo "from: curves' first frame $((shown - launched)) ms after launch, $((shown - appeared)) ms after the window appeared"
         stop_demo from TERM 143
