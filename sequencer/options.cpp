@@ -67,7 +67,11 @@ std::optional<int> settle_range(const WhereOptions& given, Options& options) {
         return 2;
     if (!from && !to && !options.list_scenes) return std::nullopt;
 
-    const Timeline timeline = path_timeline(options.presses);
+    // Only the list needs the whole path; a range is mostly settled early on.
+    const Timeline timeline =
+        options.list_scenes
+            ? path_timeline(options.presses)
+            : path_timeline(options.presses, [&](const Timeline& so_far) { return range_settled(from, to, so_far); });
     const RangeChoice choice = choose_range(from, to, timeline);
     if (!choice.error.empty()) {
         std::cerr << "vgademo: " << choice.error << "\n";

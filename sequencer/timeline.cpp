@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "display/session.hpp"
+#include "numeric/fatal.hpp"
 #include "host/headless_platform.hpp"
 #include "sequencer/sequence.hpp"
 
@@ -15,24 +16,52 @@ const ScenePlay* Timeline::first_play(const std::string& name) const {
     return nullptr;
 }
 
-Timeline path_timeline(const std::vector<ScheduledKey>& presses) {
-    HeadlessPlatform platform;
-    DisplaySession display(platform);
-    for (const ScheduledKey& press : presses) display.schedule_key(press);
-    run_demo(display);
+namespace {
 
+Timeline timeline_of(const DisplaySession& display, bool complete) {
     Timeline timeline;
     for (const PlayFigures& figures : display.plays()) {
         ScenePlay& play = timeline.plays.emplace_back();
         play.number = static_cast<int>(timeline.plays.size());
         play.name = figures.name;
         play.start_ns = figures.start_ns;
-        play.end_ns = figures.start_ns + figures.virtual_ns;
+        // Every play takes some time, so one with none yet is still going on.
+        play.ended = figures.virtual_ns > 0;
+        play.end_ns = play.ended ? figures.start_ns + figures.virtual_ns : display.clock().now();
         play.presents = figures.presents;
     }
     timeline.end_ns = display.clock().now();
     timeline.presents = display.clock().presents_taken();
+    timeline.complete = complete;
     return timeline;
+}
+
+// Asks the question at every present and stops the run once it is answered.
+class EarlyStop final : public RunObserver {
+public:
+    EarlyStop(const DisplaySession& display, const TimelineQuestion& enough) : display_(display), enough_(enough) {}
+    void frame_presented(const Surface&) override {
+        if (!enough_(timeline_of(display_, false))) return;
+        stopped = true;
+        throw ProgramExit{0};  // the rest of the run is not needed
+    }
+    bool stopped = false;
+
+private:
+    const DisplaySession& display_;
+    const TimelineQuestion& enough_;
+};
+
+}  // namespace
+
+Timeline path_timeline(const std::vector<ScheduledKey>& presses, const TimelineQuestion& enough) {
+    HeadlessPlatform platform;
+    DisplaySession display(platform);
+    for (const ScheduledKey& press : presses) display.schedule_key(press);
+    EarlyStop early_stop(display, enough);
+    if (enough) display.watch(early_stop);
+    run_demo(display);
+    return timeline_of(display, !early_stop.stopped);
 }
 
 std::string seconds_text(std::uint64_t ns) {

@@ -76,6 +76,22 @@ std::optional<Where> parse_where(std::string_view text, std::string& why) {
     return where;
 }
 
+bool range_settled(const std::optional<Where>& from, const std::optional<Where>& to, const Timeline& so_far) {
+    std::uint64_t from_ns = 0;
+    for (const std::optional<Where>* where : {&from, &to}) {
+        if (!*where) continue;
+        if ((*where)->ns) {
+            if (so_far.end_ns < *(*where)->ns) return false;
+            if (where == &from) from_ns = *(*where)->ns;
+            continue;
+        }
+        const ScenePlay* play = so_far.first_play((*where)->scene);
+        if (!play || (where == &to && !play->ended)) return false;
+        if (where == &from) from_ns = play->start_ns;
+    }
+    return so_far.presents >= first_present_at_or_after(from_ns);
+}
+
 RangeChoice choose_range(const std::optional<Where>& from, const std::optional<Where>& to, const Timeline& timeline) {
     RangeChoice choice;
     struct End {

@@ -34,6 +34,12 @@ struct RangeChoice {
 };
 RangeChoice choose_range(const std::optional<Where>& from, const std::optional<Where>& to, const Timeline& timeline);
 
+// Whether a timeline so far (of a run not yet at its end) already settles
+// what choose_range would say: every scene named has begun (--from) or
+// ended (--to), the clock has passed every time given, and the first frame
+// of the range has been presented.
+bool range_settled(const std::optional<Where>& from, const std::optional<Where>& to, const Timeline& so_far);
+
 // "rings, spokes, ..., tunnel": the names WHERE accepts.
 std::string scene_name_list();
 

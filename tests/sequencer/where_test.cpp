@@ -115,5 +115,36 @@ TEST(Where, RefusesPlacesThePathCannotGive) {
     }
 }
 
+// A run stopped at 1.49 s, in the middle of the banner: which questions the
+// timeline so far settles, and which need more of the run.
+TEST(Where, ARunSoFarSettlesWhatItHasPassed) {
+    Timeline so_far;
+    so_far.plays = {{1, "bands", 0, 1'000'000'000, 60, true}, {2, "banner", 1'000'000'000, 1'490'000'000, 29, false}};
+    so_far.end_ns = 1'490'000'000;
+    so_far.presents = 89;
+    so_far.complete = false;
+    struct Case {
+        std::optional<Where> from, to;
+        bool settled;
+    };
+    const Case cases[] = {
+        {place("banner"), std::nullopt, true},
+        {place("bands"), place("bands"), true},
+        {place("1.2"), place("1.4"), true},
+        {std::nullopt, place("banner"), false},  // not over yet
+        {place("tunnel"), std::nullopt, false},  // perhaps later on the path
+        {place("2"), std::nullopt, false},
+        {place("1.485"), std::nullopt, false},  // its first frame, at 1.5 s, is still to come
+        {std::nullopt, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.from ? c.from->text : "-") << " to " << (c.to ? c.to->text : "-"));
+        EXPECT_EQ(range_settled(c.from, c.to, so_far), c.settled);
+        if (c.settled) {
+            EXPECT_EQ(choose_range(c.from, c.to, so_far).error, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vga
