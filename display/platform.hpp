@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "display/keyboard.hpp"
 #include "display/surface.hpp"
@@ -25,6 +26,10 @@ public:
     // Moves host key presses into the queue. May throw ProgramExit when the
     // user closes the window or a signal asks the program to stop.
     virtual void pump_events(KeyQueue& keys) = 0;
+
+    // A play of the scene `name` begins (the window shows it in its title).
+    // Called once per play, so a platform may spend a little on it.
+    virtual void scene_started(std::string_view name) { (void)name; }
 
     // Gives the screen back as it was at start; safe to call more than once.
     virtual void close() = 0;

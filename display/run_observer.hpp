@@ -15,6 +15,7 @@ struct PlayFigures {
     std::string name;
     std::array<std::uint64_t, operation_count> calls{};
     std::uint64_t delay_passes = 0;
+    std::uint64_t start_ns = 0;  // the virtual time the play began at
     std::uint64_t virtual_ns = 0;
     std::uint64_t presents = 0;
 };

@@ -110,14 +110,15 @@ void DisplaySession::begin_play(std::string_view name) {
     end_play();
     plays_.push_back({});
     plays_.back().name = name;
+    plays_.back().start_ns = clock_.now();
     in_play_ = true;
-    play_start_ns_ = clock_.now();
+    platform_.scene_started(name);
 }
 
 void DisplaySession::end_play() {
     if (!in_play_) return;
     PlayFigures& play = plays_.back();
-    play.virtual_ns = clock_.now() - play_start_ns_;
+    play.virtual_ns = clock_.now() - play.start_ns;
     in_play_ = false;
     for (RunObserver* observer : observers_) observer->play_ended(play, surface_);
 }

@@ -60,7 +60,6 @@ private:
     std::vector<RunObserver*> observers_;
     std::vector<PlayFigures> plays_;
     bool in_play_ = false;
-    std::uint64_t play_start_ns_ = 0;
 };
 
 // Makes `display` the implicit surface of the free operations; nullptr

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/frame_range.hpp"
 #include "display/session.hpp"
 #include "display/surface.hpp"
 
@@ -19,15 +20,18 @@ void write_snapshot(const Surface& surface, const std::filesystem::path& path);
 // the file is not a 640 x 480 palette picture.
 std::vector<std::uint8_t> read_snapshot(const std::filesystem::path& path);
 
-// Writes DIR/NN-NAME.png at the end of every scene play, NN counting from 01.
+// Writes DIR/NN-NAME.png at the end of every scene play whose end lies in
+// `range` (after its start); NN is the play's number on the path, counting from 01, so a
+// picture has the same name whatever range chose it.
 class SnapshotWriter final : public RunObserver {
 public:
-    explicit SnapshotWriter(std::filesystem::path directory);
+    explicit SnapshotWriter(std::filesystem::path directory, FrameRange range = {});
     void play_ended(const PlayFigures& play, const Surface& surface) override;
 
 private:
     std::filesystem::path directory_;
-    int written_ = 0;
+    FrameRange range_;
+    int plays_ = 0;
 };
 
 }  // namespace vga

@@ -58,6 +58,28 @@ bool is_fullscreen_toggle(SDL_Keycode key, std::uint16_t modifiers) {
     return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0;
 }
 
+bool is_pause_key(SDL_Keycode key, std::uint16_t modifiers) {
+    return key == SDLK_PAUSE && (modifiers & KMOD_CTRL) == 0;
+}
+
+bool ends_pause(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK: return false;
+        default: return key != SDLK_UNKNOWN;
+    }
+}
+
 std::optional<std::string> key_for_press(SDL_Keycode key, std::uint16_t modifiers) {
     // Ctrl together with Alt is AltGr on some hosts, which types text.
     const bool ctrl = (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0;

@@ -15,6 +15,14 @@ namespace vga {
 // Alt+Enter switches fullscreen; it belongs to the window and is not queued.
 bool is_fullscreen_toggle(SDL_Keycode key, std::uint16_t modifiers);
 
+// Pause (Pause/Break without Ctrl) halts the demo as it halts a PC; it
+// belongs to the window and is not queued. With Ctrl it is Ctrl+Break.
+bool is_pause_key(SDL_Keycode key, std::uint16_t modifiers);
+
+// Whether a press ends a pause: any key but a modifier or lock key alone,
+// as on a PC. The key that ends a pause is not queued either.
+bool ends_pause(SDL_Keycode key);
+
 // The key a press gives by itself: Enter, Esc, Backspace, Tab, Ctrl with a
 // letter, Ctrl+Break, and the keys without a character (arrows, editing and
 // function keys). Empty for keys whose character comes as typed text, which

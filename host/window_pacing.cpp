@@ -9,7 +9,9 @@
 namespace vga {
 
 std::int64_t PresentPace::due_ns(std::uint64_t k) const {
-    const long double due = static_cast<long double>(VirtualClock::present_time(k)) / speed_;
+    const std::uint64_t at_ns = VirtualClock::present_time(k);
+    if (at_ns <= from_ns_) return 0;
+    const long double due = static_cast<long double>(at_ns - from_ns_) / speed_;
     constexpr long double latest = static_cast<long double>(std::numeric_limits<std::int64_t>::max() / 2);
     if (!(due < latest)) return static_cast<std::int64_t>(latest);
     return static_cast<std::int64_t>(std::floor(due));

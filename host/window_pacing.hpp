@@ -1,6 +1,7 @@
 // The wall-clock pace of the window: present point k of the virtual clock
-// falls due at its virtual time divided by the speed factor, counted from
-// the moment the window opened.
+// falls due at its virtual time, less the time the window starts showing
+// at (--from), divided by the speed factor, counted from the moment the
+// first picture showed; a pause moves that moment on by its length.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,14 @@ public:
     // sleep itself is not interrupted.
     static constexpr std::int64_t longest_nap_ns = 10'000'000;
 
-    // `refresh_ns`: how often the display shows a new picture.
-    PresentPace(long double speed, std::int64_t refresh_ns) : speed_(speed), refresh_ns_(refresh_ns) {}
+    // `refresh_ns`: how often the display shows a new picture; `from_ns`:
+    // the virtual time the window starts showing at.
+    PresentPace(long double speed, std::int64_t refresh_ns, std::uint64_t from_ns = 0)
+        : speed_(speed), refresh_ns_(refresh_ns), from_ns_(from_ns) {}
 
-    // Nanoseconds after the start at which present k falls due; saturates
-    // rather than overflowing at absurdly slow speeds.
+    // Nanoseconds after the start at which present k falls due (0 for a
+    // present before from_ns); saturates rather than overflowing at
+    // absurdly slow speeds.
     std::int64_t due_ns(std::uint64_t k) const;
 
     // Whether present k is worth drawing at wall time `now_ns`, the last
@@ -39,6 +43,7 @@ public:
 private:
     long double speed_;
     std::int64_t refresh_ns_;
+    std::uint64_t from_ns_;
 };
 
 }  // namespace vga

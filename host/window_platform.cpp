@@ -1,6 +1,7 @@
 #include "host/window_platform.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "host/window_layout.hpp"
 #include "host/window_pacing.hpp"
 #include "host/window_screen.hpp"
+#include "host/window_title.hpp"
 #include "host/stop_signals.hpp"
 
 namespace vga {
@@ -50,10 +52,37 @@ bool asked_for(const char* driver) {
     return asked && driver && std::strstr(asked, driver) != nullptr;
 }
 
+// SDL passes a title to X through the C locale, which has no em dash: the
+// UTF-8 name that window managers show (_NET_WM_NAME) would keep the old
+// title, and the failed conversion leaks. So on X the title is set here,
+// with a plain-ASCII WM_NAME for window managers that know no other.
+void set_window_title(SDL_Window* window, const std::string& title) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        SDL_SetWindowTitle(window, title.c_str());
+        return;
+    }
+    ::Display* display = info.info.x11.display;
+    const ::Window x_window = info.info.x11.window;
+    XChangeProperty(display, x_window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    std::string ascii;
+    for (const unsigned char c : title) {
+        // A stand-in for each character beyond ASCII: its lead byte.
+        if (c < 0x80 || c >= 0xC0) ascii += c < 0x80 ? static_cast<char>(c) : '-';
+    }
+    XStoreName(display, x_window, ascii.c_str());
+    XFlush(display);
+}
+
 class WindowPlatform final : public Platform {
 public:
     explicit WindowPlatform(const WindowSettings& settings)
-        : settings_(settings), pace_(settings.speed, refresh_period_ns(nullptr)), fullscreen_(settings.fullscreen) {}
+        : settings_(settings),
+          pace_(settings.speed, refresh_period_ns(nullptr), settings.range.from_ns),
+          fullscreen_(settings.fullscreen) {}
     ~WindowPlatform() override { close(); }
 
     WindowPlatform(const WindowPlatform&) = delete;
@@ -62,9 +91,15 @@ public:
     void open() override;
     void present(const Surface& surface, std::uint64_t index, std::uint64_t due_ns) override;
     void pump_events(KeyQueue& keys) override;
+    void scene_started(std::string_view name) override;
     void close() override;
 
 private:
+    // Where the run stands against the range of frames to show.
+    enum class Stage {
+        before,   // computing up to --from as fast as it can, showing nothing
+        showing,  // at the pace
+    };
     [[noreturn]] void fail(const std::string& why);
     void stop_if_asked();
     void take_host_events();
@@ -72,6 +107,9 @@ private:
     void queue(std::string key);
     void toggle_fullscreen();
     void show(const Surface& surface);
+    void show_first(const Surface& surface);
+    void hold_paused(const Surface& surface);
+    void retitle();
     std::int64_t elapsed_ns() const { return monotonic_ns() - start_ns_; }
 
     WindowSettings settings_;
@@ -88,6 +126,14 @@ private:
     std::uint64_t shown_version_ = 0;
     bool close_requested_ = false;
     std::deque<std::string> pending_keys_;
+
+    Stage stage_ = Stage::showing;
+    std::uint64_t presents_passed_ = 0;  // while computing up to --from
+    bool pause_requested_ = false;
+    bool paused_ = false;
+    bool swallow_text_ = false;  // the typed text of the key that ended a pause
+    TitleState title_;
+    std::string shown_title_;
 
     StopSignals stop_signals_;
 };
@@ -144,9 +190,12 @@ void WindowPlatform::open() {
     if (!screen_) fail("cannot draw in the window (" + sdl_error() + ")");
     stop_signals_.install();  // from the moment the window can be seen
     SDL_ShowWindow(window_);
-    pace_ = PresentPace(settings_.speed, refresh_period_ns(window_));
+    pace_ = PresentPace(settings_.speed, refresh_period_ns(window_), settings_.range.from_ns);
+    shown_title_ = "vgademo";
+    retitle();
 
     SDL_StartTextInput();
+    stage_ = settings_.range.from_ns > 0 ? Stage::before : Stage::showing;
     start_ns_ = monotonic_ns();
 }
 
@@ -202,14 +251,27 @@ void WindowPlatform::handle(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: {
             const SDL_Keysym& key = event.key.keysym;
+            swallow_text_ = false;  // a key's typed text comes right after its own press
             if (is_fullscreen_toggle(key.sym, key.mod)) {
                 if (!event.key.repeat) toggle_fullscreen();
+            } else if (paused_) {
+                // Like a PC, the key that ends the pause goes nowhere else.
+                if (ends_pause(key.sym)) {
+                    paused_ = false;
+                    swallow_text_ = true;
+                }
+            } else if (is_pause_key(key.sym, key.mod)) {
+                if (!event.key.repeat && stage_ == Stage::showing) pause_requested_ = true;
             } else if (std::optional<std::string> pressed = key_for_press(key.sym, key.mod)) {
                 queue(std::move(*pressed));
             }
             break;
         }
         case SDL_TEXTINPUT:
+            if (swallow_text_ || paused_) {
+                swallow_text_ = false;
+                break;
+            }
             for (std::string& typed : keys_for_text(event.text.text)) queue(std::move(typed));
             break;
         default: break;
@@ -217,8 +279,10 @@ void WindowPlatform::handle(const SDL_Event& event) {
 }
 
 // Held until the next poll; more than a full queue could never be taken.
+// Keys typed before the first picture shows are dropped: the range was
+// chosen on the path without them.
 void WindowPlatform::queue(std::string key) {
-    if (pending_keys_.size() < KeyQueue::capacity) pending_keys_.push_back(std::move(key));
+    if (stage_ == Stage::showing && pending_keys_.size() < KeyQueue::capacity) pending_keys_.push_back(std::move(key));
 }
 
 void WindowPlatform::toggle_fullscreen() {
@@ -227,22 +291,85 @@ void WindowPlatform::toggle_fullscreen() {
     redraw_needed_ = true;
 }
 
-void WindowPlatform::present(const Surface& surface, std::uint64_t index, std::uint64_t) {
+void WindowPlatform::present(const Surface& surface, std::uint64_t index, std::uint64_t due_ns) {
     if (!window_) return;
     stop_if_asked();
+    if (due_ns > settings_.range.to_ns) {
+        // Past --to the window goes as at the end of the demo; the run
+        // computes on unseen, for its figures and files.
+        close();
+        return;
+    }
+    if (stage_ == Stage::before) {
+        if (due_ns < settings_.range.from_ns) {
+            // Now and then, so that the close button still answers.
+            if (++presents_passed_ % 64 == 0) take_host_events();
+            return;
+        }
+        show_first(surface);
+    } else {
+        take_host_events();
+        if (pace_.worth_drawing(index, elapsed_ns(), last_drawn_ns_)) {
+            for (std::int64_t nap = pace_.nap_ns(index, elapsed_ns()); nap > 0;
+                 nap = pace_.nap_ns(index, elapsed_ns())) {
+                sleep_ns(nap);
+                stop_if_asked();
+                take_host_events();
+            }
+            if (surface.version() != shown_version_ || redraw_needed_) show(surface);
+        }
+    }
+    if (pause_requested_) hold_paused(surface);
+}
+
+// The picture at --from shows at once, and the pace counts from it.
+void WindowPlatform::show_first(const Surface& surface) {
+    stage_ = Stage::showing;
     take_host_events();
-    if (!pace_.worth_drawing(index, elapsed_ns(), last_drawn_ns_)) return;
-    for (std::int64_t nap = pace_.nap_ns(index, elapsed_ns()); nap > 0; nap = pace_.nap_ns(index, elapsed_ns())) {
-        sleep_ns(nap);
+    start_ns_ = monotonic_ns();
+    redraw_needed_ = true;
+    show(surface);
+}
+
+// The picture and the virtual clock stand still until the next key press;
+// the pace then goes on as if the pause had not been.
+void WindowPlatform::hold_paused(const Surface& surface) {
+    pause_requested_ = false;
+    paused_ = true;
+    title_.paused = true;
+    retitle();
+    if (surface.version() != shown_version_) show(surface);  // the picture of this very present
+    const std::int64_t began_ns = monotonic_ns();
+    while (paused_) {
+        sleep_ns(PresentPace::longest_nap_ns);
         stop_if_asked();
         take_host_events();
+        if (redraw_needed_) show(surface);
     }
-    if (surface.version() != shown_version_ || redraw_needed_) show(surface);
+    const std::int64_t paused_ns = monotonic_ns() - began_ns;
+    start_ns_ += paused_ns;
+    last_drawn_ns_ -= paused_ns;
+    title_.paused = false;
+    retitle();
+}
+
+void WindowPlatform::scene_started(std::string_view name) {
+    title_.scene = std::string(name);
+    if (window_) retitle();
+}
+
+// Only a changed title reaches the window manager.
+void WindowPlatform::retitle() {
+    std::string title = window_title(title_);
+    if (title == shown_title_) return;
+    set_window_title(window_, title);
+    shown_title_ = std::move(title);
 }
 
 void WindowPlatform::pump_events(KeyQueue& keys) {
     if (!window_) return;
     stop_if_asked();
+    if (stage_ == Stage::before) return;  // no key reaches the queue before the first picture
     take_host_events();
     while (!pending_keys_.empty()) {
         keys.push(std::move(pending_keys_.front()));  // a full queue drops the key, as on a PC

@@ -1,4 +1,5 @@
 // Entry point: options, the platform behind the door, the run, and the exit.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,16 @@
 
 namespace {
 
+// The whole run's figures, with the range of frames chosen by --from and --to.
+nlohmann::json figures_of(const vga::RunStatistics& statistics, const vga::Options& options) {
+    nlohmann::json figures = statistics.to_json();
+    if (!options.range.whole()) {
+        const std::uint64_t end_ns = figures["virtual_ns"];
+        figures["range"] = {{"from_ns", options.range.from_ns}, {"to_ns", std::min(options.range.to_ns, end_ns)}};
+    }
+    return figures;
+}
+
 int run(const vga::Options& options) {
     vga::remove_outputs_on_stop_signals();
     std::unique_ptr<vga::Platform> platform;
@@ -29,7 +40,9 @@ int run(const vga::Options& options) {
         platform = std::make_unique<vga::HeadlessPlatform>();
     } else {
 #if VGA_WINDOW
-        platform = vga::make_window_platform(options.window);
+        vga::WindowSettings window = options.window;
+        window.range = options.range;
+        platform = vga::make_window_platform(window);
 #else
         throw vga::FatalError("vgademo: this build has no window; it plays only with --headless");
 #endif
@@ -38,7 +51,8 @@ int run(const vga::Options& options) {
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
     std::optional<vga::SnapshotWriter> snapshots;
-    if (!options.snapshot_directory.empty()) display.watch(snapshots.emplace(options.snapshot_directory));
+    if (!options.snapshot_directory.empty())
+        display.watch(snapshots.emplace(options.snapshot_directory, options.range));
     std::optional<vga::RunStatistics> statistics;
     if (!options.stats_json_path.empty() || options.stats_table) display.watch(statistics.emplace(display));
 
@@ -47,7 +61,7 @@ int run(const vga::Options& options) {
     if (statistics && statistics->complete()) {
         if (!options.stats_json_path.empty()) {
             vga::OutputFile file(options.stats_json_path);
-            const std::string text = statistics->to_json().dump(2) + "\n";
+            const std::string text = figures_of(*statistics, options).dump(2) + "\n";
             std::fwrite(text.data(), 1, text.size(), file.stream());
             file.commit();
         }

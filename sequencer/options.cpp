@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "display/keyboard.hpp"
+#include "sequencer/timeline.hpp"
+#include "sequencer/where.hpp"
 
 #ifndef VGADEMO_VERSION
 #define VGADEMO_VERSION "unknown"
@@ -30,6 +32,57 @@ std::optional<ScheduledKey> parse_press(const std::string& text) {
     const long double seconds = std::strtold(seconds_text.c_str(), &end);
     if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds > 1.0e9L) return std::nullopt;
     return ScheduledKey{*key, static_cast<std::uint64_t>(std::llround(seconds * 1.0e9L))};
+}
+
+// Reads the --from, --to or --scene value `text` into `where`; false after
+// telling the user what is wrong with it.
+bool read_where(const char* option, const CLI::Option* given, const std::string& text, std::optional<Where>& where) {
+    if (given->count() == 0) return true;
+    std::string why;
+    where = parse_where(text, why);
+    if (!where) std::cerr << "vgademo: " << option << ": bad value '" << text << "' (" << why << ")\n";
+    return where.has_value();
+}
+
+// Turns --from, --to and --scene into the range of frames, against the
+// path's timeline; prints the timeline for --list-scenes.
+struct WhereOptions {
+    std::string from_text, to_text, scene_text;
+    CLI::Option *from = nullptr, *to = nullptr, *scene = nullptr;
+};
+
+std::optional<int> settle_range(const WhereOptions& given, Options& options) {
+    const std::string& scene_text = given.scene_text;
+    std::optional<Where> from, to;
+    if (given.scene->count() > 0) {
+        if (!read_where("--scene", given.scene, scene_text, from)) return 2;
+        if (from->ns) {
+            std::cerr << "vgademo: --scene: bad value '" << scene_text << "' (want a scene: " << scene_name_list()
+                      << ")\n";
+            return 2;
+        }
+        to = from;
+    }
+    if (!read_where("--from", given.from, given.from_text, from) || !read_where("--to", given.to, given.to_text, to))
+        return 2;
+    if (!from && !to && !options.list_scenes) return std::nullopt;
+
+    // Only the list needs the whole path; a range is mostly settled early on.
+    const Timeline timeline =
+        options.list_scenes
+            ? path_timeline(options.presses)
+            : path_timeline(options.presses, [&](const Timeline& so_far) { return range_settled(from, to, so_far); });
+    const RangeChoice choice = choose_range(from, to, timeline);
+    if (!choice.error.empty()) {
+        std::cerr << "vgademo: " << choice.error << "\n";
+        return 2;
+    }
+    options.range = choice.range;
+    if (options.list_scenes) {
+        std::cout << timeline_table(timeline);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -62,6 +115,22 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->type_name("X")
         ->check(CLI::PositiveNumber);
 
+    WhereOptions where;
+    where.from = app.add_option("--from", where.from_text,
+                                "Start at WHERE: virtual seconds (83.5) or the start of a scene's first play (curves); "
+                                "in the window what comes before is computed without being shown")
+                     ->type_name("WHERE");
+    where.to = app.add_option("--to", where.to_text, "End at WHERE: virtual seconds or the end of a scene's first play")
+                   ->type_name("WHERE");
+    where.scene =
+        app.add_option("--scene", where.scene_text, "Only the first play of scene NAME: --from NAME --to NAME")
+            ->type_name("NAME")
+            ->excludes(where.from)
+            ->excludes(where.to);
+    app.add_flag("--list-scenes", options.list_scenes,
+                 "Print every scene play of the path (with --press): number, name, start and end in virtual "
+                 "seconds, presents");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -87,7 +156,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         }
         options.presses.push_back(*press);
     }
-    return std::nullopt;
+    return settle_range(where, options);
 }
 
 }  // namespace vga

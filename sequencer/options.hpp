@@ -19,12 +19,14 @@ struct Options {
     bool stats_table = false;
     std::vector<ScheduledKey> presses;
     FrameRange range;  // --from, --to: the frames written out or shown
+    bool list_scenes = false;
     WindowSettings window;
 };
 
 // Parses argv into `options`. Returns an exit status when the program should
 // stop at once: 0 after --help or --version, 2 after a bad option or value
-// (with a one-line error on standard error).
+// (with a one-line error on standard error). --from, --to and --scene are
+// resolved against a headless run of the path, which --list-scenes prints.
 std::optional<int> parse_options(int argc, const char* const* argv, Options& options);
 
 }  // namespace vga

@@ -126,6 +126,33 @@ TEST(WindowKeys, AltEnterBelongsToTheWindow) {
     }
 }
 
+// Pause halts the demo unless Ctrl makes it Ctrl+Break (two NULs, queued);
+// any key but a modifier or lock key alone ends the pause.
+TEST(WindowKeys, PauseBelongsToTheWindowAndMostKeysEndIt) {
+    struct Case {
+        SDL_Keycode key;
+        std::uint16_t modifiers;
+        bool pauses;
+        bool ends_pause;
+    };
+    const Case cases[] = {
+        {SDLK_PAUSE, KMOD_NONE, true, true},      {SDLK_PAUSE, KMOD_LSHIFT, true, true},
+        {SDLK_PAUSE, KMOD_LCTRL, false, true},    {SDLK_PAUSE, KMOD_RCTRL, false, true},
+        {SDLK_v, KMOD_NONE, false, true},         {SDLK_UP, KMOD_NONE, false, true},
+        {SDLK_ESCAPE, KMOD_NONE, false, true},    {SDLK_LSHIFT, KMOD_LSHIFT, false, false},
+        {SDLK_RCTRL, KMOD_RCTRL, false, false},   {SDLK_LALT, KMOD_LALT, false, false},
+        {SDLK_CAPSLOCK, KMOD_NONE, false, false}, {SDLK_NUMLOCKCLEAR, KMOD_NONE, false, false},
+        {SDLK_UNKNOWN, KMOD_NONE, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers);
+        EXPECT_EQ(is_pause_key(c.key, c.modifiers), c.pauses);
+        EXPECT_EQ(ends_pause(c.key), c.ends_pause);
+    }
+    EXPECT_EQ(key_for_press(SDLK_PAUSE, KMOD_NONE), std::nullopt);  // Pause alone is never queued
+    EXPECT_EQ(key_for_press(SDLK_PAUSE, KMOD_LCTRL), std::string(2, '\0'));
+}
+
 TEST(WindowKeys, TypedTextInCodePage437) {
     struct Case {
         std::string utf8;

@@ -112,6 +112,29 @@ TEST(WindowPace, NapsAreShortAndNeverNegative) {
     }
 }
 
+// With --from the pace counts from the first picture shown: a present falls
+// due at its virtual time less the start, over the speed; earlier ones at once.
+TEST(WindowPace, PresentsAfterAStartPointFallDueFromThatPoint) {
+    struct Case {
+        long double speed;
+        std::uint64_t from_ns;
+        std::uint64_t k;
+        std::int64_t due_ns;
+    };
+    const Case cases[] = {
+        {1.0L, 1'000'000'000, 60, 0},               // the present at the start itself
+        {1.0L, 1'000'000'000, 61, 16'666'666},      // present 61 lies at 1,016,666,666 ns
+        {1.0L, 1'000'000'000, 59, 0},               // before the start: at once
+        {2.0L, 1'000'000'000, 120, 500'000'000},    // one virtual second later, at twice the speed
+        {0.05L, 60'247'157'000, 3615, 56'860'000},  // present 3615 lies at 60,250,000,000 ns
+        {1.0L, 60'247'157'000, 3616, 19'509'666},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from_ns << " present " << c.k);
+        EXPECT_EQ(PresentPace(c.speed, refresh_60hz, c.from_ns).due_ns(c.k), c.due_ns);
+    }
+}
+
 // A sleep piece is at most one present interval at speed 1, so a signal or
 // the close button is noticed within one interval.
 TEST(WindowPace, LongestNapFitsInOnePresentIntervalAtSpeedOne) {

@@ -186,6 +186,146 @@ TEST_F(ProgramTest, GoldenDigestsHoldForEveryPinnedPath) {
     }
 }
 
+// One play as --list-scenes prints it.
+struct ListedPlay {
+    int number;
+    std::string name;
+    std::uint64_t start_ns, end_ns, presents;
+};
+
+std::uint64_t nanoseconds(const std::string& seconds) {
+    const auto point = seconds.find('.');
+    return std::stoull(seconds.substr(0, point)) * 1'000'000'000 + std::stoull(seconds.substr(point + 1));
+}
+
+std::vector<ListedPlay> listed_plays(const std::string& table, ListedPlay& total) {
+    std::istringstream lines(table);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    std::vector<ListedPlay> plays;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        ListedPlay play{};
+        std::string start, end;
+        if (line.find("total") != std::string::npos) {
+            fields >> play.name >> start >> end >> play.presents;
+        } else {
+            fields >> play.number >> play.name >> start >> end >> play.presents;
+        }
+        play.start_ns = nanoseconds(start);
+        play.end_ns = nanoseconds(end);
+        (play.name == "total" ? total : plays.emplace_back()) = play;
+    }
+    return plays;
+}
+
+// The list of plays agrees with the pinned figures of the same path, and
+// its times follow on from one another to the virtual length.
+TEST_F(ProgramTest, ListScenesGivesEveryPlayOfThePath) {
+    const nlohmann::json golden = nlohmann::json::parse(slurp(GOLDEN_DIGESTS));
+    for (const nlohmann::json& path : golden["paths"]) {
+        const std::string name = path["name"];
+        if (name != "full" && path["press"] != nlohmann::json::array({"v@0"})) continue;
+        std::string arguments = "--list-scenes";
+        for (const std::string press : path["press"]) arguments += " --press " + press;
+        const Result result = run(arguments);
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_EQ(result.err, "") << name;
+        ListedPlay total{};
+        const std::vector<ListedPlay> plays = listed_plays(result.out, total);
+        ASSERT_EQ(plays.size(), path["scenes"].size()) << name << ":\n" << result.out;
+        std::uint64_t at_ns = 0, presents = 0;
+        for (std::size_t i = 0; i < plays.size(); ++i) {
+            SCOPED_TRACE(name + " play " + std::to_string(i + 1));
+            EXPECT_EQ(plays[i].number, static_cast<int>(i + 1));
+            EXPECT_EQ(plays[i].name, path["scenes"][i]["name"]);
+            EXPECT_EQ(plays[i].presents, path["scenes"][i]["presents"]);
+            EXPECT_EQ(plays[i].start_ns, at_ns);
+            EXPECT_GT(plays[i].end_ns, plays[i].start_ns);
+            at_ns = plays[i].end_ns;
+            presents += plays[i].presents;
+        }
+        EXPECT_EQ(at_ns, path["virtual_ns"]) << name;
+        EXPECT_EQ(total.end_ns, path["virtual_ns"]) << name;
+        EXPECT_EQ(total.presents, presents) << name;
+        EXPECT_EQ(total.presents, path["presents"]) << name;
+    }
+}
+
+// Only the plays that end inside the range leave a picture, under the same
+// name as in a whole run; the figures still cover the whole run.
+TEST_F(ProgramTest, FromAndToChooseThePicturesWritten) {
+    const Result whole = run("--headless --snapshots '" + (work_ / "whole").string() + "'");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    struct Case {
+        std::string arguments;
+        std::vector<std::string> pictures;
+    };
+    const std::vector<Case> cases = {
+        {"--scene curves", {"06-curves.png"}},
+        {"--from banner", {"07-banner.png", "08-bands.png", "09-tunnel.png"}},
+        {"--to 31", {"01-rings.png", "02-spokes.png"}},
+        {"--from 17.2 --to squares", {"02-spokes.png", "03-bands.png", "04-squares.png"}},
+        {"--press v@0 --scene bands", {"03-bands.png"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path shots = work_ / "shots";
+        fs::remove_all(shots);
+        const Result result = run("--headless " + c.arguments + " --snapshots '" + shots.string() + "'");
+        ASSERT_EQ(result.status, 0) << c.arguments << ": " << result.err;
+        EXPECT_EQ(pictures(shots), c.pictures) << c.arguments;
+        if (c.arguments.find("--press") != std::string::npos) continue;
+        for (const std::string& picture : pictures(shots))
+            EXPECT_EQ(read_snapshot(shots / picture), read_snapshot(work_ / "whole" / picture)) << picture;
+    }
+
+    const nlohmann::json golden = nlohmann::json::parse(slurp(GOLDEN_DIGESTS));
+    const Result ranged = run("--headless --scene curves --stats-json '" + (work_ / "stats.json").string() + "'");
+    ASSERT_EQ(ranged.status, 0) << ranged.err;
+    const nlohmann::json stats = figures("stats.json");
+    EXPECT_EQ(stats["frames_sha256"], golden["paths"][0]["frames_sha256"]);
+    EXPECT_EQ(stats["scenes"].size(), 9u);
+    std::uint64_t before_curves = 0;
+    for (int i = 0; i < 5; ++i) before_curves += stats["scenes"][i]["virtual_ns"].get<std::uint64_t>();
+    EXPECT_EQ(stats["range"]["from_ns"], before_curves);
+    EXPECT_EQ(stats["range"]["to_ns"], before_curves + stats["scenes"][5]["virtual_ns"].get<std::uint64_t>());
+}
+
+TEST_F(ProgramTest, BadPlacesOnThePathNameTheProblemAndRunNothing) {
+    struct Case {
+        std::string arguments;
+        std::string named;  // a piece the one line must hold
+    };
+    const std::vector<Case> cases = {
+        {"--from -3", "-3"},
+        {"--to -0.5", "-0.5"},
+        {"--from fish", "fish"},
+        {"--to Curves", "Curves"},
+        {"--from 1e3", "1e3"},
+        {"--from ''", "--from"},
+        {"--from 200", "past the end"},
+        {"--to 146.9", "past the end"},
+        {"--from 99999999999", "99999999999"},
+        {"--to 10 --from 20", "before"},
+        {"--from curves --to rings", "before"},
+        {"--press v@0 --from spokes", "spokes"},
+        {"--press v@0 --scene curves", "curves"},
+        {"--scene 3", "3"},
+        {"--scene curves --from 2", "--scene"},
+        {"--from 146.82", "no frame"},
+        {"--from 10.001 --to 10.01", "no frame"},
+        {"--list-scenes --from fish", "fish"},
+    };
+    for (const Case& c : cases) {
+        const Result result = run("--headless " + c.arguments + " --snapshots '" + (work_ / "never").string() + "'");
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_NE(result.err.find(c.named), std::string::npos) << c.arguments << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.arguments << ": " << result.err;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_FALSE(fs::exists(work_ / "never")) << c.arguments;
+    }
+}
+
 TEST_F(ProgramTest, StatsTableGoesToStandardError) {
     const Result result = run("--headless --press v@0 --stats");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -219,7 +359,7 @@ TEST_F(ProgramTest, HelpAndVersion) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--headless", "--snapshots", "--press", "--stats-json", "--stats", "--speed", "--scale",
-                               "--fullscreen", "--version"})
+                               "--fullscreen", "--version", "--from", "--to", "--scene", "--list-scenes"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);

@@ -4,12 +4,15 @@
 #   window_test.sh no-display VGADEMO
 #       with no display at all: "Illegal function call" first on stderr,
 #       status 1, within a second.
-#   window_test.sh xvfb VGADEMO X11_PROBE
+#   window_test.sh xvfb VGADEMO X11_PROBE HEADLESS_FRAME
 #       under a virtual X server: the window shows, pixel for pixel through
 #       the palette and the scale, what the headless run computes; a typed
 #       v skips to the finale; a resize letterboxes; the close button,
 #       SIGTERM and SIGINT end the program at once with 0, 143 and 130;
-#       under a window manager Alt+Enter and --fullscreen fill the screen.
+#       under a window manager Alt+Enter and --fullscreen fill the screen;
+#       the title names the scene; Pause freezes the picture and the key
+#       that ends the pause is not queued; --from shows the picture at a
+#       scene's start at once and --to ends the run.
 #       Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
 
@@ -62,6 +65,7 @@ no_display() {
 # ---- under Xvfb ----------------------------------------------------------
 
 probe=${3:-}
+headless_frame=${4:-}
 work=""
 xvfb_pid=""
 demo_pid=""
@@ -105,7 +109,7 @@ start_demo() {
     demo_pid=$!
     window=""
     for _ in $(seq 1000); do
-        window=$(xdotool search --onlyvisible --name '^vgademo$' 2>/dev/null | head -n 1)
+        window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1)
         [ -n "$window" ] && return 0
         kill -0 "$demo_pid" 2>/dev/null || break
         sleep 0.005
@@ -138,6 +142,18 @@ stop_demo() {
     echo "$name: status $status ${elapsed} ms after $how"
 }
 
+# Waits up to two seconds for the window's title to become $1.
+wait_for_title() {
+    local want=$1 title=""
+    for _ in $(seq 400); do
+        title=$(xdotool getwindowname "$window" 2>/dev/null)
+        [ "$title" = "$want" ] && return 0
+        sleep 0.005
+    done
+    echo "title is '$title', want '$want'" >&2
+    return 1
+}
+
 # Waits up to a second for the window to take the size $1 (WIDTHxHEIGHT).
 wait_for_size() {
     local want=$1 size=""
@@ -155,7 +171,7 @@ xvfb() {
         echo "Xvfb is not installed: skipped"
         exit 77
     fi
-    for tool in xdotool openbox "$probe"; do
+    for tool in xdotool openbox "$probe" "$headless_frame"; do
         command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
     done
     work=$(mktemp -d)
@@ -217,7 +233,52 @@ xvfb() {
         stop_demo closed close 0
     fi
 
-    # 4. Fullscreen needs a window manager. Alt+Enter fills the 1600 x 1200
+    # 4. At the period pace the title names the scene. Pause freezes the
+    #    picture and says so; the v that ends the pause is not queued, so
+    #    the rings do not skip (the figures of the whole run, written after
+    #    --to 3 closed the window, still have all nine plays).
+    if start_demo paused --to 3 --stats-json "$work/paused.json"; then
+        wait_for_title "vgademo — rings" || fail "paused: the title does not name the rings"
+        sleep 0.3
+        xdotool key Pause
+        wait_for_title "vgademo — paused" || fail "paused: the title does not say paused"
+        "$probe" still "$window" 1000 >/dev/null || fail "paused: the picture moved while paused"
+        xdotool key v
+        wait_for_title "vgademo — rings" || fail "paused: v did not end the pause"
+        "$probe" moves "$window" 1000 || fail "paused: the picture stood still after the pause"
+        wait_for_exit "$demo_pid" 10000
+        status=$exit_status
+        [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+        demo_pid=""
+        [ "$status" = 0 ] || fail "paused: status $status after --to 3, want 0"
+        [ ! -s "$work/paused.err" ] || fail "paused: wrote to stderr: $(cat "$work/paused.err")"
+        plays=$(grep -o '"name": *"[a-z]*"' "$work/paused.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+        [ "$plays" = "rings spokes bands squares greetings curves banner bands tunnel " ] ||
+            fail "paused: the v that ended the pause reached the queue; plays: $plays"
+        grep -q '"to_ns": *3000000000' "$work/paused.json" || fail "paused: the figures lack the range"
+        echo "paused: froze for a second, v resumed without skipping, ended after --to 3"
+    fi
+
+    # 5. --from curves shows, at once, the first frame the curves scene
+    #    presents, pixel for pixel as the headless run computes it (at a
+    #    slow speed the picture stays long enough to be captured).
+    curves_ns=$("$vgademo" --list-scenes | awk '$2 == "curves" { sub(/\./, "", $3); sub(/^0+/, "", $3); print $3; exit }')
+    "$headless_frame" "$curves_ns" "$work/curves.png" || fail "no headless frame at $curves_ns ns"
+    launched=$(now_ms)
+    if start_demo from --from curves --speed 0.05; then
+        appeared=$(now_ms)
+        "$probe" match "$window" "$work/curves.png" 480 0 0 2 5000 >/dev/null ||
+            fail "from: the curves' first frame never showed"
+        shown=$(now_ms)
+        # A sanitizer build computes a few times slower (VGADEMO_SLOWDOWN).
+        ((shown - appeared < 500 * ${VGADEMO_SLOWDOWN:-1})) ||
+            fail "from: the picture showed $((shown - appeared)) ms after the window"
+        wait_for_title "vgademo — curves" || fail "from: the title does not name the curves"
+        echo "from: curves' first frame $((shown - launched)) ms after launch, $((shown - appeared)) ms after the window appeared"
+        stop_demo from TERM 143
+    fi
+
+    # 6. Fullscreen needs a window manager. Alt+Enter fills the 1600 x 1200
     #    screen with the picture centred at the same scale, and a second
     #    Alt+Enter gives the window back; --fullscreen starts filled.
     openbox --sm-disable >"$work/wm.log" 2>&1 &

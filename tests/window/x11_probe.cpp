@@ -9,9 +9,17 @@
 //       SCALE with its top left corner at window pixel (X, Y), in the
 //       palette's colours, with black everywhere else in the band; exit 0
 //       once it does, 1 when it still does not after TIMEOUT_MS.
+//   x11_probe still WINDOW MS
+//       captures the window again and again for MS; exit 0 when every
+//       capture equals the first (and the first is not all black), 1 when
+//       one differs.
+//   x11_probe moves WINDOW TIMEOUT_MS
+//       exit 0 once a capture differs from the first, 1 when none does
+//       within TIMEOUT_MS.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -137,10 +145,55 @@ int match_window(Display* display, Window window, const std::vector<std::uint8_t
     return 1;
 }
 
+// The whole window's pixels, or empty when it cannot be captured.
+std::vector<unsigned long> capture(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<unsigned long> pixels;
+    pixels.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x) pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+}
+
+// `still`: every capture for `ms` equals the first; `moves`: one differs
+// within `ms`.
+int watch_window(Display* display, Window window, bool want_still, long ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const std::vector<unsigned long> first = capture(display, window);
+    if (first.empty()) {
+        std::fprintf(stderr, "x11_probe: the window could not be captured\n");
+        return 1;
+    }
+    if (want_still && std::all_of(first.begin(), first.end(), [&](unsigned long p) { return p == first[0]; })) {
+        std::fprintf(stderr, "x11_probe: the window shows one colour only, nothing that could move\n");
+        return 1;
+    }
+    long captures = 1;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::vector<unsigned long> now = capture(display, window);
+        ++captures;
+        if (now != first) {
+            if (want_still) std::fprintf(stderr, "x11_probe: capture %ld differs from the first\n", captures);
+            return want_still ? 1 : 0;
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    if (!want_still) std::fprintf(stderr, "x11_probe: %ld captures in %ld ms, all the same\n", captures, ms);
+    std::printf("x11_probe: %ld captures\n", captures);
+    return want_still ? 0 : 1;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: x11_probe close WINDOW\n"
-                 "       x11_probe match WINDOW SNAPSHOT ROWS X Y SCALE TIMEOUT_MS\n");
+                 "       x11_probe match WINDOW SNAPSHOT ROWS X Y SCALE TIMEOUT_MS\n"
+                 "       x11_probe still WINDOW MS\n"
+                 "       x11_probe moves WINDOW TIMEOUT_MS\n");
     return 2;
 }
 
@@ -160,6 +213,8 @@ int main(int argc, char** argv) {
     try {
         if (command == "close" && argc == 3) {
             status = close_window(display, window);
+        } else if ((command == "still" || command == "moves") && argc == 4) {
+            status = watch_window(display, window, command == "still", std::atol(argv[3]));
         } else if (command == "match" && argc == 9) {
             const std::vector<std::uint8_t> picture = vga::read_snapshot(argv[3]);
             const int rows = std::atoi(argv[4]);

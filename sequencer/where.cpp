@@ -1,0 +1,135 @@
+#include "sequencer/where.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "display/clock.hpp"
+#include "sequencer/sequence.hpp"
+
+namespace vga {
+
+namespace {
+
+// More seconds than any path lasts; keeps the conversion to nanoseconds exact.
+constexpr long double longest_seconds = 1.0e9L;
+
+bool all_digits_and_one_point(std::string_view text) {
+    const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto points = std::count(text.begin(), text.end(), '.');
+    return digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == text.size();
+}
+
+std::string name_of_place(const char* option, const Where& where) { return std::string(option) + " " + where.text; }
+
+// The path's plays in order, for the message about a scene it leaves out.
+std::string played_names(const Timeline& timeline) {
+    std::string names;
+    for (const ScenePlay& play : timeline.plays) {
+        if (timeline.first_play(play.name) != &play) continue;
+        if (!names.empty()) names += ", ";
+        names += play.name;
+    }
+    return names;
+}
+
+// The first present point whose time lies at or after `ns`.
+std::uint64_t first_present_at_or_after(std::uint64_t ns) {
+    std::uint64_t k = std::max<std::uint64_t>(1, ns / 50'000'000 * 3);
+    while (VirtualClock::present_time(k) < ns) ++k;
+    return k;
+}
+
+}  // namespace
+
+std::string scene_name_list() {
+    std::string list;
+    for (std::string_view name : scene_names) {
+        if (!list.empty()) list += ", ";
+        list += name;
+    }
+    return list;
+}
+
+std::optional<Where> parse_where(std::string_view text, std::string& why) {
+    Where where{std::string(text), std::nullopt, {}};
+    if (std::find(scene_names.begin(), scene_names.end(), text) != scene_names.end()) {
+        where.scene = std::string(text);
+        return where;
+    }
+    if (!text.empty() && text.front() == '-' && all_digits_and_one_point(text.substr(1))) {
+        why = "a time before the start";
+        return std::nullopt;
+    }
+    if (!all_digits_and_one_point(text)) {
+        why = "want virtual seconds, such as 83.5, or a scene: " + scene_name_list();
+        return std::nullopt;
+    }
+    errno = 0;
+    const long double seconds = std::strtold(where.text.c_str(), nullptr);
+    if (errno != 0 || !(seconds <= longest_seconds)) {
+        why = "past the end of any path";
+        return std::nullopt;
+    }
+    where.ns = static_cast<std::uint64_t>(std::llround(seconds * 1.0e9L));
+    return where;
+}
+
+bool range_settled(const std::optional<Where>& from, const std::optional<Where>& to, const Timeline& so_far) {
+    std::uint64_t from_ns = 0;
+    for (const std::optional<Where>* where : {&from, &to}) {
+        if (!*where) continue;
+        if ((*where)->ns) {
+            if (so_far.end_ns < *(*where)->ns) return false;
+            if (where == &from) from_ns = *(*where)->ns;
+            continue;
+        }
+        const ScenePlay* play = so_far.first_play((*where)->scene);
+        if (!play || (where == &to && !play->ended)) return false;
+        if (where == &from) from_ns = play->start_ns;
+    }
+    return so_far.presents >= first_present_at_or_after(from_ns);
+}
+
+RangeChoice choose_range(const std::optional<Where>& from, const std::optional<Where>& to, const Timeline& timeline) {
+    RangeChoice choice;
+    struct End {
+        const char* option;
+        const std::optional<Where>& where;
+        bool is_to;
+        std::uint64_t* ns;
+    };
+    const End ends[] = {{"--from", from, false, &choice.range.from_ns}, {"--to", to, true, &choice.range.to_ns}};
+    for (const End& end : ends) {
+        if (!end.where) continue;
+        const Where& where = *end.where;
+        const ScenePlay* play = where.ns ? nullptr : timeline.first_play(where.scene);
+        if (!where.ns && !play) {
+            choice.error = std::string(end.option) + ": the path does not play " + where.scene + " (it plays " +
+                           played_names(timeline) + ")";
+            return choice;
+        }
+        const std::uint64_t ns = where.ns ? *where.ns : end.is_to ? play->end_ns : play->start_ns;
+        if (ns > timeline.end_ns) {
+            choice.error = name_of_place(end.option, where) + " lies past the end of the path (" +
+                           seconds_text(timeline.end_ns) + " s)";
+            return choice;
+        }
+        *end.ns = ns;
+    }
+    if (from && to && choice.range.to_ns < choice.range.from_ns) {
+        choice.error = name_of_place("--to", *to) + " (" + seconds_text(choice.range.to_ns) + " s) lies before " +
+                       name_of_place("--from", *from) + " (" + seconds_text(choice.range.from_ns) + " s)";
+        return choice;
+    }
+    const std::uint64_t first = first_present_at_or_after(choice.range.from_ns);
+    if (first > timeline.presents || !choice.range.contains(VirtualClock::present_time(first))) {
+        std::string between = from ? name_of_place("--from", *from) : "the start";
+        between += to ? " and " + name_of_place("--to", *to) : " and the end";
+        choice.error = "no frame is presented between " + between + " (one comes every 1/60 s)";
+    }
+    return choice;
+}
+
+}  // namespace vga
