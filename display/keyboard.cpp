@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "display/cp437.hpp"
+
 namespace vga {
 
 bool KeyQueue::push(std::string key) {
@@ -36,7 +38,12 @@ constexpr std::array<NamedKey, 22> named_keys = {{
 }  // namespace
 
 std::optional<std::string> key_from_name(std::string_view name) {
-    if (name.size() == 1) return std::string(name);
+    if (const std::optional<Utf8Character> character = decode_utf8(name, 0);
+        character && character->length == name.size()) {
+        const std::optional<char> byte = cp437_byte(character->code_point);
+        if (!byte) return std::nullopt;
+        return std::string(1, *byte);
+    }
     for (const NamedKey& key : named_keys) {
         if (key.name == name) return std::string{'\0', static_cast<char>(key.scan_code)};
     }

@@ -15,9 +15,11 @@ std::int16_t to_integer(extended value) {
 }
 
 std::uint64_t run_delay_passes(extended limit) {
+    const Single held_limit = limit;
+    if (held_limit >= static_cast<extended>(most_delay_passes))
+        throw FatalError(overflow, "delay_loop: a limit of 2^24 or more never ends in a single-precision counter");
     std::uint64_t passes = 0;
     Single counter;
-    const Single held_limit = limit;
     while (counter <= held_limit) {
         // An empty pass the compiler must keep: the counter goes through
         // memory it cannot see into, so the loop can be neither removed nor
