@@ -88,16 +88,19 @@ std::vector<std::uint8_t> read_snapshot(const std::filesystem::path& path) {
 }
 
 SnapshotWriter::SnapshotWriter(std::filesystem::path directory) : directory_(std::move(directory)) {
-    std::error_code error;
-    std::filesystem::create_directories(directory_, error);
-    if (error) throw std::runtime_error("cannot create " + directory_.string() + ": " + error.message());
+    prepare_output_directory(directory_);
 }
 
 void SnapshotWriter::play_ended(const PlayFigures& play, const Surface& surface) {
+    if (!failure_.empty()) return;
     std::string file_name = std::to_string(++written_);
     if (file_name.size() < 2) file_name.insert(file_name.begin(), '0');
     file_name.append("-").append(play.name).append(".png");
-    write_snapshot(surface, directory_ / file_name);
+    try {
+        write_snapshot(surface, directory_ / file_name);
+    } catch (const OutputError& error) {
+        failure_ = error.what();
+    }
 }
 
 }  // namespace vga
