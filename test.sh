@@ -18,3 +18,6 @@ echo "complete headless runs under the sanitizers:"
 build-sanitize/vgademo --headless
 build-sanitize/vgademo --headless --press v@0
 echo "both paths ran to the end"
+
+# The drawing core under libFuzzer for a minute; any finding fails.
+tools/fuzz.sh 60

@@ -20,7 +20,7 @@ class Single {
 public:
     constexpr Single() = default;
     constexpr Single(extended value) : value_(static_cast<float>(value)) {}  // NOLINT: every store rounds
-    constexpr operator extended() const { return value_; }                   // NOLINT: every read widens
+    constexpr operator extended() const { return static_cast<extended>(value_); }  // NOLINT: every read widens
     constexpr float value() const { return value_; }
 
 private:
