@@ -58,7 +58,7 @@ void check_output_folder(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         const int reason = std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT;
-        throw OutputError(cannot_write(file, reason) + " (" + folder.string() + ")");
+        throw OutputError(cannot_write(file, reason));
     }
     if (access(folder.c_str(), W_OK | X_OK) != 0) throw OutputError(cannot_write(file, errno));
 }
