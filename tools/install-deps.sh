@@ -6,7 +6,7 @@ set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
                nlohmann-json3-dev unifont)
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox clang-14 libclang-rt-14-dev)
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox strace clang-14 libclang-rt-14-dev)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
