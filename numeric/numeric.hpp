@@ -19,7 +19,7 @@ static_assert(std::numeric_limits<float>::is_iec559, "scene variables are IEEE s
 class Single {
 public:
     constexpr Single() = default;
-    constexpr Single(extended value) : value_(static_cast<float>(value)) {}  // NOLINT: every store rounds
+    constexpr Single(extended value) : value_(static_cast<float>(value)) {}        // NOLINT: every store rounds
     constexpr operator extended() const { return static_cast<extended>(value_); }  // NOLINT: every read widens
     constexpr float value() const { return value_; }
 

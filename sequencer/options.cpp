@@ -139,8 +139,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->type_name("N")
         ->check(CLI::Range(1, 64));
     std::string speed_text;
-    app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")
-        ->type_name("X");
+    app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")->type_name("X");
 
     try {
         app.parse(argc, argv);
@@ -154,14 +153,14 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         std::cerr << "vgademo: " << error.what() << "\n";
         return 2;
     }
-    for (const std::optional<UsageError>& error :
-         {refuse_empty_path(app, "--snapshots", options.snapshot_directory),
-          refuse_empty_path(app, "--stats-json", options.stats_json_path),
-          refuse_window_options_when_headless(app, options.headless)}) {
+    for (const std::optional<UsageError>& error : {refuse_empty_path(app, "--snapshots", options.snapshot_directory),
+                                                   refuse_empty_path(app, "--stats-json", options.stats_json_path),
+                                                   refuse_window_options_when_headless(app, options.headless)}) {
         if (error) return report(*error);
     }
     if (app.count("--speed") != 0) {
-        if (const std::optional<UsageError> error = parse_speed(speed_text, options.window.speed)) return report(*error);
+        if (const std::optional<UsageError> error = parse_speed(speed_text, options.window.speed))
+            return report(*error);
     }
     for (const std::string& text : presses) {
         std::variant<ScheduledKey, UsageError> press = parse_press(text);

@@ -20,18 +20,18 @@ TEST(Keyboard, KeyNamesAreOneCodePage437CharacterOrANamedKey) {
         {"v", "v"},
         {"V", "V"},
         {"~", "~"},
-        {"\xC3\xA9", "\x82"},                       // e acute, as the window types it
-        {"\xC2\xA0", "\xFF"},                       // no-break space, the last byte
-        {"\xE2\x96\x91", "\xB0"},                   // light shade
-        {"Up", std::string{'\0', '\x48'}},          // a key without a character
+        {"\xC3\xA9", "\x82"},               // e acute, as the window types it
+        {"\xC2\xA0", "\xFF"},               // no-break space, the last byte
+        {"\xE2\x96\x91", "\xB0"},           // light shade
+        {"Up", std::string{'\0', '\x48'}},  // a key without a character
         {"F12", std::string{'\0', '\x86'}},
-        {"\xFF", std::nullopt},                     // not UTF-8
-        {"\xC3", std::nullopt},                     // cut short
-        {"\xC0\xB6", std::nullopt},                 // overlong form of 'v'
-        {"\xED\xA0\x80", std::nullopt},             // a surrogate
-        {"\xE2\x82\xAC", std::nullopt},             // the euro sign: not in the code page
-        {"\xF0\x9F\x98\x80", std::nullopt},         // four bytes, not in the code page
-        {"\t", std::nullopt},                       // control characters type nothing
+        {"\xFF", std::nullopt},              // not UTF-8
+        {"\xC3", std::nullopt},              // cut short
+        {"\xC0\xB6", std::nullopt},          // overlong form of 'v'
+        {"\xED\xA0\x80", std::nullopt},      // a surrogate
+        {"\xE2\x82\xAC", std::nullopt},      // the euro sign: not in the code page
+        {"\xF0\x9F\x98\x80", std::nullopt},  // four bytes, not in the code page
+        {"\t", std::nullopt},                // control characters type nothing
         {"\x7F", std::nullopt},
         {"ab", std::nullopt},
         {"Nope", std::nullopt},

@@ -103,7 +103,7 @@ TEST_F(DisplayTest, KeysScheduledInAnyOrderComeByTimeAndEqualTimesInTheOrderGive
     const std::vector<ScheduledKey> keys = {{"a", 30'000}, {"b", 30'000}, {"f", 10'000}, {"c", 30'000},
                                             {"g", 10'000}, {"h", 20'000}, {"d", 30'000}, {"e", 30'000}};
     for (const ScheduledKey& key : keys) display.schedule_key(key);
-    EXPECT_EQ(display.poll_key(), "");  // at 0
+    EXPECT_EQ(display.poll_key(), "");   // at 0
     EXPECT_EQ(display.poll_key(), "f");  // at 10,000: f and g are due
     display.schedule_key({"i", 0});      // already due, behind g
     display.schedule_key({"j", 30'000});
@@ -133,8 +133,7 @@ TEST_F(DisplayTest, BadArgumentsStopTheProgram) {
         {"text row 31", [&] { display.set_text_cursor(31, 1); }, "Illegal function call"},
         {"text column 0", [&] { display.set_text_cursor(1, 0); }, "Illegal function call"},
         {"not-a-number coordinate", [&] { display.draw_line(std::nanf(""), 0, 0, 0, 4); }, "Overflow"},
-        {"more passes than a delay loop makes",
-         [&] { display.count_delay_passes(most_delay_passes + 1); }, "Overflow"},
+        {"more passes than a delay loop makes", [&] { display.count_delay_passes(most_delay_passes + 1); }, "Overflow"},
         {"passes near 2^64", [&] { display.count_delay_passes(UINT64_MAX - 5); }, "Overflow"},
     };
     for (const Case& bad : cases) {

@@ -208,9 +208,10 @@ private:
         try {
             operation();
         } catch (const vga::FatalError& error) {
-            got = std::strcmp(error.what(), vga::overflow) == 0                ? Outcome::overflow
-                  : std::strcmp(error.what(), vga::illegal_function_call) == 0 ? Outcome::illegal
-                                                                                : (broken("unknown error", error.what()), Outcome::fine);
+            got = std::strcmp(error.what(), vga::overflow) == 0 ? Outcome::overflow
+                  : std::strcmp(error.what(), vga::illegal_function_call) == 0
+                      ? Outcome::illegal
+                      : (broken("unknown error", error.what()), Outcome::fine);
         }
         if (got != expected) {
             std::fprintf(stderr, "expected '%s', got '%s'\n", text_of(expected), text_of(got));
@@ -320,8 +321,7 @@ private:
     template <class Draw>
     void draw_line_at(float x1, float y1, float x2, float y2, int colour, Draw&& draw) {
         const bool fits = fits_a_pixel(x1) && fits_a_pixel(y1) && fits_a_pixel(x2) && fits_a_pixel(y2);
-        const std::uint64_t advance =
-            call(vga::operation("draw_line"), fits ? Outcome::fine : Outcome::overflow, draw);
+        const std::uint64_t advance = call(vga::operation("draw_line"), fits ? Outcome::fine : Outcome::overflow, draw);
         if (!fits) return;
         check_line({pixel_of(x1), pixel_of(y1)}, {pixel_of(x2), pixel_of(y2)}, attribute_for(colour), advance);
     }
@@ -340,7 +340,8 @@ private:
         const int top = std::max(std::min(pixel_of(fy1), pixel_of(fy2)), 0);
         const int bottom = std::min(std::max(pixel_of(fy1), pixel_of(fy2)), vga::screen_height - 1);
         const std::uint64_t area = left > right || top > bottom ? 0
-                                   : static_cast<std::uint64_t>(right - left + 1) * static_cast<std::uint64_t>(bottom - top + 1);
+                                                                : static_cast<std::uint64_t>(right - left + 1) *
+                                                                      static_cast<std::uint64_t>(bottom - top + 1);
         require(advance == vga::cost::call + vga::cost::filled_pixel * area, "a box costs its clamped area");
         const int attribute = attribute_for(colour);
         for (const vga::Point& p : changed(attribute))
@@ -370,7 +371,8 @@ private:
         const std::uint64_t passes = (advance - vga::cost::call) / (8 * vga::cost::circle_point);
         // The walk runs until y >= x: about r / sqrt(2) passes.
         const double eighth = r / std::sqrt(2.0);
-        require(passes >= 1 && passes >= eighth - 1 && passes <= eighth + 2, "a circle walks one eighth of its outline");
+        require(passes >= 1 && passes >= eighth - 1 && passes <= eighth + 2,
+                "a circle walks one eighth of its outline");
         for (const vga::Point& p : changed(attribute_for(colour))) {
             const double distance = std::hypot(p.x - centre.x, p.y - centre.y);
             require(std::abs(distance - r) <= 1.0, "a circle pixel lies on the outline");
@@ -413,8 +415,9 @@ private:
         for (int i = 0; i < count; ++i) {
             std::string key(1, static_cast<char>(data_.ConsumeIntegral<unsigned char>()));
             if (data_.ConsumeBool()) key = std::string{'\0', static_cast<char>(data_.ConsumeIntegral<unsigned char>())};
-            const std::uint64_t at = data_.ConsumeBool() ? display_.clock().now() + data_.ConsumeIntegralInRange<std::uint64_t>(0, 200'000)
-                                                         : data_.ConsumeIntegral<std::uint64_t>();
+            const std::uint64_t at =
+                data_.ConsumeBool() ? display_.clock().now() + data_.ConsumeIntegralInRange<std::uint64_t>(0, 200'000)
+                                    : data_.ConsumeIntegral<std::uint64_t>();
             keys_.scheduled.push_back({key, at});
             display_.schedule_key({key, at});
         }
@@ -434,8 +437,9 @@ private:
         const bool ends = !(held >= 16777216.0f);
         const std::uint64_t passes = !ends || !(held >= 0.0f) ? 0 : static_cast<std::uint64_t>(std::floor(held)) + 1;
         const std::uint64_t before = display_.plays().back().delay_passes;
-        const std::uint64_t advance = call(vga::operation("poll_key"), ends ? Outcome::fine : Outcome::overflow,
-                                           [&] { vga::delay_loop(limit); }, false);
+        const std::uint64_t advance = call(
+            vga::operation("poll_key"), ends ? Outcome::fine : Outcome::overflow, [&] { vga::delay_loop(limit); },
+            false);
         if (!ends) return;
         require(display_.plays().back().delay_passes - before == passes, "a delay makes limit + 1 passes");
         require(advance == passes * vga::cost::delay_pass, "a delay costs its passes");
@@ -445,8 +449,9 @@ private:
         const std::uint64_t count = data_.ConsumeBool() ? data_.ConsumeIntegralInRange<std::uint64_t>(0, 1u << 24)
                                                         : data_.ConsumeIntegral<std::uint64_t>();
         const bool fits = count <= vga::most_delay_passes;
-        const std::uint64_t advance = call(vga::operation("poll_key"), fits ? Outcome::fine : Outcome::overflow,
-                                           [&] { display_.count_delay_passes(count); }, false);
+        const std::uint64_t advance = call(
+            vga::operation("poll_key"), fits ? Outcome::fine : Outcome::overflow,
+            [&] { display_.count_delay_passes(count); }, false);
         if (fits) require(advance == count * vga::cost::delay_pass, "counted passes cost their time");
     }
 

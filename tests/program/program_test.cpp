@@ -245,8 +245,8 @@ TEST_F(ProgramTest, EmptySnapshotFolderIsACommandLineError) {
 
 TEST_F(ProgramTest, AKeyOfCodePage437FromUtf8IsAccepted) {
     // e acute is byte 0x82 in the code page, as the window types it.
-    const Result result = run("--headless --press '\xC3\xA9@0' --press v@0.001 --stats-json '" +
-                              (work_ / "stats.json").string() + "'");
+    const Result result =
+        run("--headless --press '\xC3\xA9@0' --press v@0.001 --stats-json '" + (work_ / "stats.json").string() + "'");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(figures("stats.json")["scenes"].size(), 4u);  // the v after it still skips
 }
