@@ -107,7 +107,9 @@ if command -v strace >/dev/null && strace -f -qq -e trace=none true 2>/dev/null;
         dir="$work/signal-$signal"
         mkdir -p "$dir"
         echo old >"$dir/02-spokes.png"
-        strace -f -qq -o /dev/null -e trace=write -e inject=write:delay_enter=50000 \
+        # -ff writes one trace file per process, named by its id: the
+        # program's id, without strace's own.
+        strace -ff -qq -o "$work/trace-$signal" -e trace=write -e inject=write:delay_enter=50000 \
             "$vgademo" --headless --snapshots "$dir" 2>"$work/signal.err" &
         runner=$!
         # Wait for the first temporary picture, then stop the program.
@@ -116,9 +118,9 @@ if command -v strace >/dev/null && strace -f -qq -e trace=none true 2>/dev/null;
             sleep 0.01
         done
         [ -n "$(find "$dir" -name '.*' -type f)" ] || fail "signal $signal: no picture was being written"
-        pkill_target=$(pgrep -P "$runner" -x vgademo || true)
-        [ -n "$pkill_target" ] || pkill_target=$(pgrep -f -n "^$vgademo --headless --snapshots $dir\$" || true)
-        kill -s "$signal" "$pkill_target"
+        program=$(ls "$work/trace-$signal".* 2>/dev/null | head -n 1)
+        program=${program##*.}
+        [ -n "$program" ] && kill -s "$signal" "$program"
         wait "$runner"
         status=$?
         want=$((128 + $(kill -l "$signal")))
