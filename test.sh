@@ -24,3 +24,5 @@ echo "both paths ran to the end"
 
 tools/package-check.sh build-test
 tools/cross-check-aarch64.sh build-test/check_digests
+# The drawing core under libFuzzer for a minute; any finding fails.
+tools/fuzz.sh 60

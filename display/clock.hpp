@@ -8,6 +8,9 @@ namespace vga {
 
 class VirtualClock {
 public:
+    // The latest time the clock can show: present_due multiplies by 3.
+    static constexpr std::uint64_t last_ns = UINT64_MAX / 3;
+
     std::uint64_t now() const { return now_ns_; }
     void advance(std::uint64_t ns) { now_ns_ += ns; }
 

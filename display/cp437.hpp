@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace vga {
 
@@ -42,5 +45,21 @@ inline constexpr std::array<char32_t, 256> cp437_code_points = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 // clang-format on
+
+// The byte a typed character has in the code page: printable ASCII as
+// itself and the upper half by the table above. Control characters, and
+// the PC's pictures of them in 0x01..0x1F and 0x7F, type nothing.
+std::optional<char> cp437_byte(char32_t code_point);
+
+// One character decoded from UTF-8 and the bytes it took.
+struct Utf8Character {
+    char32_t code_point;
+    std::size_t length;
+};
+
+// The character that starts at `at`, or nullopt when the bytes there are
+// not well-formed UTF-8 (a stray or cut-short sequence, an overlong form,
+// a surrogate, a value past U+10FFFF).
+std::optional<Utf8Character> decode_utf8(std::string_view text, std::size_t at);
 
 }  // namespace vga

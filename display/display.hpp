@@ -11,18 +11,27 @@
 
 namespace vga {
 
+// The errors: an operation given an argument outside its limits stops the
+// program by throwing FatalError with the fixed message "Overflow" or
+// "Illegal function call", before it draws or charges anything.
+
 // Selects the graphics mode: every pixel 0, the text cursor at row 1, column 1.
+// Stops with "Illegal function call" when the host cannot show the mode.
 void set_graphics_mode();
 
 // Coordinates and radii are rounded to single precision on hand-over, then
-// to the nearest pixel (ties to even). Colour -1 is 15; otherwise the low 8
+// to the nearest pixel (ties to even); a pixel outside -32768..32767 (and
+// not-a-number) stops with "Overflow". Colour -1 is 15; otherwise the low 8
 // bits are the attribute and anything above 15 draws as 15.
 void draw_line(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour);
 void fill_box(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour);
+// Besides "Overflow": a negative radius, or a colour below -1, stops with
+// "Illegal function call".
 void draw_circle(Coordinate cx, Coordinate cy, Coordinate radius, int colour);
 void clear_screen();
 
-// Text on the 80 x 30 grid of 8 x 16 cells, rows and columns from 1.
+// Text on the 80 x 30 grid of 8 x 16 cells, rows and columns from 1. A row
+// outside 1..30 or a column outside 1..80 stops with "Illegal function call".
 void set_text_cursor(int row, int column);
 void print_text(std::string_view text);
 
@@ -34,7 +43,8 @@ std::string poll_key();
 [[noreturn]] void end_program();
 
 // The pacing delay: limit + 1 empty passes that take real time (see
-// run_delay_passes), each charged to the virtual clock.
+// run_delay_passes), each charged to the virtual clock. A limit of 2^24 or
+// more, once in single precision, would never end: it stops with "Overflow".
 void delay_loop(extended limit);
 
 // Marks where one play of a scene begins and ends, for snapshots and figures.

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "display/cp437.hpp"
+
 namespace vga {
 
 bool KeyQueue::push(std::string key) {
@@ -44,7 +46,12 @@ std::optional<std::string> extended_key_named(std::string_view name) {
 }
 
 std::optional<std::string> key_from_name(std::string_view name) {
-    if (name.size() == 1) return std::string(name);
+    if (const std::optional<Utf8Character> character = decode_utf8(name, 0);
+        character && character->length == name.size()) {
+        const std::optional<char> byte = cp437_byte(character->code_point);
+        if (!byte) return std::nullopt;
+        return std::string(1, *byte);
+    }
     return extended_key_named(name);
 }
 

@@ -35,8 +35,11 @@ struct ScheduledKey {
 // code. Empty for any other name.
 std::optional<std::string> extended_key_named(std::string_view name);
 
-// A key as written on the command line: one character, or the name of a key
-// without one ("Up", "F1", "PageDown", ...). Empty when the name is unknown.
+// A key as written on the command line: one UTF-8 character, which becomes
+// its code page 437 byte just as the window types it, or the name of a key
+// without a character ("Up", "F1", "PageDown", ...). Empty for anything
+// else: an unknown name, bytes that are not UTF-8, a character the code
+// page lacks.
 std::optional<std::string> key_from_name(std::string_view name);
 
 }  // namespace vga

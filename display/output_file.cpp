@@ -58,9 +58,30 @@ void check_output_folder(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         const int reason = std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT;
-        throw OutputError(cannot_write(file, reason) + " (" + folder.string() + ")");
+        throw OutputError(cannot_write(file, reason));
     }
     if (access(folder.c_str(), W_OK | X_OK) != 0) throw OutputError(cannot_write(file, errno));
+}
+
+void prepare_output_directory(const std::filesystem::path& directory) {
+    if (directory.empty()) throw OutputError("an empty path is not a folder name");
+    std::error_code error;
+    const std::filesystem::file_status link = std::filesystem::symlink_status(directory, error);
+    if (std::filesystem::is_symlink(link) && !std::filesystem::exists(directory, error)) {
+        // mkdir would say "File exists" of the link; the link's target is what is missing.
+        const std::filesystem::path target = std::filesystem::read_symlink(directory, error);
+        throw OutputError("cannot create " + directory.string() + ": it is a symbolic link to " + target.string() +
+                          ", which does not exist");
+    }
+    std::filesystem::create_directories(directory, error);
+    if (error) {
+        // create_directories reports an existing file in the way as EEXIST.
+        const int reason = error == std::errc::file_exists ? ENOTDIR : error.value();
+        throw OutputError("cannot create " + directory.string() + ": " + std::strerror(reason));
+    }
+    if (!std::filesystem::is_directory(directory, error))
+        throw OutputError("cannot create " + directory.string() + ": " + std::strerror(ENOTDIR));
+    if (access(directory.c_str(), W_OK | X_OK) != 0) throw OutputError(cannot_write(directory, errno));
 }
 
 OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)) {
@@ -98,16 +119,18 @@ void OutputFile::commit() {
         if (std::fclose(stream_) != 0 && reason == 0) reason = errno;
         stream_ = nullptr;
     }
-    if (reason == 0 && std::rename(temporary_.c_str(), path_.c_str()) != 0) reason = errno;
+    if (reason == 0) {
+        // The temporary was made with mode 0600; the finished file gets the
+        // mode any new file of this user gets, before it takes the name.
+        const mode_t mask = umask(0);
+        umask(mask);
+        chmod(temporary_.c_str(), 0666 & ~mask);
+        if (std::rename(temporary_.c_str(), path_.c_str()) != 0) reason = errno;
+    }
     if (reason != 0) {
         discard();
         throw OutputError(cannot_write(path_, reason));
     }
-    // The temporary was made with mode 0600; the finished file gets the
-    // mode any new file of this user gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(path_.c_str(), 0666 & ~mask);
     release_slot(slot_);
     slot_ = -1;
     done_ = true;

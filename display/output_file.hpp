@@ -21,6 +21,11 @@ public:
 // can be written to; run before any work, so a bad path fails at once.
 void check_output_folder(const std::filesystem::path& file);
 
+// Creates `directory` (and its parents) unless it is there, and throws
+// OutputError unless files can then be written in it: the check for an
+// output folder before any work.
+void prepare_output_directory(const std::filesystem::path& directory);
+
 class OutputFile {
 public:
     // Creates the temporary file beside `path`; throws OutputError.

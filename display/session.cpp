@@ -3,20 +3,24 @@
 #include <algorithm>
 
 #include "display/costs.hpp"
+#include "numeric/numeric.hpp"
 #include "numeric/fatal.hpp"
 #include "display/raster.hpp"
 
 namespace vga {
 
 void DisplaySession::schedule_key(ScheduledKey key) {
-    const auto later = std::upper_bound(scheduled_keys_.begin(), scheduled_keys_.end(), key.at_ns,
-                                        [](std::uint64_t at, const ScheduledKey& k) { return at < k.at_ns; });
-    scheduled_keys_.insert(later, std::move(key));
+    // Appended now and sorted once when polled: inserting each key in its
+    // place would make a long command line of falling times quadratic.
+    if (scheduled_keys_.size() > next_key_ && key.at_ns < scheduled_keys_.back().at_ns) keys_sorted_ = false;
+    scheduled_keys_.push_back(std::move(key));
 }
 
 PlayFigures* DisplaySession::current_play() { return in_play_ ? &plays_.back() : nullptr; }
 
 void DisplaySession::charge_time(std::uint64_t ns) {
+    if (ns > VirtualClock::last_ns - clock_.now())
+        throw FatalError(overflow, "the virtual clock would run past its range");
     clock_.advance(ns);
     while (clock_.present_due()) {
         const std::uint64_t index = clock_.take_present();
@@ -86,9 +90,17 @@ void DisplaySession::print_text(std::string_view text) {
 
 std::string DisplaySession::poll_key() {
     // A key pressed at time T is seen by every poll that starts at or after T.
-    auto due = scheduled_keys_.begin();
-    while (due != scheduled_keys_.end() && due->at_ns <= clock_.now()) keys_.push(std::move((due++)->key));
-    scheduled_keys_.erase(scheduled_keys_.begin(), due);
+    if (!keys_sorted_) {
+        std::stable_sort(scheduled_keys_.begin() + static_cast<std::ptrdiff_t>(next_key_), scheduled_keys_.end(),
+                         [](const ScheduledKey& a, const ScheduledKey& b) { return a.at_ns < b.at_ns; });
+        keys_sorted_ = true;
+    }
+    while (next_key_ < scheduled_keys_.size() && scheduled_keys_[next_key_].at_ns <= clock_.now())
+        keys_.push(std::move(scheduled_keys_[next_key_++].key));
+    if (next_key_ == scheduled_keys_.size()) {
+        scheduled_keys_.clear();
+        next_key_ = 0;
+    }
     platform_.pump_events(keys_);
     std::string key = keys_.pop();
     charge(operation("poll_key"), 0);
@@ -102,6 +114,8 @@ void DisplaySession::end_program() {
 }
 
 void DisplaySession::count_delay_passes(std::uint64_t passes) {
+    if (passes > most_delay_passes)
+        throw FatalError(overflow, "count_delay_passes: more passes than one delay_loop can make");
     if (PlayFigures* play = current_play()) play->delay_passes += passes;
     charge_time(cost::delay_pass * passes);
 }

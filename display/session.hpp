@@ -24,6 +24,8 @@ public:
     explicit DisplaySession(Platform& platform) : platform_(platform) {}
 
     void watch(RunObserver& observer) { observers_.push_back(&observer); }
+    // Keys may come in any order; those due at the same time enter the queue
+    // in the order they were scheduled.
     void schedule_key(ScheduledKey key);
 
     void set_graphics_mode();
@@ -35,6 +37,9 @@ public:
     void print_text(std::string_view text);
     std::string poll_key();
     [[noreturn]] void end_program();
+    // Charges the passes of one pacing loop; more than one loop can make
+    // (most_delay_passes) stops the program with "Overflow", as does any
+    // charge that would take the clock past VirtualClock::last_ns.
     void count_delay_passes(std::uint64_t passes);
 
     void begin_play(std::string_view name);
@@ -56,7 +61,10 @@ private:
     TextCursor cursor_;
     KeyQueue keys_;
     VirtualClock clock_;
-    std::vector<ScheduledKey> scheduled_keys_;  // in order of time
+    // Keys not yet due from next_key_ on; sorted by time before a poll reads them.
+    std::vector<ScheduledKey> scheduled_keys_;
+    std::size_t next_key_ = 0;
+    bool keys_sorted_ = true;
     std::vector<RunObserver*> observers_;
     std::vector<PlayFigures> plays_;
     bool in_play_ = false;

@@ -44,14 +44,6 @@ std::optional<std::string> extended_key_of(SDL_Keycode key, std::uint16_t modifi
     return extended_key_named(SDL_GetKeyName(key));
 }
 
-std::optional<char> cp437_of(char32_t code_point) {
-    if (code_point >= 0x20 && code_point < 0x7F) return static_cast<char>(code_point);
-    for (std::size_t byte = 0x80; byte < cp437_code_points.size(); ++byte) {
-        if (cp437_code_points[byte] == code_point) return static_cast<char>(byte);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 bool is_fullscreen_toggle(SDL_Keycode key, std::uint16_t modifiers) {
@@ -113,29 +105,13 @@ std::vector<std::string> keys_for_text(std::string_view utf8) {
     std::vector<std::string> keys;
     std::size_t at = 0;
     while (at < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x6  ? 2
-                                   : (lead >> 4) == 0xE  ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || at + length > utf8.size()) {
-            ++at;  // a stray byte: not a character
+        const std::optional<Utf8Character> character = decode_utf8(utf8, at);
+        if (!character) {
+            ++at;  // a stray byte: not a character, and not the end of the text
             continue;
         }
-        char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-        bool well_formed = true;
-        for (std::size_t i = 1; i < length; ++i) {
-            const auto next = static_cast<unsigned char>(utf8[at + i]);
-            if ((next & 0xC0) != 0x80) well_formed = false;
-            code_point = (code_point << 6) | (next & 0x3F);
-        }
-        if (!well_formed) {
-            ++at;
-            continue;
-        }
-        at += length;
-        if (const std::optional<char> byte = cp437_of(code_point)) keys.emplace_back(1, *byte);
+        at += character->length;
+        if (const std::optional<char> byte = cp437_byte(character->code_point)) keys.emplace_back(1, *byte);
     }
     return keys;
 }

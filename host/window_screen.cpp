@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,23 @@ std::int64_t ticks_ns() {
 }
 
 constexpr Box whole_picture{0, 0, screen_width - 1, screen_height - 1};
+
+// The widest and tallest window drawn into. SDL sizes a window's
+// framebuffer in an int of bytes, and a window grown far past any screen
+// (X allows 32767 x 32767) overflows it inside SDL; 8192 covers every
+// screen in use and keeps the framebuffer at 256 MB at most.
+constexpr int largest_window_side = 8192;
+
+// A window larger than that is given back the largest size it may have:
+// false until it has it, and nothing may be drawn in the meantime.
+bool window_within_limit(SDL_Window* window) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    if (width <= largest_window_side && height <= largest_window_side) return true;
+    SDL_SetWindowSize(window, std::min(width, largest_window_side), std::min(height, largest_window_side));
+    return false;
+}
 
 // What is on screen now, to find what a new picture changes.
 class ShownPicture {
@@ -102,6 +120,7 @@ public:
     }
 
     void show(const Surface& surface, bool whole) override {
+        if (!window_within_limit(window_)) return;
         if (!texture_ && !create_texture()) return;
         const std::optional<Box> changed = shown_.changes(surface);
         if (changed) upload(surface, *changed);
@@ -173,6 +192,7 @@ public:
     FramebufferScreen& operator=(const FramebufferScreen&) = delete;
 
     void show(const Surface& surface, bool whole) override {
+        if (!window_within_limit(window_)) return;
         SDL_Surface* screen = SDL_GetWindowSurface(window_);  // a new one after every resize
         if (!screen) return;
         if (screen->w != size_.width || screen->h != size_.height || screen->format->format != format_) {

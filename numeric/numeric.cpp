@@ -23,9 +23,11 @@ std::uint64_t run_delay_passes(extended limit) {
     // in extended precision, so rounding it once gives the float sum. Where
     // long double is quad in software (aarch64) and in the margin build's
     // shadow arithmetic, 47 million passes would otherwise cost minutes.
+    const float held_limit = single(limit);
+    if (held_limit >= static_cast<float>(most_delay_passes))
+        throw FatalError(overflow, "delay_loop: a limit of 2^24 or more never ends in a single-precision counter");
     std::uint64_t passes = 0;
     float counter = 0.0f;
-    const float held_limit = single(limit);
     while (counter <= held_limit) {
         // An empty pass the compiler must keep: the counter goes through
         // memory it cannot see into, so the loop can be neither removed nor

@@ -47,7 +47,7 @@ public:
     constexpr Single(const Value& value,  // NOLINT: every store rounds
                      const std::source_location& where = std::source_location::current())
         : value_(static_cast<float>(checked_value(extended(value), Rounding::store, where))) {}
-    constexpr operator extended() const { return value_; }  // NOLINT: every read widens
+    constexpr operator extended() const { return static_cast<extended>(value_); }  // NOLINT: every read widens
     constexpr float value() const { return value_; }
 
 private:
@@ -77,9 +77,15 @@ void counted_loop(Single& variable, extended start, extended limit, extended ste
     }
 }
 
+// The most passes one pacing loop can make: its single-precision counter
+// counts every whole number up to 2^24, and 2^24 + 1 rounds back to 2^24.
+inline constexpr std::uint64_t most_delay_passes = std::uint64_t{1} << 24;
+
 // The pacing loop: an empty counted loop of limit + 1 passes (0, 1, ..., limit)
 // that really runs. Returns the passes made; the display operation
-// delay_loop charges them to the virtual clock.
+// delay_loop charges them to the virtual clock. A limit that is 2^24 or more
+// once held in single precision (infinity too) would never end: it stops the
+// program with "Overflow" before the first pass.
 std::uint64_t run_delay_passes(extended limit);
 
 }  // namespace vga

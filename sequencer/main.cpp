@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "display/display.hpp"
 #include "display/output_file.hpp"
@@ -20,6 +22,7 @@
 #endif
 #include "sequencer/options.hpp"
 #include "sequencer/sequence.hpp"
+#include "sequencer/standard_streams.hpp"
 
 namespace {
 
@@ -33,8 +36,30 @@ nlohmann::json figures_of(const vga::RunStatistics& statistics, const vga::Optio
     return figures;
 }
 
+// The figures of a finished run, to their outputs: the table is printed
+// even when the JSON file cannot be written. Returns the JSON file's error.
+std::string write_figures(const vga::Options& options, const vga::RunStatistics& statistics) {
+    if (options.stats_table) std::cerr << statistics.to_table();
+    if (options.stats_json_path.empty()) return {};
+    try {
+        vga::OutputFile file(options.stats_json_path);
+        const std::string text = figures_of(statistics, options).dump(2) + "\n";
+        std::fwrite(text.data(), 1, text.size(), file.stream());
+        file.commit();
+    } catch (const vga::OutputError& error) {
+        return error.what();
+    }
+    return {};
+}
+
 int run(const vga::Options& options) {
     vga::remove_outputs_on_stop_signals();
+    // Every output's folder is checked before the first frame, so a bad
+    // path costs no run.
+    if (!options.stats_json_path.empty()) vga::check_output_folder(options.stats_json_path);
+    std::optional<vga::SnapshotWriter> snapshots;
+    if (!options.snapshot_directory.empty()) snapshots.emplace(options.snapshot_directory, options.range);
+
     std::unique_ptr<vga::Platform> platform;
     if (options.headless) {
         platform = std::make_unique<vga::HeadlessPlatform>();
@@ -50,31 +75,24 @@ int run(const vga::Options& options) {
     vga::DisplaySession display(*platform);
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
-    std::optional<vga::SnapshotWriter> snapshots;
-    if (!options.snapshot_directory.empty())
-        display.watch(snapshots.emplace(options.snapshot_directory, options.range));
+    if (snapshots) display.watch(*snapshots);
     std::optional<vga::RunStatistics> statistics;
     if (!options.stats_json_path.empty() || options.stats_table) display.watch(statistics.emplace(display));
 
-    const int status = vga::run_demo(display);
+    int status = vga::run_demo(display);
 
+    std::vector<std::string> failures;
+    if (snapshots && !snapshots->failure().empty()) failures.push_back(snapshots->failure());
     if (statistics && statistics->complete()) {
-        if (!options.stats_json_path.empty()) {
-            vga::OutputFile file(options.stats_json_path);
-            const std::string text = figures_of(*statistics, options).dump(2) + "\n";
-            std::fwrite(text.data(), 1, text.size(), file.stream());
-            file.commit();
-        }
-        if (options.stats_table) std::cerr << statistics->to_table();
+        if (std::string failure = write_figures(options, *statistics); !failure.empty())
+            failures.push_back(std::move(failure));
     }
+    for (const std::string& failure : failures) std::cerr << "vgademo: " << failure << "\n";
+    if (!failures.empty() && status == 0) status = 1;
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    vga::Options options;
-    if (const std::optional<int> status = vga::parse_options(argc, argv, options)) return *status;
+int play(const vga::Options& options) {
     try {
 #if defined(VGA_MARGIN)
         return vga::finish_margin_check(run(options));
@@ -90,4 +108,14 @@ int main(int argc, char** argv) {
         std::cerr << "vgademo: " << error.what() << "\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vga::hold_closed_standard_streams();
+    vga::Options options;
+    if (const std::optional<int> status = vga::parse_options(argc, argv, options))
+        return vga::check_standard_streams(*status);
+    return vga::check_standard_streams(play(options));
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <variant>
 
+#include "display/cp437.hpp"
 #include "display/keyboard.hpp"
 #include "sequencer/timeline.hpp"
 #include "sequencer/where.hpp"
@@ -19,18 +21,61 @@ namespace vga {
 
 namespace {
 
-// "KEY@SECONDS" as a scheduled key; nullopt when either part is bad.
-std::optional<ScheduledKey> parse_press(const std::string& text) {
+// A bad command line: the option it concerns and why, for one line on
+// standard error.
+struct UsageError {
+    std::string option;
+    std::string reason;
+};
+
+// The text as it can be shown on one line of a terminal: bytes that are
+// not UTF-8, and control characters, as \xHH.
+std::string shown(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::optional<Utf8Character> character = decode_utf8(text, at);
+        if (character && character->code_point >= 0x20 && character->code_point != 0x7F) {
+            out.append(text, at, character->length);
+            at += character->length;
+            continue;
+        }
+        constexpr char digits[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(text[at++]);
+        out.append("\\x").append(1, digits[byte >> 4]).append(1, digits[byte & 0xF]);
+    }
+    return out;
+}
+
+// The reason a --press key is refused, in words.
+std::string why_not_a_key(const std::string& key) {
+    std::size_t at = 0;
+    std::size_t characters = 0;
+    while (at < key.size()) {
+        const std::optional<Utf8Character> character = decode_utf8(key, at);
+        if (!character) return "'" + shown(key) + "' is not UTF-8 text";
+        at += character->length;
+        ++characters;
+    }
+    if (characters == 1) return "'" + shown(key) + "' has no character in code page 437";
+    return "'" + shown(key) + "' is neither one character nor a key name such as Up, F1, PageDown";
+}
+
+// "KEY@SECONDS" as a scheduled key.
+std::variant<ScheduledKey, UsageError> parse_press(const std::string& text) {
+    const std::string option = "--press " + shown(text);
     const auto at = text.rfind('@');
-    if (at == std::string::npos || at == 0) return std::nullopt;
-    const std::optional<std::string> key = key_from_name(text.substr(0, at));
+    if (at == std::string::npos || at == 0) return UsageError{option, "not KEY@SECONDS, such as v@2.5 or Up@0"};
+    const std::string key_text = text.substr(0, at);
+    const std::optional<std::string> key = key_from_name(key_text);
+    if (!key) return UsageError{option, why_not_a_key(key_text)};
     const std::string seconds_text = text.substr(at + 1);
-    if (!key || seconds_text.empty() || seconds_text.find_first_not_of("0123456789.") != std::string::npos)
-        return std::nullopt;
+    const UsageError bad_time{option, "SECONDS must be a number from 0 to 1000000000"};
+    if (seconds_text.empty() || seconds_text.find_first_not_of("0123456789.") != std::string::npos) return bad_time;
     char* end = nullptr;
     errno = 0;
     const long double seconds = std::strtold(seconds_text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds > 1.0e9L) return std::nullopt;
+    if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds > 1.0e9L) return bad_time;
     return ScheduledKey{*key, static_cast<std::uint64_t>(std::llround(seconds * 1.0e9L))};
 }
 
@@ -85,6 +130,42 @@ std::optional<int> settle_range(const WhereOptions& given, Options& options) {
     return std::nullopt;
 }
 
+constexpr long double slowest_speed = 0.01L;
+constexpr long double fastest_speed = 1000.0L;
+
+// --speed X: a plain number from 0.01 to 1000.
+std::optional<UsageError> parse_speed(const std::string& text, long double& speed) {
+    char* end = nullptr;
+    errno = 0;
+    const long double value = std::strtold(text.c_str(), &end);
+    if (text.empty() || errno == ERANGE || *end != '\0' || !(value >= slowest_speed && value <= fastest_speed))
+        return UsageError{"--speed", "'" + shown(text) + "' is not a number from 0.01 to 1000"};
+    speed = value;
+    return std::nullopt;
+}
+
+// An output path given as the empty text (an unset variable, as a rule)
+// would silently mean "no output".
+std::optional<UsageError> refuse_empty_path(const CLI::App& app, const char* option, const std::string& path) {
+    if (app.count(option) != 0 && path.empty()) return UsageError{option, "the path is empty"};
+    return std::nullopt;
+}
+
+// The window's options mean nothing without a window.
+std::optional<UsageError> refuse_window_options_when_headless(const CLI::App& app, bool headless) {
+    if (!headless) return std::nullopt;
+    for (const char* option : {"--fullscreen", "--scale", "--speed"}) {
+        if (app.count(option) != 0)
+            return UsageError{option, "has no effect with --headless, which opens no window and keeps no pace"};
+    }
+    return std::nullopt;
+}
+
+int report(const UsageError& error) {
+    std::cerr << "vgademo: " << error.option << ": " << error.reason << "\n";
+    return 2;
+}
+
 }  // namespace
 
 std::optional<int> parse_options(int argc, const char* const* argv, Options& options) {
@@ -110,10 +191,8 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     app.add_option("--scale", options.window.scale, "Whole-number scale factor of the window")
         ->type_name("N")
         ->check(CLI::Range(1, 64));
-    double speed = 1.0;
-    app.add_option("--speed", speed, "Play X times as fast as the period pace")
-        ->type_name("X")
-        ->check(CLI::PositiveNumber);
+    std::string speed_text;
+    app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")->type_name("X");
 
     WhereOptions where;
     where.from = app.add_option("--from", where.from_text,
@@ -143,18 +222,19 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         std::cerr << "vgademo: " << error.what() << "\n";
         return 2;
     }
-    if (!std::isfinite(speed)) {
-        std::cerr << "vgademo: --speed: not a finite number\n";
-        return 2;
+    for (const std::optional<UsageError>& error : {refuse_empty_path(app, "--snapshots", options.snapshot_directory),
+                                                   refuse_empty_path(app, "--stats-json", options.stats_json_path),
+                                                   refuse_window_options_when_headless(app, options.headless)}) {
+        if (error) return report(*error);
     }
-    options.window.speed = speed;
+    if (app.count("--speed") != 0) {
+        if (const std::optional<UsageError> error = parse_speed(speed_text, options.window.speed))
+            return report(*error);
+    }
     for (const std::string& text : presses) {
-        const std::optional<ScheduledKey> press = parse_press(text);
-        if (!press) {
-            std::cerr << "vgademo: --press: bad value '" << text << "' (want KEY@SECONDS, such as v@2.5 or Up@0)\n";
-            return 2;
-        }
-        options.presses.push_back(*press);
+        std::variant<ScheduledKey, UsageError> press = parse_press(text);
+        if (const UsageError* error = std::get_if<UsageError>(&press)) return report(*error);
+        options.presses.push_back(std::move(std::get<ScheduledKey>(press)));
     }
     return settle_range(where, options);
 }

@@ -8,7 +8,8 @@ set -euo pipefail
 play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
                nlohmann-json3-dev unifont)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox
-               g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64)
+               g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64
+               strace clang-14 libclang-rt-14-dev)
 # CPack's DEB generator reads the dependencies with dpkg-shlibdeps and finds
 # the programs with file; the checks of the package use the rest.
 package_packages=(dpkg-dev file)

@@ -2,6 +2,8 @@
 // the present points, the keyboard queue and the fatal errors.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "numeric/fatal.hpp"
 #include "display/display.hpp"
 #include "display/session.hpp"
+#include "numeric/numeric.hpp"
 
 namespace vga {
 namespace {
@@ -95,6 +98,20 @@ TEST_F(DisplayTest, ScheduledKeysAreSeenByPollsStartingAtOrAfterTheirTime) {
     EXPECT_EQ(display.poll_key(), "");
 }
 
+TEST_F(DisplayTest, KeysScheduledInAnyOrderComeByTimeAndEqualTimesInTheOrderGiven) {
+    // Falling times, with ties: a..e at 30,000, then f, g at 10,000 and h at 20,000.
+    const std::vector<ScheduledKey> keys = {{"a", 30'000}, {"b", 30'000}, {"f", 10'000}, {"c", 30'000},
+                                            {"g", 10'000}, {"h", 20'000}, {"d", 30'000}, {"e", 30'000}};
+    for (const ScheduledKey& key : keys) display.schedule_key(key);
+    EXPECT_EQ(display.poll_key(), "");   // at 0
+    EXPECT_EQ(display.poll_key(), "f");  // at 10,000: f and g are due
+    display.schedule_key({"i", 0});      // already due, behind g
+    display.schedule_key({"j", 30'000});
+    std::string order;
+    for (int i = 0; i < 10; ++i) order += display.poll_key();
+    EXPECT_EQ(order, "gihabcdej");
+}
+
 TEST_F(DisplayTest, FullQueueDropsKeysAndPollsConsumeInOrder) {
     for (int i = 0; i < 20; ++i) platform.host_keys.push_back(std::string(1, static_cast<char>('a' + i)));
     EXPECT_EQ(display.poll_key(), "a");
@@ -114,6 +131,10 @@ TEST_F(DisplayTest, BadArgumentsStopTheProgram) {
         {"negative radius", [&] { display.draw_circle(10, 10, -1, 4); }, "Illegal function call"},
         {"circle colour below -1", [&] { display.draw_circle(10, 10, 5, -2); }, "Illegal function call"},
         {"text row 31", [&] { display.set_text_cursor(31, 1); }, "Illegal function call"},
+        {"text column 0", [&] { display.set_text_cursor(1, 0); }, "Illegal function call"},
+        {"not-a-number coordinate", [&] { display.draw_line(std::nanf(""), 0, 0, 0, 4); }, "Overflow"},
+        {"more passes than a delay loop makes", [&] { display.count_delay_passes(most_delay_passes + 1); }, "Overflow"},
+        {"passes near 2^64", [&] { display.count_delay_passes(UINT64_MAX - 5); }, "Overflow"},
     };
     for (const Case& bad : cases) {
         try {

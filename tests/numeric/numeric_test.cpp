@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,23 @@ TEST(Numeric, SineAndCosineAreExtendedPrecision) {
 TEST(Numeric, DelayLoopMakesLimitPlusOnePasses) {
     EXPECT_EQ(run_delay_passes(150), 151u);
     EXPECT_EQ(run_delay_passes(0), 1u);
+    EXPECT_EQ(run_delay_passes(-1), 0u);
+    EXPECT_EQ(run_delay_passes(std::numeric_limits<extended>::quiet_NaN()), 0u);
+}
+
+TEST(Numeric, DelayLoopThatCouldNeverEndIsAnOverflow) {
+    // From 2^24 on the counter's + 1 rounds back to itself; 16777215.5 is
+    // held as 2^24. The last limit that ends makes 2^24 passes.
+    EXPECT_EQ(run_delay_passes(16777215), most_delay_passes);
+    for (const extended limit : {16777216.0L, 16777215.5L, 1e30L, std::numeric_limits<extended>::infinity()}) {
+        try {
+            run_delay_passes(limit);
+            ADD_FAILURE() << "limit " << limit << " was accepted";
+        } catch (const FatalError& error) {
+            EXPECT_STREQ(error.what(), overflow) << limit;
+            EXPECT_NE(error.reason().find("delay_loop"), std::string::npos) << limit;
+        }
+    }
 }
 
 }  // namespace

@@ -345,6 +345,17 @@ TEST_F(ProgramTest, BadCommandLinesNameTheProblemAndRunNothing) {
         {"--speed fast", "--speed"},
         {"--scale 0", "--scale"},
         {"--headless extra", "extra"},
+        {"--speed 1e-320", "0.01 to 1000"},
+        {"--speed 1001", "0.01 to 1000"},
+        {"--headless --speed 2", "--headless"},
+        {"--headless --scale 2", "--scale"},
+        {"--headless --fullscreen", "--fullscreen"},
+        {"--headless --press \"$(printf '\\377@1')\"", "not UTF-8"},
+        {"--headless --press \"$(printf '\\303@1')\"", "not UTF-8"},
+        {"--headless --press '\xE2\x82\xAC@1'", "code page 437"},
+        {"--headless --press ab@1", "ab"},
+        {"--headless --stats-json ''", "--stats-json: the path is empty"},
+        {"--headless --stats-json '' --stats", "--stats-json"},
     };
     for (const auto& [arguments, named] : cases) {
         const Result result = run(arguments + " --snapshots '" + (work_ / "never").string() + "'");
@@ -364,6 +375,86 @@ TEST_F(ProgramTest, HelpAndVersion) {
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("vgademo ", 0), 0u) << version.out;
+}
+
+TEST_F(ProgramTest, EmptySnapshotFolderIsACommandLineError) {
+    const Result result = run("--headless --snapshots ''");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "vgademo: --snapshots: the path is empty\n");
+}
+
+TEST_F(ProgramTest, AKeyOfCodePage437FromUtf8IsAccepted) {
+    // e acute is byte 0x82 in the code page, as the window types it.
+    const Result result =
+        run("--headless --press '\xC3\xA9@0' --press v@0.001 --stats-json '" + (work_ / "stats.json").string() + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(figures("stats.json")["scenes"].size(), 4u);  // the v after it still skips
+}
+
+// Shell commands of their own, for what run() cannot redirect.
+Result shell(const std::string& redirections, const std::string& arguments) {
+    const std::string command = std::string("'") + VGADEMO_PATH + "' " + arguments + " </dev/null " + redirections;
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ""};
+}
+
+TEST_F(ProgramTest, AFailedWriteToAStandardStreamIsAFailure) {
+    const std::string err = (work_ / "err").string();
+    struct Case {
+        const char* arguments;
+        std::string redirections;
+        int status;
+        const char* said;  // on standard error, when it works
+    };
+    const std::vector<Case> cases = {
+        {"--help", ">/dev/full 2>'" + err + "'", 1, "cannot write standard output: No space left on device"},
+        {"--version", ">&- 2>'" + err + "'", 1, "cannot write standard output: Bad file descriptor"},
+        {"--headless --press v@0 --stats", "2>/dev/full", 1, nullptr},
+        {"--headless --press v@0 --stats", "2>&-", 1, nullptr},
+        {"--headless --press v@0", "2>&- >&-", 0, nullptr},  // nothing to write, nothing failed
+        {"--help", ">/dev/null 2>'" + err + "'", 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(work_ / "err");
+        const Result result = shell(c.redirections, c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments << " " << c.redirections;
+        if (c.said) {
+            EXPECT_EQ(slurp(work_ / "err"), *c.said ? std::string("vgademo: ") + c.said + "\n" : "") << c.arguments;
+        }
+    }
+}
+
+TEST_F(ProgramTest, OutputFoldersAreCheckedBeforeTheFirstFrame) {
+    std::ofstream(work_ / "file") << "not a folder";
+    fs::create_symlink(work_ / "missing", work_ / "dangling");
+    struct Case {
+        std::string arguments;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"--stats-json '" + (work_ / "missing" / "x.json").string() + "'",
+         "cannot write " + (work_ / "missing" / "x.json").string() + ": No such file or directory"},
+        {"--stats-json '" + (work_ / "file" / "x.json").string() + "'",
+         "cannot write " + (work_ / "file" / "x.json").string() + ": Not a directory"},
+        {"--snapshots '" + (work_ / "file").string() + "'",
+         "cannot create " + (work_ / "file").string() + ": Not a directory"},
+        {"--snapshots '" + (work_ / "dangling").string() + "'",
+         "cannot create " + (work_ / "dangling").string() + ": it is a symbolic link to " +
+             (work_ / "missing").string() + ", which does not exist"},
+    };
+    for (const Case& c : cases) {
+        // --stats would print the table after a run; none may start.
+        const Result result = run("--headless --stats " + c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err.rfind("vgademo: " + c.said, 0), 0u) << c.arguments << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_FALSE(fs::exists(work_ / "missing")) << c.arguments;
+    }
+    // The figures' folder is checked before the snapshot folder is made.
+    const Result both = run("--headless --snapshots '" + (work_ / "shots").string() + "' --stats-json '" +
+                            (work_ / "missing" / "x.json").string() + "'");
+    EXPECT_EQ(both.status, 1);
+    EXPECT_FALSE(fs::exists(work_ / "shots"));
 }
 
 TEST_F(ProgramTest, UnwritableSnapshotDirectoryIsAClearError) {

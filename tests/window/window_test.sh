@@ -7,7 +7,8 @@
 #   window_test.sh xvfb VGADEMO X11_PROBE HEADLESS_FRAME
 #       under a virtual X server: the window shows, pixel for pixel through
 #       the palette and the scale, what the headless run computes; a typed
-#       v skips to the finale; a resize letterboxes; the close button,
+#       v skips to the finale; a resize letterboxes; a window grown to
+#       32767 x 32767 neither aborts nor stays blank; the close button,
 #       SIGTERM and SIGINT end the program at once with 0, 143 and 130;
 #       under a window manager Alt+Enter and --fullscreen fill the screen;
 #       the title names the scene; Pause freezes the picture and the key
@@ -218,6 +219,19 @@ xvfb() {
             xdotool windowsize "$window" 1440 1080
             "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "resized-$way: no letterboxed picture"
             stop_demo "resized-$way" TERM 143
+        fi
+        # A window resized far past any screen, to the most X allows, must
+        # not bring the drawing down: the program plays on without a word,
+        # and the picture is back once the window has a usable size again.
+        if start_demo "huge-$way" --speed 5 --press v@0; then
+            "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "huge-$way: the banner never showed"
+            xdotool windowmove "$window" 0 0
+            xdotool windowsize "$window" 32767 32767
+            sleep 0.5
+            kill -0 "$demo_pid" 2>/dev/null || fail "huge-$way: ended at 32767 x 32767: $(cat "$work/huge-$way.err")"
+            xdotool windowsize "$window" 1440 1080
+            "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "huge-$way: no picture after the huge size"
+            stop_demo "huge-$way" TERM 143
         fi
         unset SDL_RENDER_DRIVER
     done

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the display fuzzer with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer, bounds-checked containers) and runs it from
+# the seed corpus for a bounded time; any finding fails, and the input that
+# found it is left in build-fuzz/findings/.
+#
+#   tools/fuzz.sh [SECONDS] [JOBS]     defaults: 60 seconds, 1 job
+#
+# New inputs go to build-fuzz/corpus (the seeds in tests/fuzz/corpus stay
+# as they are), so a longer run carries on where the last one stopped.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+jobs=${2:-1}
+compiler=$(command -v clang++-14 || command -v clang++ || true)
+[ -n "$compiler" ] || { echo "fuzz: clang++ is not installed (tools/install-deps.sh test)" >&2; exit 1; }
+
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" -DVGA_WERROR=ON \
+  -DVGA_FUZZ=ON -DVGA_TESTS=OFF -DVGA_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target display_fuzzer >/dev/null
+
+mkdir -p build-fuzz/corpus build-fuzz/findings
+rm -f build-fuzz/findings/*
+# Inputs up to 1 KB from the start: a short input is one or two calls, and
+# the checks that matter come from long sequences of them.
+options=(-max_total_time="$seconds" -len_control=0 -max_len=1024 -timeout=10 -rss_limit_mb=2048
+         -artifact_prefix=build-fuzz/findings/ -print_final_stats=1)
+if [ "$jobs" -gt 1 ]; then options+=(-fork="$jobs"); fi
+echo "fuzzing the display operations for $seconds s"
+if ! build-fuzz/tests/fuzz/display_fuzzer "${options[@]}" build-fuzz/corpus tests/fuzz/corpus \
+    >build-fuzz/fuzz.log 2>&1; then
+  grep -a -E "display fuzzer:|ERROR|runtime error|SUMMARY|expected" build-fuzz/fuzz.log >&2 || tail -n 30 build-fuzz/fuzz.log >&2
+  echo "fuzz: a finding; the input is in build-fuzz/findings/, the log in build-fuzz/fuzz.log" >&2
+  exit 1
+fi
+grep -a -E "stat::number_of_executed_units|stat::new_units_added" build-fuzz/fuzz.log | sed 's/^/fuzz: /'
+echo "fuzz: no finding"
