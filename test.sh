@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every
 # test: once in an optimised build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with a complete headless run of both paths.
+# UndefinedBehaviorSanitizer, with a complete headless run of both paths;
+# then the web edition in headless Chromium against the native build.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -18,3 +19,6 @@ echo "complete headless runs under the sanitizers:"
 build-sanitize/vgademo --headless
 build-sanitize/vgademo --headless --press v@0
 echo "both paths ran to the end"
+
+echo "the web edition in headless Chromium:"
+web/test/run.sh build-test/vgademo

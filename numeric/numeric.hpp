@@ -2,14 +2,15 @@
 // in 64-bit-significand extended precision, rounding at every store.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace vga {
 
 using extended = long double;
-static_assert(std::numeric_limits<extended>::digits == 64,
-              "the scenes need long double with a 64-bit significand (x87 extended)");
+static_assert(std::numeric_limits<extended>::digits >= 64,
+              "the scenes need long double with at least a 64-bit significand");
 static_assert(std::numeric_limits<float>::is_iec559, "scene variables are IEEE single precision");
 
 // A scene variable. Reading it widens exactly to extended, so any formula
@@ -30,9 +31,10 @@ private:
 // The rounding of a store or of a hand-over to a drawing operation.
 constexpr float single(extended value) { return static_cast<float>(value); }
 
-// Extended-precision sine and cosine of an angle in radians, from the x87
-// unit: one instruction each, and the last bit is not something any pixel of
-// the demo depends on.
+// Extended-precision sine and cosine of an angle in radians: on x86 from the
+// x87 unit, one instruction each, elsewhere from the C library; the last bit
+// is not something any pixel of the demo depends on.
+#if defined(__i386__) || defined(__x86_64__)
 inline extended sine(extended radians) {
     extended result;
     asm("fsin" : "=t"(result) : "0"(radians));
@@ -44,6 +46,10 @@ inline extended cosine(extended radians) {
     asm("fcos" : "=t"(result) : "0"(radians));
     return result;
 }
+#else
+inline extended sine(extended radians) { return sinl(radians); }
+inline extended cosine(extended radians) { return cosl(radians); }
+#endif
 
 // Largest whole number not above the value, still a floating-point value.
 extended floor_of(extended value);
