@@ -141,6 +141,32 @@ describe('the paced page', () => {
     assert.deepEqual(scrolls, [true, true], 'no scroll bars');
     await page.close();
   });
+
+  it('follows a resize, and stands still while its tab is hidden', async () => {
+    const page = await openPage('');
+    await page.setViewportSize({ width: 900, height: 600 });
+    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640);
+    assert.deepEqual(await page.locator('#screen').boundingBox(), { x: 130, y: 60, width: 640, height: 480 });
+
+    // A tab switch as the page sees it: the document hidden, then shown again.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const clock = () => page.evaluate(() => vgaPage.nowNs());
+    await setHidden(true);
+    const hiddenAt = await clock();
+    await page.waitForTimeout(300);
+    assert.equal(await clock(), hiddenAt, 'the pace clock stands still while hidden');
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    const shownAgain = await clock();
+    assert.ok(shownAgain > hiddenAt && shownAgain < hiddenAt + 1e9, `the clock goes on from ${hiddenAt}: ${shownAgain}`);
+    const before = await page.locator('#screen').screenshot();
+    await page.waitForTimeout(500);
+    assert.notDeepEqual(await page.locator('#screen').screenshot(), before, 'the rings move again');
+    await page.close();
+  });
 });
 
 describe('the page as served', () => {
