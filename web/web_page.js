@@ -127,7 +127,8 @@ var vgaPage = (function () {
     frame(pointer, size, repeat) {
       let digest = this.all[this.all.length - 1];
       if (!repeat || !digest) {
-        digest = sha256Hex(HEAPU8.slice(pointer, pointer + size));
+        // digest() takes its own copy of the bytes before it returns.
+        digest = sha256Hex(HEAPU8.subarray(pointer, pointer + size));
         this.pending.push(digest);
       }
       this.all.push(digest);
