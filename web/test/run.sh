@@ -21,11 +21,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+seconds_since() { awk -v now="$(date +%s.%N)" -v then="$1" 'BEGIN { print now - then }'; }
 "$native" --headless --press v@0 --snapshots "$work/skip"
 native_started=$(date +%s.%N)
 "$native" --headless
-native_seconds=$(echo "$(date +%s.%N) - $native_started" | bc -l)
+native_seconds=$(seconds_since "$native_started")
+native_started=$(date +%s.%N)
 "$native" --headless --stats-json "$work/full.json"
+native_figures_seconds=$(seconds_since "$native_started")
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 web/serve.py build-web --port "$port" --quiet >"$work/server.log" 2>&1 &
@@ -39,7 +42,7 @@ done
 status=0
 VGA_URL="http://127.0.0.1:$port/" VGA_GOLDEN="$root/tests/golden/digests.json" \
   VGA_BANNER_PNG="$work/skip/02-banner.png" VGA_NATIVE_JSON="$work/full.json" \
-  VGA_NATIVE_SECONDS="$native_seconds" \
+  VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_FIGURES_SECONDS="$native_figures_seconds" \
   node --test --test-reporter=spec web/test/web_test.mjs || status=$?
-echo "web checks took $(printf '%.0f' "$(echo "$(date +%s.%N) - $started" | bc -l)") s"
+echo "web checks took $(printf '%.0f' "$(seconds_since "$started")") s"
 exit "$status"

@@ -7,6 +7,7 @@
 //   VGA_BANNER_PNG   the native headless snapshot of the banner after v@0
 //   VGA_NATIVE_JSON  the native --headless --stats-json figures of the full path
 //   VGA_NATIVE_SECONDS  the native headless full run's time, for the ratio
+//   VGA_NATIVE_FIGURES_SECONDS  the same with --stats-json, which hashes every frame too
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -92,8 +93,10 @@ describe('the fast test mode', () => {
     assertGolden(figures, 'full');
     assert.equal(text, readFileSync(process.env.VGA_NATIVE_JSON, 'utf8'), 'the same JSON as --stats-json');
     const native = Number(process.env.VGA_NATIVE_SECONDS);
-    console.log(`# fast full run: web ${seconds.toFixed(2)} s, native headless ${native.toFixed(2)} s, ` +
-      `ratio ${(seconds / native).toFixed(1)}x`);
+    const nativeFigures = Number(process.env.VGA_NATIVE_FIGURES_SECONDS);
+    console.log(`# fast full run: web ${seconds.toFixed(2)} s; native headless ${native.toFixed(2)} s ` +
+      `(ratio ${(seconds / native).toFixed(1)}x), with --stats-json ${nativeFigures.toFixed(2)} s ` +
+      `(ratio ${(seconds / nativeFigures).toFixed(1)}x)`);
   });
 
   it('skips to the finale with press=v@0', async () => {
