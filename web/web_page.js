@@ -124,12 +124,14 @@ var vgaPage = (function () {
     current: [],
     plays: [],
     pending: [],
+    hashed: 0,
     frame(pointer, size, repeat) {
       let digest = this.all[this.all.length - 1];
       if (!repeat || !digest) {
         // digest() takes its own copy of the bytes before it returns.
         digest = sha256Hex(HEAPU8.subarray(pointer, pointer + size));
         this.pending.push(digest);
+        ++this.hashed;
       }
       this.all.push(digest);
       this.current.push(digest);
@@ -144,6 +146,7 @@ var vgaPage = (function () {
       this.current = [];
     },
     async finish(json) {
+      console.info(`vgademo: ${this.all.length} frames presented, ${this.hashed} of them hashed, the others repeats`);
       const run = JSON.parse(json);
       delete run.name;
       run.scenes = [];

@@ -46,8 +46,13 @@ after(async () => {
   if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
-async function openPage(query) {
+async function openPage(query, { before } = {}) {
   const page = await context.newPage();
+  if (before) {
+    await page.addInitScript(before);
+    await page.goto(url + query);
+    return page;
+  }
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warning') problems.push(`console ${message.type()}: ${message.text()}`);
   });
@@ -103,6 +108,26 @@ describe('the fast test mode', () => {
     const { figures } = await fastFigures('?fast=1&press=v@0');
     assertGolden(figures, golden.paths.find((p) => p.press.length === 1 && p.press[0] === 'v@0').name);
   });
+});
+
+describe('a page that cannot play', () => {
+  const cases = [
+    ['?speed=0', () => {}, /^vgademo: speed: want a positive number/],
+    ['?press=v', () => {}, /^vgademo: press: bad value 'v'/],
+    ['?fast=1', () => Object.defineProperty(crypto, 'subtle', { value: undefined }), /^vgademo: fast=1 hashes the frames/],
+  ];
+  for (const [query, before, message] of cases) {
+    it(`says why in one line: ${query}`, async () => {
+      const page = await openPage(query, { before });
+      const status = page.locator('#status');
+      await status.waitFor({ state: 'visible', timeout: 10_000 });
+      const text = await status.textContent();
+      assert.match(text, message);
+      assert.equal(text.includes('\n'), false);
+      assert.equal(await page.evaluate(() => document.body.dataset.plays), undefined, 'nothing played');
+      await page.close();
+    });
+  }
 });
 
 describe('the paced page', () => {
