@@ -163,7 +163,12 @@ var vgaPage = (function () {
 
   return {
     figures,
-    open(fastMode) { fast = fastMode !== 0; },
+    // The pace counts from the moment the demo takes the screen.
+    open(fastMode) {
+      fast = fastMode !== 0;
+      origin = performance.now();
+      if (hiddenAt !== null) hiddenAt = origin;
+    },
     nowNs() { return ((hiddenAt !== null && !fast ? hiddenAt : performance.now()) - origin) * 1e6; },
     show(pointer) {
       image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
@@ -187,8 +192,11 @@ var vgaPage = (function () {
       console.error(message);
     },
     // The body's data-plays lists the scene plays that have ended, data-ended
-    // the exit status once the demo is over.
+    // the exit status once the demo is over; playTimes says when on the pace
+    // clock each play ended.
+    playTimes: [],
     playEnded(name) {
+      this.playTimes.push({ name, seconds: this.nowNs() / 1e9 });
       const body = document.body;
       body.dataset.plays = body.dataset.plays ? body.dataset.plays + ' ' + name : name;
     },

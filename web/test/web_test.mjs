@@ -170,6 +170,18 @@ describe('the paced page', () => {
     await page.close();
   });
 
+  it('keeps the pace: the last present of the rings at 1026 / 60 s divided by the speed', async () => {
+    const speed = 8;
+    const page = await openPage(`?speed=${speed}`);
+    await page.waitForFunction(() => document.body.dataset.plays, null, { timeout: 20_000 });
+    const [ended] = await page.evaluate(() => vgaPage.playTimes);
+    assert.equal(ended.name, 'rings');
+    const due = 1026 / 60 / speed;
+    assert.ok(ended.seconds >= due - 0.001, `not before its time: ${ended.seconds} s, due at ${due} s`);
+    assert.ok(ended.seconds < due * 1.5, `not far behind it: ${ended.seconds} s, due at ${due} s`);
+    await page.close();
+  });
+
   it('follows a resize, and stands still while its tab is hidden', async () => {
     const page = await openPage('');
     await page.setViewportSize({ width: 900, height: 600 });
