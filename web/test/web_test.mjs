@@ -182,6 +182,19 @@ describe('the paced page', () => {
     await page.close();
   });
 
+  it('switches fullscreen with Alt+Enter and with its button', async () => {
+    const page = await openPage('');
+    const altEnter = () => page.keyboard.press('Alt+Enter');
+    const button = () => page.click('#fullscreen');
+    // The button is hidden in fullscreen, where Esc and Alt+Enter leave.
+    for (const [toggle, wanted] of [[altEnter, true], [altEnter, false], [button, true], [altEnter, false]]) {
+      await toggle();
+      await page.waitForFunction((w) => (document.fullscreenElement !== null) === w, wanted, { timeout: 5_000 });
+      assert.equal(await page.locator('#fullscreen').isVisible(), !wanted);
+    }
+    await page.close();
+  });
+
   it('follows a resize, and stands still while its tab is hidden', async () => {
     const page = await openPage('');
     await page.setViewportSize({ width: 900, height: 600 });
