@@ -43,6 +43,6 @@ status=0
 VGA_URL="http://127.0.0.1:$port/" VGA_GOLDEN="$root/tests/golden/digests.json" \
   VGA_BANNER_PNG="$work/skip/02-banner.png" VGA_NATIVE_JSON="$work/full.json" \
   VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_FIGURES_SECONDS="$native_figures_seconds" \
-  node --test --test-reporter=spec web/test/web_test.mjs || status=$?
+  node --test web/test/web_test.mjs || status=$?
 echo "web checks took $(printf '%.0f' "$(seconds_since "$started")") s"
 exit "$status"
