@@ -99,7 +99,7 @@ describe('the fast test mode', () => {
     assert.equal(text, readFileSync(process.env.VGA_NATIVE_JSON, 'utf8'), 'the same JSON as --stats-json');
     const native = Number(process.env.VGA_NATIVE_SECONDS);
     const nativeFigures = Number(process.env.VGA_NATIVE_FIGURES_SECONDS);
-    console.log(`# fast full run: web ${seconds.toFixed(2)} s; native headless ${native.toFixed(2)} s ` +
+    console.log(`fast full run: web ${seconds.toFixed(2)} s; native headless ${native.toFixed(2)} s ` +
       `(ratio ${(seconds / native).toFixed(1)}x), with --stats-json ${nativeFigures.toFixed(2)} s ` +
       `(ratio ${(seconds / nativeFigures).toFixed(1)}x)`);
   });
