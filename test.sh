@@ -4,7 +4,8 @@
 # once under AddressSanitizer and UndefinedBehaviorSanitizer, with a complete
 # headless run of both paths; then the Debian package built from the
 # optimised build is checked, and both paths of an aarch64 build run under
-# qemu-aarch64 against the golden digests.
+# qemu-aarch64 against the golden digests, the web edition is checked in
+# headless Chromium against the native build, and the drawing core is fuzzed.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -24,5 +25,7 @@ echo "both paths ran to the end"
 
 tools/package-check.sh build-test
 tools/cross-check-aarch64.sh build-test/check_digests
+echo "the web edition in headless Chromium:"
+web/test/run.sh build-test/vgademo
 # The drawing core under libFuzzer for a minute; any finding fails.
 tools/fuzz.sh 60

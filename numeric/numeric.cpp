@@ -6,11 +6,11 @@
 
 namespace vga {
 
-extended floor_of(extended value, const std::source_location& where) {
+extended floor_of(extended value, const SourcePlace& where) {
     return std::floor(checked_value(value, Rounding::floor, where));
 }
 
-std::int16_t to_integer(extended value, const std::source_location& where) {
+std::int16_t to_integer(extended value, const SourcePlace& where) {
     // The default rounding: ties to even.
     const native_extended nearest = std::nearbyint(checked_value(value, Rounding::to_integer, where));
     if (!(nearest >= -32768.0L && nearest <= 32767.0L)) throw FatalError(overflow);

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <concepts>
+#include <cmath>
 #include <cstdint>
-#include <source_location>
+#include "numeric/source_place.hpp"
 
 #include "numeric/native_extended.hpp"
 
@@ -25,9 +26,7 @@ using extended = native_extended;
 // conversion to an integer). Only the margin build looks at it; here the
 // value passes as it is.
 enum class Rounding { store, hand_over, to_integer, floor };
-constexpr native_extended checked_value(native_extended value, Rounding, const std::source_location&) {
-    return value;
-}
+constexpr native_extended checked_value(native_extended value, Rounding, const SourcePlace&) { return value; }
 
 // A coordinate or radius handed to a drawing operation.
 using Coordinate = extended;
@@ -43,9 +42,9 @@ public:
     constexpr Single() = default;
     // Every store rounds. `where` is the place of the store in the source.
     template <class Value>
-        requires std::convertible_to<Value, extended>
+    requires std::convertible_to<Value, extended>
     constexpr Single(const Value& value,  // NOLINT: every store rounds
-                     const std::source_location& where = std::source_location::current())
+                     const SourcePlace& where = SourcePlace::current())
         : value_(static_cast<float>(checked_value(extended(value), Rounding::store, where))) {}
     constexpr operator extended() const { return static_cast<extended>(value_); }  // NOLINT: every read widens
     constexpr float value() const { return value_; }
@@ -55,18 +54,18 @@ private:
 };
 
 // Largest whole number not above the value, still a floating-point value.
-extended floor_of(extended value, const std::source_location& where = std::source_location::current());
+extended floor_of(extended value, const SourcePlace& where = SourcePlace::current());
 
 // Nearest integer, ties to even, as a 16-bit signed integer; a value outside
 // -32768..32767 stops the program with "Overflow".
-std::int16_t to_integer(extended value, const std::source_location& where = std::source_location::current());
+std::int16_t to_integer(extended value, const SourcePlace& where = SourcePlace::current());
 
 // Counted loop: the start is stored, the limit and step are held in single
 // precision from entry, the test comes before every pass, and afterwards the
 // variable keeps the first value that failed the test.
 template <class Body>
 void counted_loop(Single& variable, extended start, extended limit, extended step, Body&& body,
-                  const std::source_location& where = std::source_location::current()) {
+                  const SourcePlace& where = SourcePlace::current()) {
     variable = Single(start, where);
     const Single held_limit(limit, where);
     const Single held_step(step, where);

@@ -89,8 +89,8 @@ struct Record {
     Place closest_place{};
     std::map<Place, Unsafe> unsafe;
     std::uint64_t unsafe_comparisons = 0;
-    std::source_location last_rounding;  // where the run was, for a comparison
-    std::uint64_t own_outside = 0;       // roundings where the platform's value left the bound
+    SourcePlace last_rounding;      // where the run was, for a comparison
+    std::uint64_t own_outside = 0;  // roundings where the platform's value left the bound
     quad largest_own_excess = 0;
 };
 
@@ -178,8 +178,7 @@ Shadow operator/(const Shadow& a, const Shadow& b) {
     const quad quotient = a.reference() / b.reference();
     const bool exact = a.exact() && b.exact() && fmaq(quotient, b.reference(), -a.reference()) == 0;
     const quad room = magnitude(b.reference()) - b.bound();
-    const quad propagated =
-        room > 0 ? (a.bound() + magnitude(quotient) * b.bound()) / room : quad{INFINITY};
+    const quad propagated = room > 0 ? (a.bound() + magnitude(quotient) * b.bound()) / room : quad{INFINITY};
     return result(a.value() / b.value(), quotient, propagated, exact);
 }
 
@@ -204,9 +203,7 @@ namespace {
 bool decided(const Shadow& a, const Shadow& b, bool by_value, bool by_reference) {
     Record& run = record();
     ++run.comparisons;
-    const bool apart = a.exact() && b.exact()
-                           ? true
-                           : magnitude(a.reference() - b.reference()) > a.bound() + b.bound();
+    const bool apart = a.exact() && b.exact() ? true : magnitude(a.reference() - b.reference()) > a.bound() + b.bound();
     if (!apart || by_value != by_reference) {
         if (run.unsafe_comparisons++ < 5) {
             std::fprintf(stderr,
@@ -241,7 +238,7 @@ bool operator!=(const Shadow& a, const Shadow& b) {
     return decided(a, b, a.value() != b.value(), a.reference() != b.reference());
 }
 
-native_extended checked_value(const Shadow& value, Rounding rounding, const std::source_location& where) {
+native_extended checked_value(const Shadow& value, Rounding rounding, const SourcePlace& where) {
     Record& run = record();
     ++run.checked[static_cast<int>(rounding)];
     run.last_rounding = where;

@@ -16,7 +16,7 @@
 #pragma once
 
 #include <concepts>
-#include <source_location>
+#include "numeric/source_place.hpp"
 
 #include "numeric/native_extended.hpp"
 
@@ -63,18 +63,17 @@ Shadow cosine(const Shadow& radians);
 enum class Rounding { store, hand_over, to_integer, floor };
 
 // Checks one rounding and returns the platform's own value to be rounded.
-native_extended checked_value(const Shadow& value, Rounding rounding, const std::source_location& where);
+native_extended checked_value(const Shadow& value, Rounding rounding, const SourcePlace& where);
 
 // A coordinate or radius handed to a drawing operation, with the place of
 // the call in the source.
 struct Coordinate {
     template <class Value>
-        requires std::convertible_to<Value, Shadow>
-    Coordinate(const Value& given,  // NOLINT: a hand-over is implicit
-               const std::source_location& call = std::source_location::current())
+    requires std::convertible_to<Value, Shadow> Coordinate(const Value& given,  // NOLINT: a hand-over is implicit
+                                                           const SourcePlace& call = SourcePlace::current())
         : value(given), where(call) {}
     Shadow value;
-    std::source_location where;
+    SourcePlace where;
 };
 inline float single(const Coordinate& coordinate) {
     return static_cast<float>(checked_value(coordinate.value, Rounding::hand_over, coordinate.where));

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the demo needs: "play" for building and
-# playing it, "package" for building its Debian package too, "test" for the
-# tests and the package checks as well. Installs only what is missing,
-# as root or through sudo.
+# playing it, "package" for building its Debian package too, "web" for
+# building the web edition, "test" for the tests, the package checks and both
+# editions as well. Installs only what is missing, as root or through sudo.
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
                nlohmann-json3-dev unifont)
+web_packages=(g++ cmake make libssl-dev unifont emscripten node-acorn nodejs python3)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox
                g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64
-               strace clang-14 libclang-rt-14-dev)
+               strace clang-14 libclang-rt-14-dev
+               "${web_packages[@]}" chromium npm)
 # CPack's DEB generator reads the dependencies with dpkg-shlibdeps and finds
 # the programs with file; the checks of the package use the rest.
 package_packages=(dpkg-dev file)
@@ -18,12 +20,16 @@ package_check_packages=(lintian desktop-file-utils man-db)
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
   package) wanted=("${play_packages[@]}" "${package_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
   test) wanted=("${play_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${package_check_packages[@]}") ;;
-  *) echo "usage: $0 [play|package|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|package|web|test]" >&2; exit 2 ;;
 esac
 
 missing=()
 for package in "${wanted[@]}"; do
+  # A Node.js from elsewhere (such as NodeSource's) brings its own npm, which
+  # Debian's npm package would conflict with.
+  if [ "$package" = npm ] && command -v npm >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi

@@ -1,0 +1,56 @@
+// The page's address options, read as the command line reads its own.
+#include "web/web_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+namespace {
+
+using vga::parse_web_options;
+using vga::WebOptions;
+
+WebOptions parsed(std::string_view query) {
+    auto result = parse_web_options(query);
+    if (const std::string* message = std::get_if<std::string>(&result)) ADD_FAILURE() << query << ": " << *message;
+    return std::holds_alternative<WebOptions>(result) ? std::get<WebOptions>(result) : WebOptions{};
+}
+
+TEST(WebOptions, NoOptionsPlayAtThePeriodPace) {
+    for (std::string_view query : {"", "?", "?&", "?other=1", "?other"}) {
+        const WebOptions options = parsed(query);
+        EXPECT_EQ(options.speed, 1.0L) << query;
+        EXPECT_FALSE(options.fast) << query;
+        EXPECT_TRUE(options.presses.empty()) << query;
+    }
+}
+
+TEST(WebOptions, SpeedFastAndPresses) {
+    const WebOptions options = parsed("?speed=4&fast=1&press=v@3.5&press=Up%400&press=%20@1");
+    EXPECT_EQ(options.speed, 4.0L);
+    EXPECT_TRUE(options.fast);
+    ASSERT_EQ(options.presses.size(), 3u);
+    EXPECT_EQ(options.presses[0].key, "v");
+    EXPECT_EQ(options.presses[0].at_ns, 3'500'000'000u);
+    EXPECT_EQ(options.presses[1].key, (std::string{'\0', '\x48'}));
+    EXPECT_EQ(options.presses[1].at_ns, 0u);
+    EXPECT_EQ(options.presses[2].key, " ");
+    EXPECT_EQ(parsed("speed=0.25").speed, 0.25L);
+    EXPECT_TRUE(parsed("?fast").fast);
+    EXPECT_FALSE(parsed("?fast=0").fast);
+}
+
+TEST(WebOptions, BadValuesGiveOneLine) {
+    for (std::string_view query : {"?speed=0", "?speed=-1", "?speed=", "?speed=fast", "?speed=inf", "?press=v",
+                                   "?press=@1", "?press=v@", "?press=v@-1", "?press=Nope@1", "?press=v@1e99",
+                                   "?fast=yes"}) {
+        const auto result = parse_web_options(query);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << query;
+        const std::string& message = std::get<std::string>(result);
+        EXPECT_FALSE(message.empty()) << query;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << query;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the web edition into build-web/ (index.html, vgademo.js,
+# vgademo.wasm: copy the folder to any static web host as it is) and serves
+# it at http://127.0.0.1:8080/. "./web.sh build" only builds; a port number
+# as the argument serves there instead.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh web
+# Debian's emscripten runs its JavaScript tools with the machine's node,
+# which finds Debian's node packages (acorn) only when told where they are.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+emcmake cmake -S web -B build-web-cmake -DCMAKE_BUILD_TYPE=Release -DVGA_WEB_SITE="$PWD/build-web" \
+  ${VGA_WERROR:+-DVGA_WERROR=$VGA_WERROR} >/dev/null
+cmake --build build-web-cmake -j"$(nproc)"
+echo "web edition: $(du -cb build-web/index.html build-web/vgademo.js build-web/vgademo.wasm | tail -1 | cut -f1) bytes in build-web/"
+[ "${1:-}" = build ] && exit 0
+exec python3 web/serve.py build-web --port "${1:-8080}"

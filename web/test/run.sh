@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the web edition, serves it on a free port of 127.0.0.1 and checks
+# it in headless Chromium against the native program VGADEMO (its golden
+# digests, its figures, its banner snapshot), printing the fast run's time
+# beside the native headless run's.
+# usage: web/test/run.sh VGADEMO
+set -euo pipefail
+native=$(realpath "${1:?usage: $0 VGADEMO}")
+cd "$(dirname "$0")/../.."
+root=$PWD
+started=$(date +%s.%N)
+
+VGA_WERROR=ON ./web.sh build
+(cd web/test && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+seconds_since() { awk -v now="$(date +%s.%N)" -v then="$1" 'BEGIN { print now - then }'; }
+"$native" --headless --press v@0 --snapshots "$work/skip"
+native_started=$(date +%s.%N)
+"$native" --headless
+native_seconds=$(seconds_since "$native_started")
+native_started=$(date +%s.%N)
+"$native" --headless --stats-json "$work/full.json"
+native_figures_seconds=$(seconds_since "$native_started")
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 web/serve.py build-web --port "$port" --quiet >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do
+  grep -q serving "$work/server.log" && break
+  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
+  sleep 0.1
+done
+
+status=0
+VGA_URL="http://127.0.0.1:$port/" VGA_GOLDEN="$root/tests/golden/digests.json" \
+  VGA_BANNER_PNG="$work/skip/02-banner.png" VGA_NATIVE_JSON="$work/full.json" \
+  VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_FIGURES_SECONDS="$native_figures_seconds" \
+  node --test web/test/web_test.mjs || status=$?
+echo "web checks took $(printf '%.0f' "$(seconds_since "$started")") s"
+exit "$status"

@@ -1,0 +1,235 @@
+// The web edition in headless Chromium: the fast test mode's figures against
+// the native build's golden digests, the skip key typed on the page reaching
+// the banner with the native banner picture, a clean console and the right
+// file types. Run by run.sh, which builds the page, serves it and passes:
+//   VGA_URL          the page, served on 127.0.0.1
+//   VGA_GOLDEN       tests/golden/digests.json
+//   VGA_BANNER_PNG   the native headless snapshot of the banner after v@0
+//   VGA_NATIVE_JSON  the native --headless --stats-json figures of the full path
+//   VGA_NATIVE_SECONDS  the native headless full run's time, for the ratio
+//   VGA_NATIVE_FIGURES_SECONDS  the same with --stats-json, which hashes every frame too
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { paletteIndices, readPng, rgbAt } from './png.mjs';
+
+const url = process.env.VGA_URL;
+const golden = JSON.parse(readFileSync(process.env.VGA_GOLDEN, 'utf8'));
+const palette = [];
+for (let attribute = 0; attribute < 16; ++attribute) {
+  const bright = attribute & 8 ? 85 : 0;
+  const level = (bit) => (attribute & bit ? 170 : 0) + bright;
+  palette.push(attribute === 6 ? [170, 85, 0] : [level(4), level(2), level(1)]);
+}
+
+let profile, context;
+const problems = [];   // console errors and warnings, page errors, failed requests
+const types = new Map();  // file name -> Content-Type
+
+before(async () => {
+  profile = mkdtempSync(join(tmpdir(), 'vgademo-chromium-'));
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.VGA_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run'],
+    viewport: { width: 1400, height: 1000 },
+  });
+});
+
+after(async () => {
+  await context?.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+async function openPage(query, { before } = {}) {
+  const page = await context.newPage();
+  if (before) {
+    await page.addInitScript(before);
+    await page.goto(url + query);
+    return page;
+  }
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') problems.push(`console ${message.type()}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    types.set(new URL(response.url()).pathname, response.headers()['content-type'] || '');
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  await page.goto(url + query);
+  return page;
+}
+
+async function fastFigures(query) {
+  const started = Date.now();
+  const page = await openPage(query);
+  await page.waitForFunction(() => document.getElementById('figures').textContent !== '' ||
+    !document.getElementById('status').hidden, null, { timeout: 300_000 });
+  const seconds = (Date.now() - started) / 1000;
+  const status = await page.locator('#status');
+  assert.equal(await status.isHidden(), true, `the page failed: ${await status.textContent()}`);
+  const text = await page.locator('#figures').textContent();
+  await page.close();
+  return { figures: JSON.parse(text), text, seconds };
+}
+
+function assertGolden(figures, pathName) {
+  const path = golden.paths.find((p) => p.name === pathName);
+  assert.deepEqual(figures.scenes.map((s) => s.name), path.scenes.map((s) => s.name), 'the plays');
+  path.scenes.forEach((expected, i) => {
+    const play = figures.scenes[i];
+    assert.equal(play.presents, expected.presents, `${play.name} (play ${i + 1}): presents`);
+    assert.equal(play.frames_sha256, expected.frames_sha256, `${play.name} (play ${i + 1}): frames`);
+  });
+  assert.equal(figures.presents, path.presents);
+  assert.equal(figures.virtual_ns, path.virtual_ns);
+  assert.equal(figures.frames_sha256, path.frames_sha256);
+}
+
+describe('the fast test mode', () => {
+  it('plays the full path with the golden frames, and the native figures to the byte', async () => {
+    const { figures, text, seconds } = await fastFigures('?fast=1');
+    assertGolden(figures, 'full');
+    assert.equal(text, readFileSync(process.env.VGA_NATIVE_JSON, 'utf8'), 'the same JSON as --stats-json');
+    const native = Number(process.env.VGA_NATIVE_SECONDS);
+    const nativeFigures = Number(process.env.VGA_NATIVE_FIGURES_SECONDS);
+    console.log(`fast full run: web ${seconds.toFixed(2)} s; native headless ${native.toFixed(2)} s ` +
+      `(ratio ${(seconds / native).toFixed(1)}x), with --stats-json ${nativeFigures.toFixed(2)} s ` +
+      `(ratio ${(seconds / nativeFigures).toFixed(1)}x)`);
+  });
+
+  it('skips to the finale with press=v@0', async () => {
+    const { figures } = await fastFigures('?fast=1&press=v@0');
+    assertGolden(figures, golden.paths.find((p) => p.press.length === 1 && p.press[0] === 'v@0').name);
+  });
+});
+
+describe('a page that cannot play', () => {
+  const cases = [
+    ['?speed=0', () => {}, /^vgademo: speed: want a positive number/],
+    ['?press=v', () => {}, /^vgademo: press: bad value 'v'/],
+    ['?fast=1', () => Object.defineProperty(crypto, 'subtle', { value: undefined }), /^vgademo: fast=1 hashes the frames/],
+  ];
+  for (const [query, before, message] of cases) {
+    it(`says why in one line: ${query}`, async () => {
+      const page = await openPage(query, { before });
+      const status = page.locator('#status');
+      await status.waitFor({ state: 'visible', timeout: 10_000 });
+      const text = await status.textContent();
+      assert.match(text, message);
+      assert.equal(text.includes('\n'), false);
+      assert.equal(await page.evaluate(() => document.body.dataset.plays), undefined, 'nothing played');
+      await page.close();
+    });
+  }
+});
+
+describe('the paced page', () => {
+  it('takes a typed v to the banner, whose text rows are the native picture through palette and scale', async () => {
+    const page = await openPage('?speed=4');
+    assert.equal(await page.title(), 'vgademo');
+    await page.waitForTimeout(500);
+    await page.keyboard.press('v');
+    await page.waitForFunction(() => (document.body.dataset.plays || '') !== '', null, { timeout: 10_000 });
+    assert.equal(await page.evaluate(() => document.body.dataset.plays), 'rings', 'the v ends the rings, and only them');
+
+    const expected = paletteIndices(readPng(readFileSync(process.env.VGA_BANNER_PNG)));
+    const box = await page.locator('#screen').boundingBox();
+    const scale = box.width / 640;
+    assert.equal(scale, 2, 'a 1400 x 1000 view takes the picture twice');
+    assert.equal(box.height, 480 * scale);
+    const textRows = 32;  // rows 1 and 2 of the text grid
+    let mismatch = 'no screenshot taken';
+    for (let attempt = 0; attempt < 40 && mismatch; ++attempt) {
+      const shot = readPng(await page.locator('#screen').screenshot());
+      mismatch = null;
+      for (let y = 0; y < textRows && !mismatch; ++y) {
+        for (let x = 0; x < 640; ++x) {
+          const rgb = rgbAt(shot, x * scale + scale / 2, y * scale + scale / 2);
+          const attribute = palette.findIndex((c) => c[0] === rgb[0] && c[1] === rgb[1] && c[2] === rgb[2]);
+          if (attribute !== expected[y * 640 + x]) {
+            mismatch = `pixel (${x}, ${y}) shows ${attribute < 0 ? `rgb(${rgb})` : attribute}, ` +
+              `the native banner has ${expected[y * 640 + x]}`;
+            break;
+          }
+        }
+      }
+      if (mismatch) await page.waitForTimeout(100);
+    }
+    assert.equal(mismatch, null);
+    assert.equal(await page.evaluate(() => document.body.dataset.plays), 'rings', 'still in the banner');
+    const scrolls = await page.evaluate(() => [document.documentElement.scrollWidth <= innerWidth,
+      document.documentElement.scrollHeight <= innerHeight]);
+    assert.deepEqual(scrolls, [true, true], 'no scroll bars');
+    await page.close();
+  });
+
+  it('keeps the pace: the last present of the rings at 1026 / 60 s divided by the speed', async () => {
+    const speed = 8;
+    const page = await openPage(`?speed=${speed}`);
+    await page.waitForFunction(() => document.body.dataset.plays, null, { timeout: 20_000 });
+    const [ended] = await page.evaluate(() => vgaPage.playTimes);
+    assert.equal(ended.name, 'rings');
+    const due = 1026 / 60 / speed;
+    assert.ok(ended.seconds >= due - 0.001, `not before its time: ${ended.seconds} s, due at ${due} s`);
+    assert.ok(ended.seconds < due * 1.5, `not far behind it: ${ended.seconds} s, due at ${due} s`);
+    await page.close();
+  });
+
+  it('switches fullscreen with Alt+Enter and with its button', async () => {
+    const page = await openPage('');
+    const altEnter = () => page.keyboard.press('Alt+Enter');
+    const button = () => page.click('#fullscreen');
+    // The button is hidden in fullscreen, where Esc and Alt+Enter leave.
+    for (const [toggle, wanted] of [[altEnter, true], [altEnter, false], [button, true], [altEnter, false]]) {
+      await toggle();
+      await page.waitForFunction((w) => (document.fullscreenElement !== null) === w, wanted, { timeout: 5_000 });
+      assert.equal(await page.locator('#fullscreen').isVisible(), !wanted);
+    }
+    await page.close();
+  });
+
+  it('follows a resize, and stands still while its tab is hidden', async () => {
+    const page = await openPage('');
+    await page.setViewportSize({ width: 900, height: 600 });
+    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640);
+    assert.deepEqual(await page.locator('#screen').boundingBox(), { x: 130, y: 60, width: 640, height: 480 });
+
+    // A tab switch as the page sees it: the document hidden, then shown again.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const clock = () => page.evaluate(() => vgaPage.nowNs());
+    await setHidden(true);
+    const hiddenAt = await clock();
+    await page.waitForTimeout(300);
+    assert.equal(await clock(), hiddenAt, 'the pace clock stands still while hidden');
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    const shownAgain = await clock();
+    assert.ok(shownAgain > hiddenAt && shownAgain < hiddenAt + 1e9, `the clock goes on from ${hiddenAt}: ${shownAgain}`);
+    const before = await page.locator('#screen').screenshot();
+    await page.waitForTimeout(500);
+    assert.notDeepEqual(await page.locator('#screen').screenshot(), before, 'the rings move again');
+    await page.close();
+  });
+});
+
+describe('the page as served', () => {
+  it('logged no error or warning', () => {
+    assert.deepEqual(problems, []);
+  });
+
+  it('served every file with its type', () => {
+    assert.match(types.get('/vgademo.wasm') || '', /^application\/wasm/);
+    assert.match(types.get('/vgademo.js') || '', /^(text|application)\/javascript/);
+    assert.match(types.get('/') || '', /^text\/html/);
+  });
+});

@@ -1,0 +1,59 @@
+#include "web/web_figures.hpp"
+
+#include <emscripten.h>
+
+EM_JS(void, web_figures_frame, (const std::uint8_t* pixels, int size, int repeat),
+      { vgaPage.figures.frame(pixels, size, repeat); });
+EM_JS(int, web_figures_backlog, (), { return vgaPage.figures.backlog(); });
+EM_ASYNC_JS(void, web_figures_catch_up, (), { await vgaPage.figures.catchUp(); });
+EM_JS(void, web_figures_play, (const char* json), { vgaPage.figures.play(UTF8ToString(json)); });
+EM_ASYNC_JS(void, web_figures_finish, (const char* json), { await vgaPage.figures.finish(UTF8ToString(json)); });
+
+namespace vga {
+
+namespace {
+
+// Digests still being computed before the run waits for the browser: bounds
+// the copies of frames held at once.
+constexpr int longest_backlog = 48;
+
+void add_number(std::string& json, std::string_view name, std::uint64_t value) {
+    json += ",\"";
+    json += name;
+    json += "\":";
+    json += std::to_string(value);
+}
+
+}  // namespace
+
+std::string figures_json(const PlayFigures& figures) {
+    std::string json = "{\"name\":\"" + figures.name + "\"";  // scene names are plain words
+    for (std::size_t op = 0; op < operation_count; ++op) add_number(json, operation_table[op].name, figures.calls[op]);
+    add_number(json, "delay_passes", figures.delay_passes);
+    add_number(json, "virtual_ns", figures.virtual_ns);
+    add_number(json, "presents", figures.presents);
+    return json + "}";
+}
+
+void WebFigures::frame_presented(const Surface& surface) {
+    const bool repeat = hashed_any_ && surface.version() == hashed_version_;
+    web_figures_frame(surface.data(), screen_pixels, repeat ? 1 : 0);
+    hashed_version_ = surface.version();
+    hashed_any_ = true;
+    if (web_figures_backlog() > longest_backlog) web_figures_catch_up();
+}
+
+void WebFigures::play_ended(const PlayFigures& play, const Surface&) { web_figures_play(figures_json(play).c_str()); }
+
+void WebFigures::program_ended() {
+    PlayFigures total;
+    for (const PlayFigures& play : display_.plays()) {
+        for (std::size_t op = 0; op < operation_count; ++op) total.calls[op] += play.calls[op];
+        total.delay_passes += play.delay_passes;
+    }
+    total.virtual_ns = display_.clock().now();
+    total.presents = display_.clock().presents_taken();
+    web_figures_finish(figures_json(total).c_str());
+}
+
+}  // namespace vga

@@ -1,0 +1,35 @@
+// The figures of a run in the fast test mode, for the page: per scene play
+// the calls, delay passes, virtual time, presents and the SHA-256 over its
+// presented frames, as --stats-json writes them. The page hashes with the
+// browser's Web Crypto; a frame the surface has not changed since the last
+// one reuses that one's digest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "display/run_observer.hpp"
+#include "display/session.hpp"
+
+namespace vga {
+
+class WebFigures final : public RunObserver {
+public:
+    explicit WebFigures(const DisplaySession& display) : display_(display) {}
+
+    void frame_presented(const Surface& surface) override;
+    void play_ended(const PlayFigures& play, const Surface& surface) override;
+    // Puts the figures into the page's <pre id="figures">.
+    void program_ended() override;
+
+private:
+    const DisplaySession& display_;
+    std::uint64_t hashed_version_ = 0;
+    bool hashed_any_ = false;
+};
+
+// The figures of one play, or the totals, as a JSON object without its
+// frames_sha256, which the page adds.
+std::string figures_json(const PlayFigures& figures);
+
+}  // namespace vga

@@ -1,0 +1,68 @@
+// Entry point of the web edition: the page's address options, the web
+// platform behind the door, the figures in the fast test mode, the run.
+#include <emscripten.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "display/session.hpp"
+#include "numeric/fatal.hpp"
+#include "sequencer/sequence.hpp"
+#include "web/web_figures.hpp"
+#include "web/web_options.hpp"
+#include "web/web_platform.hpp"
+
+EM_JS(char*, web_query, (), { return allocateUTF8(location.search); });
+EM_JS(void, web_fail, (const char* message), { vgaPage.fail(UTF8ToString(message)); });
+EM_JS(void, web_ended, (int status), { vgaPage.ended(status); });
+EM_JS(int, web_can_hash, (), { return typeof crypto !== 'undefined' && crypto.subtle ? 1 : 0; });
+EM_JS(void, web_play_ended, (const char* name), { vgaPage.playEnded(UTF8ToString(name)); });
+
+namespace {
+
+// Tells the page which scene plays have ended, for whoever watches it.
+class PlayMarks final : public vga::RunObserver {
+public:
+    void play_ended(const vga::PlayFigures& play, const vga::Surface&) override { web_play_ended(play.name.c_str()); }
+};
+
+int play(const vga::WebOptions& options) {
+    vga::WebPlatform platform(options);
+    // The session holds the 640 x 480 surface: too big for the stack.
+    auto display = std::make_unique<vga::DisplaySession>(platform);
+    for (const vga::ScheduledKey& press : options.presses) display->schedule_key(press);
+    PlayMarks marks;
+    display->watch(marks);
+    std::optional<vga::WebFigures> figures;
+    if (options.fast) display->watch(figures.emplace(*display));
+    return vga::run_demo(*display);
+}
+
+}  // namespace
+
+int main() {
+    char* query = web_query();
+    const std::variant<vga::WebOptions, std::string> parsed = vga::parse_web_options(query);
+    free(query);
+    if (const std::string* message = std::get_if<std::string>(&parsed)) {
+        web_fail(("vgademo: " + *message).c_str());
+        return 2;
+    }
+    const vga::WebOptions& options = std::get<vga::WebOptions>(parsed);
+    if (options.fast && !web_can_hash()) {
+        web_fail("vgademo: fast=1 hashes the frames with the browser's Web Crypto, which browsers offer only "
+                 "to https pages and to pages from this machine (127.0.0.1, localhost)");
+        return 1;
+    }
+    try {
+        web_ended(play(options));
+    } catch (const vga::FatalError& error) {
+        std::string message = error.what();
+        if (!error.reason().empty()) message += ": " + error.reason();
+        web_fail(message.c_str());
+        return 1;
+    }
+    return 0;
+}

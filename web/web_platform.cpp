@@ -1,0 +1,82 @@
+#include "web/web_platform.hpp"
+
+#include <emscripten.h>
+
+#include <array>
+#include <string>
+
+#include "web/web_keys.hpp"
+
+// The page's functions, in web_page.js.
+EM_JS(double, web_now_ns, (), { return vgaPage.nowNs(); });
+EM_JS(void, web_open, (int fast), { vgaPage.open(fast); });
+EM_JS(void, web_show, (const std::uint32_t* rgba), { vgaPage.show(rgba); });
+EM_ASYNC_JS(void, web_sleep_ns, (double ns), { await vgaPage.sleepNs(ns); });
+EM_JS(int, web_next_key, (char* buffer, int size), { return vgaPage.nextKey(buffer, size); });
+
+namespace vga {
+
+namespace {
+
+// In the fast test mode the browser gets its turn this often, so the page
+// stays alive and the picture moves.
+constexpr std::int64_t fast_turn_ns = 50'000'000;
+// The refresh the paced run keeps up with when it falls behind.
+constexpr std::int64_t refresh_ns = 16'666'667;
+
+constexpr std::array<std::uint32_t, 16> canvas_palette() {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)  // RGBA bytes in memory order
+        colours[i] = palette[i].red | palette[i].green << 8 | palette[i].blue << 16 | 0xFFu << 24;
+    return colours;
+}
+constexpr std::array<std::uint32_t, 16> rgba_of = canvas_palette();
+
+std::int64_t now_ns() { return static_cast<std::int64_t>(web_now_ns()); }
+
+}  // namespace
+
+WebPlatform::WebPlatform(const WebOptions& options)
+    : fast_(options.fast), pace_(options.speed, refresh_ns), rgba_(new std::uint32_t[screen_pixels]) {}
+
+void WebPlatform::open() { web_open(fast_ ? 1 : 0); }
+
+void WebPlatform::show(const Surface& surface) {
+    if (surface.version() != shown_version_) {
+        const std::uint8_t* attributes = surface.data();
+        for (int i = 0; i < screen_pixels; ++i) rgba_[i] = rgba_of[attributes[i] & 15];
+        shown_version_ = surface.version();
+    }
+    web_show(rgba_.get());
+}
+
+void WebPlatform::present(const Surface& surface, std::uint64_t index, std::uint64_t) {
+    if (fast_) {
+        if (now_ns() - last_drawn_ns_ < fast_turn_ns) return;
+        show(surface);
+        web_sleep_ns(0);
+        last_drawn_ns_ = now_ns();
+        return;
+    }
+    if (!pace_.worth_drawing(index, now_ns(), last_drawn_ns_)) return;
+    for (std::int64_t nap = pace_.nap_ns(index, now_ns()); nap > 0; nap = pace_.nap_ns(index, now_ns()))
+        web_sleep_ns(static_cast<double>(nap));
+    show(surface);
+    // The canvas takes the picture at the browser's next animation frame,
+    // which needs a turn of its own even when the run is late.
+    web_sleep_ns(0);
+    last_drawn_ns_ = now_ns();
+}
+
+void WebPlatform::pump_events(KeyQueue& keys) {
+    std::array<char, 64> name{};
+    for (int flags = web_next_key(name.data(), name.size()); flags >= 0;
+         flags = web_next_key(name.data(), name.size())) {
+        const WebKeyEvent event{name.data(), (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+        if (std::optional<std::string> key = key_for_event(event)) keys.push(std::move(*key));
+    }
+}
+
+void WebPlatform::close() {}
+
+}  // namespace vga
