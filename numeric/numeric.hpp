@@ -45,6 +45,25 @@ inline extended cosine(extended radians) {
     return result;
 }
 
+// The sine and cosine of one angle in radians.
+struct SineCosine {
+    extended sine;
+    extended cosine;
+};
+
+// Both from one x87 fsincos where there is one: it gives the same bits as
+// fsin and fcos apart and costs little more than one of them.
+inline SineCosine sine_and_cosine(extended radians) {
+#if defined(__i386__) || defined(__x86_64__)
+    extended sin_value;
+    extended cos_value;
+    asm("fsincos" : "=t"(cos_value), "=u"(sin_value) : "0"(radians));
+    return {sin_value, cos_value};
+#else
+    return {sine(radians), cosine(radians)};
+#endif
+}
+
 // Largest whole number not above the value, still a floating-point value.
 extended floor_of(extended value);
 
