@@ -54,9 +54,12 @@ struct DigestContext {
     EVP_MD_CTX* context;
 };
 
-// A copy of one frame, aligned for whole-line stores.
+// A copy of one frame, aligned for whole-line stores. Attributes are 0..15,
+// so two pixels fit in a byte: a packed copy writes half the bytes, which
+// is what the playing thread pays for; the worker unpacks it.
 struct alignas(64) Pixels {
     std::array<std::uint8_t, screen_pixels> bytes;
+    bool packed = false;
 };
 
 // Copies a frame for a worker on another core to read. Streaming stores send
@@ -64,23 +67,47 @@ struct alignas(64) Pixels {
 // core's cache, where they would push out the surface being drawn.
 void copy_frame(Pixels& to, const std::uint8_t* from) {
 #if defined(__SSE2__)
-    static_assert(screen_pixels % 64 == 0);
+    static_assert(screen_pixels % 32 == 0);
     auto* target = reinterpret_cast<__m128i*>(to.bytes.data());
     const auto* source = reinterpret_cast<const __m128i*>(from);
-    for (std::size_t i = 0; i < screen_pixels / 16; i += 4) {
-        const __m128i a = _mm_loadu_si128(source + i);
-        const __m128i b = _mm_loadu_si128(source + i + 1);
-        const __m128i c = _mm_loadu_si128(source + i + 2);
-        const __m128i d = _mm_loadu_si128(source + i + 3);
-        _mm_stream_si128(target + i, a);
-        _mm_stream_si128(target + i + 1, b);
-        _mm_stream_si128(target + i + 2, c);
-        _mm_stream_si128(target + i + 3, d);
+    const __m128i low_nibble = _mm_set1_epi16(0x000F);
+    __m128i seen = _mm_setzero_si128();
+    for (std::size_t i = 0; i < screen_pixels / 32; ++i) {
+        // Each 16-bit lane holds pixels p0 (low byte) and p1: the lane
+        // becomes p0 | p1 << 4, which packs back into one byte.
+        const __m128i a = _mm_loadu_si128(source + 2 * i);
+        const __m128i b = _mm_loadu_si128(source + 2 * i + 1);
+        seen = _mm_or_si128(seen, _mm_or_si128(a, b));
+        const __m128i pairs_a = _mm_or_si128(_mm_and_si128(a, low_nibble), _mm_srli_epi16(a, 4));
+        const __m128i pairs_b = _mm_or_si128(_mm_and_si128(b, low_nibble), _mm_srli_epi16(b, 4));
+        _mm_stream_si128(target + i, _mm_packus_epi16(pairs_a, pairs_b));
     }
     _mm_sfence();  // the copy is complete before the job is handed over
-#else
-    std::memcpy(to.bytes.data(), from, screen_pixels);
+    // A byte above 15 would not survive packing: copy such a frame whole.
+    const bool fits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(seen, _mm_set1_epi8(-16)), _mm_setzero_si128())) ==
+                      0xFFFF;
+    to.packed = fits;
+    if (fits) return;
 #endif
+    std::memcpy(to.bytes.data(), from, screen_pixels);
+    to.packed = false;
+}
+
+// The frame's bytes: the copy itself, or `room` holding it unpacked.
+const std::uint8_t* frame_bytes(const Pixels& copy, std::array<std::uint8_t, screen_pixels>& room) {
+    if (!copy.packed) return copy.bytes.data();
+    for (std::size_t i = 0; i < screen_pixels / 2; ++i) {
+        room[2 * i] = copy.bytes[i] & 0x0F;
+        room[2 * i + 1] = static_cast<std::uint8_t>(copy.bytes[i] >> 4);
+    }
+    return room.data();
+}
+
+// Whether two copies hold the same frame.
+bool same_frame(const Pixels& a, const Pixels& b) {
+    if (a.packed != b.packed) return false;  // packed or not by content: frames of both kinds differ
+    const std::size_t size = a.packed ? screen_pixels / 2 : screen_pixels;
+    return std::memcmp(a.bytes.data(), b.bytes.data(), size) == 0;
 }
 
 // The threads that may hash beside the one that plays the demo.
@@ -184,6 +211,8 @@ private:
     }
 
     void work() {
+        auto room = std::make_unique<std::array<std::uint8_t, screen_pixels>>();
+        std::array<std::uint8_t, screen_pixels>& unpacked = *room;
         for (;;) {
             Job job;
             {
@@ -193,11 +222,12 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            if (job.previous && job.previous->bytes == job.pixels->bytes) {
+            if (job.previous && same_frame(*job.previous, *job.pixels)) {
                 job.slot->same_as_previous = true;
             } else {
                 unsigned size = 0;
-                EVP_Digest(job.pixels->bytes.data(), screen_pixels, job.slot->digest.data(), &size, EVP_sha256(), nullptr);
+                EVP_Digest(frame_bytes(*job.pixels, unpacked), screen_pixels, job.slot->digest.data(), &size,
+                           EVP_sha256(), nullptr);
             }
             job = {};  // the buffers go back to the pool before the frame counts as done
             bool last = false;
