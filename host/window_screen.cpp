@@ -27,13 +27,26 @@ public:
     // The box to send for `surface`: the whole picture the first time.
     std::optional<Box> changes(const Surface& surface) const {
         if (pixels_.empty()) return whole_picture;
+        // No operation has touched the surface since: nothing to compare.
+        if (surface.version() == version_) return std::nullopt;
         return changed_box(surface.data(), pixels_.data());
     }
-    void remember(const Surface& surface) { pixels_.assign(surface.data(), surface.data() + screen_pixels); }
+    // The surface as shown after sending `box`; outside it nothing differed.
+    void remember(const Surface& surface, const Box& box) {
+        if (pixels_.empty()) {
+            pixels_.assign(surface.data(), surface.data() + screen_pixels);
+        } else {
+            const auto first = static_cast<std::size_t>(box.y1) * screen_width;
+            const auto last = static_cast<std::size_t>(box.y2 + 1) * screen_width;
+            std::memcpy(pixels_.data() + first, surface.data() + first, last - first);
+        }
+        version_ = surface.version();
+    }
     void forget() { pixels_.clear(); }
 
 private:
     std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 0;
 };
 
 // Mesa's software rasterisers announce themselves in GL_RENDERER.
@@ -151,7 +164,7 @@ private:
             for (int x = 0; x < rect.w; ++x) target[x] = colours_[source[x] & 0x0F];
         }
         SDL_UnlockTexture(texture_);
-        shown_.remember(surface);
+        shown_.remember(surface, box);
     }
 
     static constexpr std::array<std::uint32_t, 16> colours_ = argb_colours;
@@ -193,7 +206,7 @@ public:
         if (whole) SDL_FillRect(target, nullptr, black_);
         const SDL_Rect drawn = draw(surface, box, target);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        shown_.remember(surface);
+        shown_.remember(surface, box);
 
         if (canvas_) {
             SDL_Rect from = whole ? SDL_Rect{0, 0, screen->w, screen->h} : drawn;
@@ -229,6 +242,7 @@ private:
 
         area_ = picture_area(size_);
         const Stretch across{0, area_.width, screen_width};
+        whole_factor_ = area_.width % screen_width == 0 ? area_.width / screen_width : 0;
         column_source_.resize(static_cast<std::size_t>(area_.width));
         for (int t = 0; t < area_.width; ++t) column_source_[static_cast<std::size_t>(t)] = across.source_of(t);
         return true;
@@ -255,6 +269,20 @@ private:
             const int source_row = down.source_of(y);
             if (source_row == previous_source_row) {
                 std::memcpy(line, previous, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+            } else if (whole_factor_ > 0) {
+                // Each picture pixel of the box fills whole_factor_ window
+                // pixels in a row: one colour lookup per picture pixel.
+                const std::uint8_t* source = surface.row(source_row);
+                const int factor = whole_factor_;
+                std::uint32_t* out = line;
+                if (factor == 2) {  // the usual scale: two window pixels per picture pixel
+                    for (int x = box.x1; x <= box.x2; ++x, out += 2) out[0] = out[1] = colours_[source[x] & 0x0F];
+                } else {
+                    for (int x = box.x1; x <= box.x2; ++x) {
+                        const std::uint32_t colour = colours_[source[x] & 0x0F];
+                        for (int copy = 0; copy < factor; ++copy) *out++ = colour;
+                    }
+                }
             } else {
                 const std::uint8_t* source = surface.row(source_row);
                 for (int x = 0; x < count; ++x) line[x] = colours_[source[source_column[x]] & 0x0F];
@@ -271,6 +299,7 @@ private:
     Uint32 format_ = 0;
     PictureArea area_{};
     std::vector<int> column_source_;  // picture column of each column of the area
+    int whole_factor_ = 0;            // window columns per picture column, when whole
     std::array<Uint32, 16> colours_{};
     Uint32 black_ = 0;
     ShownPicture shown_;
