@@ -259,6 +259,10 @@ private:
         if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
 
         const int count = columns.last - columns.first + 1;
+        if (whole_factor_ > 0 && area_.height == screen_height * whole_factor_) {
+            draw_whole_factor(surface, box, columns.first, target);
+            return {columns.first, rows.first, count, rows.last - rows.first + 1};
+        }
         const int* source_column = column_source_.data() + (columns.first - area_.x);
         const std::uint32_t* previous = nullptr;
         int previous_source_row = -1;
@@ -269,20 +273,6 @@ private:
             const int source_row = down.source_of(y);
             if (source_row == previous_source_row) {
                 std::memcpy(line, previous, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
-            } else if (whole_factor_ > 0) {
-                // Each picture pixel of the box fills whole_factor_ window
-                // pixels in a row: one colour lookup per picture pixel.
-                const std::uint8_t* source = surface.row(source_row);
-                const int factor = whole_factor_;
-                std::uint32_t* out = line;
-                if (factor == 2) {  // the usual scale: two window pixels per picture pixel
-                    for (int x = box.x1; x <= box.x2; ++x, out += 2) out[0] = out[1] = colours_[source[x] & 0x0F];
-                } else {
-                    for (int x = box.x1; x <= box.x2; ++x) {
-                        const std::uint32_t colour = colours_[source[x] & 0x0F];
-                        for (int copy = 0; copy < factor; ++copy) *out++ = colour;
-                    }
-                }
             } else {
                 const std::uint8_t* source = surface.row(source_row);
                 for (int x = 0; x < count; ++x) line[x] = colours_[source[source_column[x]] & 0x0F];
@@ -291,6 +281,38 @@ private:
             previous_source_row = source_row;
         }
         return {columns.first, rows.first, count, rows.last - rows.first + 1};
+    }
+
+    // The same for a whole scale factor k: every picture pixel is a k x k
+    // square, written straight into each of its k window rows with one
+    // colour lookup, rather than one row converted and copied k - 1 times.
+    void draw_whole_factor(const Surface& surface, const Box& box, int first_column, SDL_Surface* target) const {
+        const int factor = whole_factor_;
+        for (int source_row = box.y1; source_row <= box.y2; ++source_row) {
+            const std::uint8_t* source = surface.row(source_row);
+            auto line = [&](int copy) {
+                const int y = area_.y + source_row * factor + copy;
+                return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * target->pitch) +
+                       first_column;
+            };
+            if (factor == 2) {  // the usual scale
+                std::uint32_t* upper = line(0);
+                std::uint32_t* lower = line(1);
+                for (int x = box.x1; x <= box.x2; ++x, upper += 2, lower += 2) {
+                    const std::uint32_t colour = colours_[source[x] & 0x0F];
+                    upper[0] = upper[1] = lower[0] = lower[1] = colour;
+                }
+                continue;
+            }
+            for (int copy = 0; copy < factor; ++copy) {
+                std::uint32_t* out = line(copy);
+                for (int x = box.x1; x <= box.x2; ++x) {
+                    const std::uint32_t colour = colours_[source[x] & 0x0F];
+                    for (int i = 0; i < factor; ++i) *out++ = colour;
+                }
+            }
+        }
     }
 
     SDL_Window* window_;
