@@ -96,6 +96,19 @@ void copy_frame(Pixels& to, const std::uint8_t* from) {
 // The frame's bytes: the copy itself, or `room` holding it unpacked.
 const std::uint8_t* frame_bytes(const Pixels& copy, std::array<std::uint8_t, screen_pixels>& room) {
     if (!copy.packed) return copy.bytes.data();
+#if defined(__SSE2__)
+    const auto* source = reinterpret_cast<const __m128i*>(copy.bytes.data());
+    auto* target = reinterpret_cast<__m128i*>(room.data());
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+    for (std::size_t i = 0; i < screen_pixels / 32; ++i) {
+        const __m128i pairs = _mm_load_si128(source + i);
+        const __m128i first = _mm_and_si128(pairs, low_nibbles);
+        const __m128i second = _mm_and_si128(_mm_srli_epi16(pairs, 4), low_nibbles);
+        _mm_storeu_si128(target + 2 * i, _mm_unpacklo_epi8(first, second));
+        _mm_storeu_si128(target + 2 * i + 1, _mm_unpackhi_epi8(first, second));
+    }
+    return room.data();
+#endif
     for (std::size_t i = 0; i < screen_pixels / 2; ++i) {
         room[2 * i] = copy.bytes[i] & 0x0F;
         room[2 * i + 1] = static_cast<std::uint8_t>(copy.bytes[i] >> 4);
