@@ -15,30 +15,34 @@ std::int16_t to_integer(extended value) {
 }
 
 std::uint64_t run_delay_passes(extended limit) {
-    std::uint64_t passes = 0;
-    // The counter is a single-precision number like every scene variable.
-    // Its float addition rounds exactly as counter + 1 formed in extended
-    // precision and then stored would (64 significand bits are more than
-    // twice 24 plus 2, so the double rounding cannot differ), and every
-    // value it takes here is a whole number below 2^24 anyway.
-    float counter = 0.0f;
     const float held_limit = single(limit);
+    // Below 2^24 every whole number is a single-precision value and adding
+    // 1 to one is exact, so the counter 0, 1, ..., limit runs through the
+    // same values as a whole-number counter, which a register steps in one
+    // cycle. A counter starting at 0 fails the test at once for a negative
+    // limit (or no number at all).
+    if (!(held_limit >= 0.0f)) return 0;
+    if (held_limit < 16777216.0f) {
+        const auto last = static_cast<std::uint32_t>(held_limit);  // the last whole value not above the limit
+        std::uint32_t counter = 0;
+        do {
+            // An empty pass the compiler must keep: it is told the counter
+            // may have changed in the register that holds it, so the loop
+            // can be neither removed nor replaced by its final value, and
+            // no pass goes through memory.
+            asm volatile("" : "+r"(counter));
+        } while (counter++ != last);
+        return std::uint64_t{last} + 1;
+    }
+    // From 2^24 on, counter + 1 rounds back to the counter: as a single-
+    // precision counter, this loop never ends. No limit of the demo comes
+    // near it.
+    float counter = 0.0f;
     while (counter <= held_limit) {
-        // An empty pass the compiler must keep: it is told the counter may
-        // have changed in the register that holds it, so the loop can be
-        // neither removed nor replaced by its final value, and no pass
-        // goes through memory.
-#if defined(__SSE__)
-        asm volatile("" : "+x"(counter));
-#elif defined(__aarch64__)
-        asm volatile("" : "+w"(counter));
-#else
         asm volatile("" : "+m"(counter));
-#endif
-        ++passes;
         counter = counter + 1.0f;
     }
-    return passes;
+    return 0;
 }
 
 }  // namespace vga
