@@ -42,8 +42,12 @@ void skip_run_with_figures(benchmark::State& state) {
 // Five repetitions of three runs, reported with their minimum beside the
 // mean and median; wall time, since the figures hash on worker threads.
 void measured(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime()->ComputeStatistics(
-        "min", [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); });
+    benchmark->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(5)
+        ->UseRealTime()
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); });
 }
 
 BENCHMARK(full_run)->Apply(measured);

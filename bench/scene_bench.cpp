@@ -29,8 +29,11 @@ void play_alone(benchmark::State& state, vga::SharedVariables shared, Scene scen
 // Five repetitions of ten plays, reported with their minimum beside the
 // mean and median.
 void measured(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ComputeStatistics(
-        "min", [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); });
+    benchmark->Unit(benchmark::kMillisecond)
+        ->Iterations(10)
+        ->Repetitions(5)
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); });
 }
 
 // What the rings leave for the spokes, and the squares for the tunnel.

@@ -182,8 +182,8 @@ std::uint64_t walk_circle(int radius, Plot&& plot) {
 std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::uint8_t attribute) {
     // Every point lies within radius of the centre on both axes, so the
     // square around the circle decides which points need their own test.
-    const bool wholly_on = centre.x - radius >= 0 && centre.x + radius <= last_x && centre.y - radius >= 0 &&
-                           centre.y + radius <= last_y;
+    const bool wholly_on =
+        centre.x - radius >= 0 && centre.x + radius <= last_x && centre.y - radius >= 0 && centre.y + radius <= last_y;
     if (wholly_on) {
         std::uint8_t* middle = surface.row(centre.y) + centre.x;
         return walk_circle(radius, [&](int dx, int dy) { middle[dy * screen_width + dx] = attribute; });

@@ -84,8 +84,8 @@ void copy_frame(Pixels& to, const std::uint8_t* from) {
     }
     _mm_sfence();  // the copy is complete before the job is handed over
     // A byte above 15 would not survive packing: copy such a frame whole.
-    const bool fits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(seen, _mm_set1_epi8(-16)), _mm_setzero_si128())) ==
-                      0xFFFF;
+    const bool fits =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(seen, _mm_set1_epi8(-16)), _mm_setzero_si128())) == 0xFFFF;
     to.packed = fits;
     if (fits) return;
 #endif

@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,8 @@ public:
         version_ = surface.version();
     }
     void forget() { pixels_.clear(); }
+    // The picture on screen now; nullptr before the first show.
+    const std::uint8_t* pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
 
 private:
     std::vector<std::uint8_t> pixels_;
@@ -204,7 +207,7 @@ public:
         SDL_Surface* target = canvas_ ? canvas_ : screen;
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         if (whole) SDL_FillRect(target, nullptr, black_);
-        const SDL_Rect drawn = draw(surface, box, target);
+        const SDL_Rect drawn = draw(surface, box, target, whole ? nullptr : shown_.pixels());
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         shown_.remember(surface, box);
 
@@ -251,7 +254,7 @@ private:
     // Draws picture pixels `box`, scaled, and returns the window rectangle
     // they cover. Each picture row is converted once; the window rows that
     // repeat it are copies.
-    SDL_Rect draw(const Surface& surface, const Box& box, SDL_Surface* target) const {
+    SDL_Rect draw(const Surface& surface, const Box& box, SDL_Surface* target, const std::uint8_t* shown) const {
         const Stretch across{area_.x, area_.width, screen_width};
         const Stretch down{area_.y, area_.height, screen_height};
         const Span columns = target_span(across, box.x1, box.x2);
@@ -260,7 +263,7 @@ private:
 
         const int count = columns.last - columns.first + 1;
         if (whole_factor_ > 0 && area_.height == screen_height * whole_factor_) {
-            draw_whole_factor(surface, box, columns.first, target);
+            draw_whole_factor(surface, box, columns.first, target, shown);
             return {columns.first, rows.first, count, rows.last - rows.first + 1};
         }
         const int* source_column = column_source_.data() + (columns.first - area_.x);
@@ -286,31 +289,49 @@ private:
     // The same for a whole scale factor k: every picture pixel is a k x k
     // square, written straight into each of its k window rows with one
     // colour lookup, rather than one row converted and copied k - 1 times.
-    void draw_whole_factor(const Surface& surface, const Box& box, int first_column, SDL_Surface* target) const {
-        const int factor = whole_factor_;
+    // With the picture `shown` on screen, only the runs of a row that differ
+    // from it are written: the rest of the window already shows them.
+    void draw_whole_factor(const Surface& surface, const Box& box, int first_column, SDL_Surface* target,
+                           const std::uint8_t* shown) const {
+        constexpr int run = 16;
         for (int source_row = box.y1; source_row <= box.y2; ++source_row) {
-            const std::uint8_t* source = surface.row(source_row);
-            auto line = [&](int copy) {
-                const int y = area_.y + source_row * factor + copy;
-                return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
-                                                        static_cast<std::ptrdiff_t>(y) * target->pitch) +
-                       first_column;
-            };
-            if (factor == 2) {  // the usual scale
-                std::uint32_t* upper = line(0);
-                std::uint32_t* lower = line(1);
-                for (int x = box.x1; x <= box.x2; ++x, upper += 2, lower += 2) {
-                    const std::uint32_t colour = colours_[source[x] & 0x0F];
-                    upper[0] = upper[1] = lower[0] = lower[1] = colour;
-                }
-                continue;
+            for (int x1 = box.x1; x1 <= box.x2; x1 += run) {
+                const int x2 = std::min(x1 + run - 1, box.x2);
+                const std::size_t at =
+                    static_cast<std::size_t>(source_row) * screen_width + static_cast<std::size_t>(x1);
+                if (shown && std::memcmp(surface.data() + at, shown + at, static_cast<std::size_t>(x2 - x1 + 1)) == 0)
+                    continue;
+                draw_whole_factor_run(surface, source_row, x1, x2, first_column + (x1 - box.x1) * whole_factor_,
+                                      target);
             }
-            for (int copy = 0; copy < factor; ++copy) {
-                std::uint32_t* out = line(copy);
-                for (int x = box.x1; x <= box.x2; ++x) {
-                    const std::uint32_t colour = colours_[source[x] & 0x0F];
-                    for (int i = 0; i < factor; ++i) *out++ = colour;
-                }
+        }
+    }
+
+    // Picture pixels x1..x2 of one row, from window column `first_column`.
+    void draw_whole_factor_run(const Surface& surface, int source_row, int x1, int x2, int first_column,
+                               SDL_Surface* target) const {
+        const int factor = whole_factor_;
+        const std::uint8_t* source = surface.row(source_row);
+        auto line = [&](int copy) {
+            const int y = area_.y + source_row * factor + copy;
+            return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                    static_cast<std::ptrdiff_t>(y) * target->pitch) +
+                   first_column;
+        };
+        if (factor == 2) {  // the usual scale
+            std::uint32_t* upper = line(0);
+            std::uint32_t* lower = line(1);
+            for (int x = x1; x <= x2; ++x, upper += 2, lower += 2) {
+                const std::uint32_t colour = colours_[source[x] & 0x0F];
+                upper[0] = upper[1] = lower[0] = lower[1] = colour;
+            }
+            return;
+        }
+        for (int copy = 0; copy < factor; ++copy) {
+            std::uint32_t* out = line(copy);
+            for (int x = x1; x <= x2; ++x) {
+                const std::uint32_t colour = colours_[source[x] & 0x0F];
+                for (int i = 0; i < factor; ++i) *out++ = colour;
             }
         }
     }

@@ -57,8 +57,7 @@ void play_bands() {
                 fill_box(band_left, band_top - call.first_rise, band_right, band_bottom - call.second_rise,
                          call.colour);
             } else {
-                draw_line(band_left, band_top - call.first_rise, band_right, band_top - call.second_rise,
-                          call.colour);
+                draw_line(band_left, band_top - call.first_rise, band_right, band_top - call.second_rise, call.colour);
             }
         }
         band_top = band_top - 1;

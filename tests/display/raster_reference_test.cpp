@@ -85,7 +85,7 @@ TEST(RasterAgainstPlainWalk, CirclesOnAcrossAndOffTheScreen) {
     // Centres on screen, near each edge and corner, and far beyond them,
     // with every radius up to 700: each of the three paths, and the sizes
     // between them.
-    const Point centres[] = {{320, 240}, {0, 0},     {639, 479}, {-1, 240},   {640, 240}, {320, -1},
+    const Point centres[] = {{320, 240}, {0, 0},      {639, 479},  {-1, 240},  {640, 240},     {320, -1},
                              {320, 480}, {-301, 240}, {1200, 297}, {320, 900}, {-5000, -5000}, {32767, 0}};
     for (const Point centre : centres) {
         for (int radius = 0; radius <= 700; radius += (radius < 40 ? 1 : 13)) {
