@@ -1,32 +1,59 @@
-// The complete headless run of each path, as `vgademo --headless` plays it:
-// no snapshots, no figures. Reports wall time per run.
+// The complete headless run of each path, as `vgademo --headless` plays it,
+// plain and with the run's figures (every presented frame hashed), as
+// `--stats-json` makes them. Reports wall time per run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "display/display.hpp"
-#include "numeric/fatal.hpp"
 #include "display/session.hpp"
+#include "display/stats.hpp"
 #include "host/headless_platform.hpp"
 #include "sequencer/sequence.hpp"
 
 namespace {
 
-void run_once(const char* skip_key) {
+void run_once(const char* skip_key, bool figures) {
     vga::HeadlessPlatform platform;
     vga::DisplaySession display(platform);
     if (skip_key) display.schedule_key({skip_key, 0});
+    std::optional<vga::RunStatistics> statistics;
+    if (figures) display.watch(statistics.emplace(display));
     benchmark::DoNotOptimize(vga::run_demo(display));
+    if (figures) benchmark::DoNotOptimize(statistics->to_json());
     benchmark::DoNotOptimize(display.surface().data());
 }
 
 void full_run(benchmark::State& state) {
-    for (auto _ : state) run_once(nullptr);
+    for (auto _ : state) run_once(nullptr, false);
 }
-BENCHMARK(full_run)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 void skip_run(benchmark::State& state) {
-    for (auto _ : state) run_once("v");
+    for (auto _ : state) run_once("v", false);
 }
-BENCHMARK(skip_run)->Unit(benchmark::kMillisecond)->Iterations(5);
+void full_run_with_figures(benchmark::State& state) {
+    for (auto _ : state) run_once(nullptr, true);
+}
+void skip_run_with_figures(benchmark::State& state) {
+    for (auto _ : state) run_once("v", true);
+}
+
+// Five repetitions of three runs, reported with their minimum beside the
+// mean and median; wall time, since the figures hash on worker threads.
+void measured(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(5)
+        ->UseRealTime()
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); });
+}
+
+BENCHMARK(full_run)->Apply(measured);
+BENCHMARK(skip_run)->Apply(measured);
+BENCHMARK(full_run_with_figures)->Apply(measured);
+BENCHMARK(skip_run_with_figures)->Apply(measured);
 
 }  // namespace
 

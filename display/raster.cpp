@@ -10,7 +10,7 @@
 
 namespace vga {
 
-int to_pixel(float coordinate) {
+int to_pixel_outside(float coordinate) {
     const float nearest = std::nearbyint(coordinate);  // the default rounding: ties to even
     if (!(nearest >= -32768.0f && nearest <= 32767.0f)) throw FatalError(overflow);
     return static_cast<int>(nearest);
@@ -84,36 +84,47 @@ std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_
 
     const int run = to.x - from.x;
     const int rise = std::abs(to.y - from.y);
-    const int y_step = to.y < from.y ? -1 : 1;
+    std::uint8_t* pixel = surface.row(from.y) + from.x;
+    if (rise == 0) {  // a row (the bands), or a single pixel
+        std::memset(pixel, attribute, static_cast<std::size_t>(run) + 1);
+        return static_cast<std::uint64_t>(run) + 1;
+    }
+
+    // Pixel j lies floor(j*minor/major + 3/4) steps along the minor axis,
+    // that is (4*j*minor + 3*major) / (4*major) rounded down. The quotient
+    // is taken as a product with a fixed-point inverse: each pixel's step
+    // count then follows from its own numerator, not from the pixel
+    // before, so the passes overlap in the processor. The numerator stays
+    // below 2^21 and the divisor below 2^12 on screen, and for n * d below
+    // 2^40, (n * (2^40 / d + 1)) >> 40 is exactly n / d rounded down.
+    const std::ptrdiff_t row_step = to.y < from.y ? -screen_width : screen_width;
     const bool x_major = rise < run;
     const int major = x_major ? run : rise;
     const int minor = x_major ? rise : run;
-    if (major == 0) {
-        surface.set(from.x, from.y, attribute);
-        return 1;
-    }
-
-    // Pixel j lies floor(j*minor/major + 3/4) steps along the minor axis:
-    // the fraction is kept as (4*j*minor + 3*major) over 4*major.
-    const int whole = 4 * major;
-    int fraction = 3 * major;
-    int x = from.x;
-    int y = from.y;
-    for (int j = 0; j <= major; ++j) {
-        if (x_major) {
-            surface.set(from.x + j, y, attribute);
-        } else {
-            surface.set(x, from.y + j * y_step, attribute);
-        }
-        fraction += 4 * minor;
-        if (fraction >= whole) {
-            fraction -= whole;
-            if (x_major) {
-                y += y_step;
-            } else {
-                ++x;
+    const std::ptrdiff_t major_step = x_major ? 1 : row_step;
+    const std::ptrdiff_t minor_step = x_major ? row_step : 1;
+    if (major < 16) {  // too short to pay for the division: the plain walk
+        const int whole = 4 * major;
+        int fraction = 3 * major;
+        for (int j = 0; j <= major; ++j) {
+            *pixel = attribute;
+            pixel += major_step;
+            fraction += 4 * minor;
+            if (fraction >= whole) {
+                fraction -= whole;
+                pixel += minor_step;
             }
         }
+        return static_cast<std::uint64_t>(major) + 1;
+    }
+    constexpr int shift = 40;
+    const std::uint64_t inverse = (std::uint64_t{1} << shift) / (4 * static_cast<std::uint64_t>(major)) + 1;
+    const auto growth = 4 * static_cast<std::uint64_t>(minor);
+    std::uint64_t numerator = 3 * static_cast<std::uint64_t>(major);
+    for (int j = 0; j <= major; ++j) {
+        const auto steps = static_cast<std::ptrdiff_t>((numerator * inverse) >> shift);
+        pixel[j * major_step + steps * minor_step] = attribute;
+        numerator += growth;
     }
     return static_cast<std::uint64_t>(major) + 1;
 }
@@ -134,23 +145,25 @@ std::uint64_t rasterise_box(Surface& surface, Point corner1, Point corner2, std:
     return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(y2 - y1 + 1);
 }
 
-std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::uint8_t attribute) {
-    auto plot = [&](int x, int y) {
-        if (Surface::on_screen(x, y)) surface.set(x, y, attribute);
-    };
+namespace {
+
+// The midpoint walk of a circle of `radius`: calls plot(dx, dy) for the
+// eight points of every pass and returns the points visited.
+template <class Plot>
+std::uint64_t walk_circle(int radius, Plot&& plot) {
     int x = radius;
     int y = 0;
     int decision = 1 - radius;
     std::uint64_t visited = 0;
     for (;;) {
-        plot(centre.x + x, centre.y + y);
-        plot(centre.x - x, centre.y + y);
-        plot(centre.x + x, centre.y - y);
-        plot(centre.x - x, centre.y - y);
-        plot(centre.x + y, centre.y + x);
-        plot(centre.x - y, centre.y + x);
-        plot(centre.x + y, centre.y - x);
-        plot(centre.x - y, centre.y - x);
+        plot(x, y);
+        plot(-x, y);
+        plot(x, -y);
+        plot(-x, -y);
+        plot(y, x);
+        plot(-y, x);
+        plot(y, -x);
+        plot(-y, -x);
         visited += 8;
         if (y >= x) break;
         if (decision >= 0) {
@@ -162,6 +175,27 @@ std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::
         ++y;
     }
     return visited;
+}
+
+}  // namespace
+
+std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::uint8_t attribute) {
+    // Every point lies within radius of the centre on both axes, so the
+    // square around the circle decides which points need their own test.
+    const bool wholly_on =
+        centre.x - radius >= 0 && centre.x + radius <= last_x && centre.y - radius >= 0 && centre.y + radius <= last_y;
+    if (wholly_on) {
+        std::uint8_t* middle = surface.row(centre.y) + centre.x;
+        return walk_circle(radius, [&](int dx, int dy) { middle[dy * screen_width + dx] = attribute; });
+    }
+    const bool wholly_off =
+        centre.x + radius < 0 || centre.x - radius > last_x || centre.y + radius < 0 || centre.y - radius > last_y;
+    if (wholly_off) return walk_circle(radius, [](int, int) {});  // the same passes, nothing to set
+    return walk_circle(radius, [&](int dx, int dy) {
+        const int x = centre.x + dx;
+        const int y = centre.y + dy;
+        if (Surface::on_screen(x, y)) surface.set(x, y, attribute);
+    });
 }
 
 }  // namespace vga

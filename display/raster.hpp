@@ -2,6 +2,7 @@
 // it did, which the virtual clock charges.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "display/surface.hpp"
@@ -15,10 +16,24 @@ struct Point {
 
 // A single-precision coordinate or radius as a pixel: nearest, ties to even;
 // outside -32768..32767 stops the program with "Overflow".
-int to_pixel(float coordinate);
+int to_pixel_outside(float coordinate);  // the rare values, out of line
+inline int to_pixel(float coordinate) {
+#if FLT_EVAL_METHOD == 0
+    // Every value in this range rounds into -32768..32767 and lies below
+    // 2^22 in magnitude, where adding and taking away 1.5 * 2^23 leaves the
+    // nearest whole number in the default rounding, ties to even, exactly
+    // as nearbyint does, without a call.
+    if (coordinate >= -32768.5f && coordinate < 32767.5f) {
+        constexpr float shift = 12582912.0f;
+        return static_cast<int>((coordinate + shift) - shift);
+    }
+#endif
+    return to_pixel_outside(coordinate);
+}
 
 // Solid line, both ends included, clipped to the screen. Returns the pixels
-// set: M + 1 for the clipped line, 0 when nothing of it is on screen.
+// set: one more than the longer of the clipped line's two extents, 0 when
+// nothing of it is on screen.
 std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_t attribute);
 
 // Every pixel between the corners, both inclusive, in either corner order,
@@ -26,7 +41,8 @@ std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_
 std::uint64_t rasterise_box(Surface& surface, Point corner1, Point corner2, std::uint8_t attribute);
 
 // Midpoint circle outline; off-screen points are skipped. Returns the points
-// the loop visited, on screen or not (8 per pass).
+// the loop visited, on screen or not (8 per pass): a circle wholly off screen
+// sets nothing but counts them all the same.
 std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::uint8_t attribute);
 
 }  // namespace vga

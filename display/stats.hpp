@@ -1,8 +1,10 @@
 // Figures of a run: per scene play the calls of each operation, the delay
 // passes, the virtual time, the presents, and a SHA-256 over the presented
 // frames that lets two builds or two machines be compared frame for frame.
+// The frames are hashed on worker threads while the run goes on.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +34,10 @@ public:
     std::string to_table() const;
 
 private:
-    class FrameDigest;
+    class FrameHashing;
     const DisplaySession& display_;
-    std::unique_ptr<FrameDigest> play_frames_;
-    std::unique_ptr<FrameDigest> run_frames_;
+    std::unique_ptr<FrameHashing> frames_;
+    std::vector<std::size_t> play_ends_;  // frames presented when each play ended
     std::vector<std::string> play_digests_;
     std::string run_digest_;
     bool complete_ = false;

@@ -64,10 +64,20 @@ std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* befo
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* a = now + y * screen_width;
         const std::uint8_t* b = before + y * screen_width;
+        // Eight bytes at a time while they are equal, then byte by byte.
+        auto equal_words = [&](int from) {
+            std::uint64_t word_a;
+            std::uint64_t word_b;
+            std::memcpy(&word_a, a + from, 8);
+            std::memcpy(&word_b, b + from, 8);
+            return word_a == word_b;
+        };
         int x = 0;
+        while (x + 8 <= left && equal_words(x)) x += 8;
         while (x < left && a[x] == b[x]) ++x;
         left = std::min(left, x);
         x = screen_width - 1;
+        while (x - 8 >= right && equal_words(x - 7)) x -= 8;
         while (x > right && a[x] == b[x]) --x;
         right = std::max(right, x);
     }

@@ -45,13 +45,28 @@ public:
     // The box to send for `surface`: the whole picture the first time.
     std::optional<Box> changes(const Surface& surface) const {
         if (pixels_.empty()) return whole_picture;
+        // No operation has touched the surface since: nothing to compare.
+        if (surface.version() == version_) return std::nullopt;
         return changed_box(surface.data(), pixels_.data());
     }
-    void remember(const Surface& surface) { pixels_.assign(surface.data(), surface.data() + screen_pixels); }
+    // The surface as shown after sending `box`; outside it nothing differed.
+    void remember(const Surface& surface, const Box& box) {
+        if (pixels_.empty()) {
+            pixels_.assign(surface.data(), surface.data() + screen_pixels);
+        } else {
+            const auto first = static_cast<std::size_t>(box.y1) * screen_width;
+            const auto last = static_cast<std::size_t>(box.y2 + 1) * screen_width;
+            std::memcpy(pixels_.data() + first, surface.data() + first, last - first);
+        }
+        version_ = surface.version();
+    }
     void forget() { pixels_.clear(); }
+    // The picture on screen now; nullptr before the first show.
+    const std::uint8_t* pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
 
 private:
     std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 0;
 };
 
 // Mesa's software rasterisers announce themselves in GL_RENDERER.
@@ -168,7 +183,7 @@ private:
             for (int x = 0; x < rect.w; ++x) target[x] = colours_[source[x] & 0x0F];
         }
         SDL_UnlockTexture(texture_);
-        shown_.remember(surface);
+        shown_.remember(surface, box);
     }
 
     static constexpr std::array<std::uint32_t, 16> colours_ = argb_colours;
@@ -209,9 +224,9 @@ public:
         SDL_Surface* target = canvas_ ? canvas_ : screen;
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         if (whole) SDL_FillRect(target, nullptr, black_);
-        const SDL_Rect drawn = draw(surface, box, target);
+        const SDL_Rect drawn = draw(surface, box, target, whole ? nullptr : shown_.pixels());
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        shown_.remember(surface);
+        shown_.remember(surface, box);
 
         if (canvas_) {
             SDL_Rect from = whole ? SDL_Rect{0, 0, screen->w, screen->h} : drawn;
@@ -247,6 +262,7 @@ private:
 
         area_ = picture_area(size_);
         const Stretch across{0, area_.width, screen_width};
+        whole_factor_ = area_.width % screen_width == 0 ? area_.width / screen_width : 0;
         column_source_.resize(static_cast<std::size_t>(area_.width));
         for (int t = 0; t < area_.width; ++t) column_source_[static_cast<std::size_t>(t)] = across.source_of(t);
         return true;
@@ -255,7 +271,7 @@ private:
     // Draws picture pixels `box`, scaled, and returns the window rectangle
     // they cover. Each picture row is converted once; the window rows that
     // repeat it are copies.
-    SDL_Rect draw(const Surface& surface, const Box& box, SDL_Surface* target) const {
+    SDL_Rect draw(const Surface& surface, const Box& box, SDL_Surface* target, const std::uint8_t* shown) const {
         const Stretch across{area_.x, area_.width, screen_width};
         const Stretch down{area_.y, area_.height, screen_height};
         const Span columns = target_span(across, box.x1, box.x2);
@@ -263,6 +279,10 @@ private:
         if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
 
         const int count = columns.last - columns.first + 1;
+        if (whole_factor_ > 0 && area_.height == screen_height * whole_factor_) {
+            draw_whole_factor(surface, box, columns.first, target, shown);
+            return {columns.first, rows.first, count, rows.last - rows.first + 1};
+        }
         const int* source_column = column_source_.data() + (columns.first - area_.x);
         const std::uint32_t* previous = nullptr;
         int previous_source_row = -1;
@@ -283,12 +303,63 @@ private:
         return {columns.first, rows.first, count, rows.last - rows.first + 1};
     }
 
+    // The same for a whole scale factor k: every picture pixel is a k x k
+    // square, written straight into each of its k window rows with one
+    // colour lookup, rather than one row converted and copied k - 1 times.
+    // With the picture `shown` on screen, only the runs of a row that differ
+    // from it are written: the rest of the window already shows them.
+    void draw_whole_factor(const Surface& surface, const Box& box, int first_column, SDL_Surface* target,
+                           const std::uint8_t* shown) const {
+        constexpr int run = 16;
+        for (int source_row = box.y1; source_row <= box.y2; ++source_row) {
+            for (int x1 = box.x1; x1 <= box.x2; x1 += run) {
+                const int x2 = std::min(x1 + run - 1, box.x2);
+                const std::size_t at =
+                    static_cast<std::size_t>(source_row) * screen_width + static_cast<std::size_t>(x1);
+                if (shown && std::memcmp(surface.data() + at, shown + at, static_cast<std::size_t>(x2 - x1 + 1)) == 0)
+                    continue;
+                draw_whole_factor_run(surface, source_row, x1, x2, first_column + (x1 - box.x1) * whole_factor_,
+                                      target);
+            }
+        }
+    }
+
+    // Picture pixels x1..x2 of one row, from window column `first_column`.
+    void draw_whole_factor_run(const Surface& surface, int source_row, int x1, int x2, int first_column,
+                               SDL_Surface* target) const {
+        const int factor = whole_factor_;
+        const std::uint8_t* source = surface.row(source_row);
+        auto line = [&](int copy) {
+            const int y = area_.y + source_row * factor + copy;
+            return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                    static_cast<std::ptrdiff_t>(y) * target->pitch) +
+                   first_column;
+        };
+        if (factor == 2) {  // the usual scale
+            std::uint32_t* upper = line(0);
+            std::uint32_t* lower = line(1);
+            for (int x = x1; x <= x2; ++x, upper += 2, lower += 2) {
+                const std::uint32_t colour = colours_[source[x] & 0x0F];
+                upper[0] = upper[1] = lower[0] = lower[1] = colour;
+            }
+            return;
+        }
+        for (int copy = 0; copy < factor; ++copy) {
+            std::uint32_t* out = line(copy);
+            for (int x = x1; x <= x2; ++x) {
+                const std::uint32_t colour = colours_[source[x] & 0x0F];
+                for (int i = 0; i < factor; ++i) *out++ = colour;
+            }
+        }
+    }
+
     SDL_Window* window_;
     SDL_Surface* canvas_ = nullptr;
     PixelSize size_{0, 0};
     Uint32 format_ = 0;
     PictureArea area_{};
     std::vector<int> column_source_;  // picture column of each column of the area
+    int whole_factor_ = 0;            // window columns per picture column, when whole
     std::array<Uint32, 16> colours_{};
     Uint32 black_ = 0;
     ShownPicture shown_;

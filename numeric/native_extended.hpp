@@ -30,10 +30,22 @@ inline native_extended cosine(native_extended radians) {
     asm("fcos" : "=t"(result) : "0"(radians));
     return result;
 }
+#endif
+
+#if (defined(__i386__) || defined(__x86_64__)) && LDBL_MANT_DIG == 64
+// Both from one x87 fsincos: it gives the same bits as fsin and fcos apart
+// and costs little more than one of them.
+inline void sine_and_cosine(native_extended radians, native_extended& sin_value, native_extended& cos_value) {
+    asm("fsincos" : "=t"(cos_value), "=u"(sin_value) : "0"(radians));
+}
 #else
 // Elsewhere the C library's sinl and cosl.
 inline native_extended sine(native_extended radians) { return std::sin(radians); }
 inline native_extended cosine(native_extended radians) { return std::cos(radians); }
+inline void sine_and_cosine(native_extended radians, native_extended& sin_value, native_extended& cos_value) {
+    sin_value = sine(radians);
+    cos_value = cosine(radians);
+}
 #endif
 
 }  // namespace vga

@@ -53,6 +53,22 @@ private:
     float value_ = 0.0f;
 };
 
+// The sine and cosine of one angle in radians, from one call: on x87 one
+// fsincos, which gives the same bits as fsin and fcos apart.
+struct SineCosine {
+    extended sine;
+    extended cosine;
+};
+#if defined(VGA_MARGIN)
+inline SineCosine sine_and_cosine(const extended& radians) { return {sine(radians), cosine(radians)}; }
+#else
+inline SineCosine sine_and_cosine(extended radians) {
+    SineCosine both;
+    sine_and_cosine(radians, both.sine, both.cosine);
+    return both;
+}
+#endif
+
 // Largest whole number not above the value, still a floating-point value.
 extended floor_of(extended value, const SourcePlace& where = SourcePlace::current());
 

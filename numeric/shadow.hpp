@@ -15,6 +15,7 @@
 // its end (finish_margin_check).
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include "numeric/source_place.hpp"
 
@@ -56,6 +57,9 @@ bool operator>(const Shadow& a, const Shadow& b);
 bool operator>=(const Shadow& a, const Shadow& b);
 bool operator==(const Shadow& a, const Shadow& b);
 bool operator!=(const Shadow& a, const Shadow& b);
+
+// The sign of the platform's own value, zeros included.
+inline bool signbit(const Shadow& x) { return std::signbit(x.value()); }
 
 Shadow sine(const Shadow& radians);
 Shadow cosine(const Shadow& radians);

@@ -9,7 +9,6 @@ namespace vga {
 namespace {
 constexpr float phase_step = 0.05f;
 constexpr float orbit_radius = 57.29579f;  // left in deg_per_rad for the spokes
-constexpr int erase_colour = 0;
 constexpr int ring_colour = 16;
 }  // namespace
 
@@ -29,20 +28,16 @@ bool play_rings(SharedVariables& shared) {
             const extended d = deg_per_rad;
             const extended r = ring_radius;
 
-            // The previous frame's centres, recomputed from this frame's
-            // values; each sine and cosine is the same every time it occurs,
-            // so it is taken once.
+            // The previous frame's centres, recomputed from this frame's values.
             const extended q = cluster_phase - phase_step;
             const extended xe = cluster_x - 1;
-            const extended sin_q = sine(q);
-            const extended cos_q = cosine(q);
+            const auto [sin_q, cos_q] = sine_and_cosine(q);
             draw_circle(xe + sin_q * cos_q * d * 2, sin_q * sin_q * d + 240, r, erase_colour);
             draw_circle(xe - cos_q * d, 240 - sin_q * d, r, erase_colour);
 
             const extended p = cluster_phase;
             const extended x = cluster_x;
-            const extended sin_p = sine(p);
-            const extended cos_p = cosine(p);
+            const auto [sin_p, cos_p] = sine_and_cosine(p);
             draw_circle(sin_p * cos_p * d * 2 + x, sin_p * sin_p * d + 240, r, ring_colour);
             draw_circle(x - cos_p * d, 240 - sin_p * d, r, ring_colour);
         });

@@ -6,6 +6,10 @@
 
 namespace vga {
 
+// Colour 0, black: what the scenes draw with to erase a shape, blank the
+// screen or wipe it.
+inline constexpr int erase_colour = 0;
+
 // The two values that pass from one scene to a later one; everything else a
 // scene uses is its own. Both are 0.0 when the program starts.
 struct SharedVariables {

@@ -7,15 +7,14 @@
 namespace vga {
 
 namespace {
-constexpr int erase_colour = 0;
 constexpr int spoke_colour = 4;
 
 // The segment for the angles s and t (radians) and length L. The second end
 // takes its x from sin(t) but its y from cos(s), the same cosine as the first
-// end's x, so that cosine is taken once.
+// end's x.
 void spoke_line(extended s, extended t, extended L, int colour) {
-    const extended cos_s = cosine(s);
-    draw_line(cos_s * L * 50 + 320, sine(s) * L * 50 + 240, sine(t) * L * 50 + 320, cos_s * L * 50 + 240, colour);
+    const auto [sin_s, cos_s] = sine_and_cosine(s);
+    draw_line(cos_s * L * 50 + 320, sin_s * L * 50 + 240, sine(t) * L * 50 + 320, cos_s * L * 50 + 240, colour);
 }
 }  // namespace
 

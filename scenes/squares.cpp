@@ -7,7 +7,6 @@
 namespace vga {
 
 namespace {
-constexpr int erase_colour = 0;
 constexpr int square_colour = 4;
 
 // Where a corner lies relative to its cell centre, for an angle in degrees:
@@ -18,7 +17,8 @@ struct CornerOffset {
 };
 
 CornerOffset corner_offset(extended angle, extended deg_per_rad) {
-    return {sine(angle / deg_per_rad) * 20, cosine(angle / deg_per_rad) * 20};
+    const auto [sin_angle, cos_angle] = sine_and_cosine(angle / deg_per_rad);
+    return {sin_angle * 20, cos_angle * 20};
 }
 }  // namespace
 

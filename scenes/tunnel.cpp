@@ -7,29 +7,17 @@
 #include <cstddef>
 
 #include "display/display.hpp"
+#include "scenes/repeating_angles.hpp"
 #include "scenes/scenes.hpp"
 
 namespace vga {
 
 namespace {
-constexpr int erase_colour = 0;
-
-// The sine and cosine of one vertex angle (radians).
-struct Direction {
-    extended sin;
-    extended cos;
-};
-
-Direction direction(extended angle) { return {sine(angle), cosine(angle)}; }
-
-// The four corner directions of one side: last frame's side, then this frame's.
-struct SideDirections {
-    Direction erase_from, erase_to, draw_from, draw_to;
-};
-
-// The side from direction a to direction b at depth d: P(a, d) to P(b, d).
-void octagon_side(const Direction& a, const Direction& b, extended d, int colour) {
-    draw_line(a.sin / d * 6500 + 320, a.cos / d * 6500 + 240, b.sin / d * 6500 + 320, b.cos / d * 6500 + 240, colour);
+// The side from P(a, d) to P(b, d), given the sine and cosine of the angles
+// a and b (radians), at depth d.
+void octagon_side(const SineCosine& a, const SineCosine& b, extended d, int colour) {
+    draw_line(a.sine / d * 6500 + 320, a.cosine / d * 6500 + 240, b.sine / d * 6500 + 320, b.cosine / d * 6500 + 240,
+              colour);
 }
 }  // namespace
 
@@ -51,9 +39,8 @@ void play_tunnel(SharedVariables& shared) {
                  [&] { layer_depth[static_cast<std::size_t>(to_integer(depth_init_index))] = depth_init_index * 11; });
 
     // The side angles depend on the vertex, spin_phase and wobble, not on the
-    // layer: their sines and cosines are taken by the first layer of a frame
-    // and reused by the other ten.
-    std::array<SideDirections, 9> sides{};
+    // layer: every layer of a frame asks for the same angles again.
+    RepeatingAngles side_angles;
 
     while (tunnel_progress <= 2) {
         clear_screen();
@@ -63,30 +50,25 @@ void play_tunnel(SharedVariables& shared) {
         spin_phase = spin_phase - wobble;
         tunnel_progress = tunnel_progress + 0.002f;
 
-        bool first_layer = true;
         counted_loop(layer_index, 0, 10, 1, [&] {
             Single& depth = layer_depth[static_cast<std::size_t>(to_integer(layer_index))];
             depth = depth - 1;
             if (depth < 10) depth = 120;  // too close: start again far away
             const extended d = depth;
-            const int layer_colour = to_integer(layer_index);
+            side_angles.start_round();
 
-            std::size_t side = 0;
             counted_loop(vertex_deg, 0, 360, 45, [&] {
                 vertex_angle = vertex_deg * tunnel_pi / 180;
-                SideDirections& corners = sides[side++];
-                if (first_layer) {
-                    // Last frame's side: spin_phase was higher by the wobble.
-                    const extended erase_from = vertex_angle + spin_phase + wobble;
-                    const extended draw_from = vertex_angle + spin_phase;
-                    corners = {direction(erase_from), direction(erase_from + octagon_span), direction(draw_from),
-                               direction(draw_from + octagon_span)};
-                }
-                // The erase is one step further away, where the layer was last frame.
-                octagon_side(corners.erase_from, corners.erase_to, d + 1, erase_colour);
-                octagon_side(corners.draw_from, corners.draw_to, d, layer_colour);
+                // Last frame's side, where spin_phase was higher by the
+                // wobble and the layer one step further away.
+                const SineCosine erase_from = side_angles(vertex_angle + spin_phase + wobble);
+                const SineCosine erase_to = side_angles(vertex_angle + spin_phase + wobble + octagon_span);
+                octagon_side(erase_from, erase_to, d + 1, erase_colour);
+
+                const SineCosine draw_from = side_angles(vertex_angle + spin_phase);
+                const SineCosine draw_to = side_angles(vertex_angle + spin_phase + octagon_span);
+                octagon_side(draw_from, draw_to, d, to_integer(layer_index));
             });
-            first_layer = false;
         });
         delay_loop(15000);
     }

@@ -17,7 +17,7 @@
 EM_JS(char*, web_query, (), { return allocateUTF8(location.search); });
 EM_JS(void, web_fail, (const char* message), { vgaPage.fail(UTF8ToString(message)); });
 EM_JS(void, web_ended, (int status), { vgaPage.ended(status); });
-EM_JS(int, web_can_hash, (), { return typeof crypto !== 'undefined' && crypto.subtle ? 1 : 0; });
+EM_JS(int, web_can_hash, (), { return typeof crypto != = 'undefined' && crypto.subtle ? 1 : 0; });
 EM_JS(void, web_play_ended, (const char* name), { vgaPage.playEnded(UTF8ToString(name)); });
 
 namespace {
@@ -52,8 +52,9 @@ int main() {
     }
     const vga::WebOptions& options = std::get<vga::WebOptions>(parsed);
     if (options.fast && !web_can_hash()) {
-        web_fail("vgademo: fast=1 hashes the frames with the browser's Web Crypto, which browsers offer only "
-                 "to https pages and to pages from this machine (127.0.0.1, localhost)");
+        web_fail(
+            "vgademo: fast=1 hashes the frames with the browser's Web Crypto, which browsers offer only "
+            "to https pages and to pages from this machine (127.0.0.1, localhost)");
         return 1;
     }
     try {

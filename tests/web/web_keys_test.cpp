@@ -25,11 +25,11 @@ TEST(WebKeys, EventsGiveTheKeysOfThePcKeyboard) {
         {{"V", false, false, true}, "V"},
         {{" "}, " "},
         {{"~"}, "~"},
-        {{"\xC3\xA9"}, "\x82"},      // é, as a French layout types it
-        {{"\xC3\x9F"}, "\xE1"},      // ß
+        {{"\xC3\xA9"}, "\x82"},            // é, as a French layout types it
+        {{"\xC3\x9F"}, "\xE1"},            // ß
         {{"\xE2\x82\xAC"}, std::nullopt},  // the euro sign is not in code page 437
-        {{"\xE2\x96\x91"}, "\xB0"},  // a light shade block
-        {{"@", true, true}, "@"},    // AltGr (Ctrl+Alt) types text
+        {{"\xE2\x96\x91"}, "\xB0"},        // a light shade block
+        {{"@", true, true}, "@"},          // AltGr (Ctrl+Alt) types text
         {{"Enter"}, "\r"},
         {{"Escape"}, "\x1b"},
         {{"Backspace"}, "\b"},
@@ -63,8 +63,8 @@ TEST(WebKeys, EventsGiveTheKeysOfThePcKeyboard) {
         {{"Unidentified"}, std::nullopt},
         {{"F13"}, std::nullopt},
         {{""}, std::nullopt},
-        {{"ab"}, std::nullopt},     // not one character
-        {{"\xC3"}, std::nullopt},   // a broken UTF-8 sequence
+        {{"ab"}, std::nullopt},    // not one character
+        {{"\xC3"}, std::nullopt},  // a broken UTF-8 sequence
     };
     for (const Case& c : cases) EXPECT_EQ(key_for_event(c.event), c.key) << "key \"" << c.event.key << "\"";
 }

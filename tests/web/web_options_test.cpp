@@ -42,9 +42,9 @@ TEST(WebOptions, SpeedFastAndPresses) {
 }
 
 TEST(WebOptions, BadValuesGiveOneLine) {
-    for (std::string_view query : {"?speed=0", "?speed=-1", "?speed=", "?speed=fast", "?speed=inf", "?press=v",
-                                   "?press=@1", "?press=v@", "?press=v@-1", "?press=Nope@1", "?press=v@1e99",
-                                   "?fast=yes"}) {
+    for (std::string_view query :
+         {"?speed=0", "?speed=-1", "?speed=", "?speed=fast", "?speed=inf", "?press=v", "?press=@1", "?press=v@",
+          "?press=v@-1", "?press=Nope@1", "?press=v@1e99", "?fast=yes"}) {
         const auto result = parse_web_options(query);
         ASSERT_TRUE(std::holds_alternative<std::string>(result)) << query;
         const std::string& message = std::get<std::string>(result);

@@ -1,0 +1,54 @@
+// The sines and cosines of a run of angles that comes round again: a loop
+// whose every round asks for the same angles in the same order (the curves'
+// angle loop in each frame, the tunnel's sides in each layer of a frame).
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "numeric/numeric.hpp"
+
+namespace vga {
+
+// Memoised sine_and_cosine, kept by the place of each request in its round.
+// A request whose angle is the one kept at its place gets the kept answer;
+// any other is computed and kept there. Either way the answer is exactly
+// sine_and_cosine(angle), so a formula that takes its terms from here reads
+// and rounds as if it called sine and cosine itself.
+class RepeatingAngles {
+public:
+    // The next request is the first of a round.
+    void start_round() { next_ = 0; }
+
+#if defined(VGA_MARGIN)
+    // The margin build checks every comparison of two values; the test of
+    // the memo is no formula's, so there every request is computed.
+    SineCosine operator()(const extended& angle) { return sine_and_cosine(angle); }
+#else
+    SineCosine operator()(extended angle) {
+        if (next_ == kept_.size()) {
+            kept_.push_back({angle, sine_and_cosine(angle)});
+        } else if (!same(kept_[next_].angle, angle)) {
+            kept_[next_] = {angle, sine_and_cosine(angle)};
+        }
+        return kept_[next_++].answer;
+    }
+#endif
+
+private:
+    // Equal, and for zeros of the same sign, so that -0 and +0 stay apart.
+    static bool same(const extended& a, const extended& b) {
+        using std::signbit;  // the margin build's shadow type has its own
+        return a == b && (a != 0 || signbit(a) == signbit(b));
+    }
+
+    struct Kept {
+        extended angle;
+        SineCosine answer;
+    };
+    std::vector<Kept> kept_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace vga

@@ -1,0 +1,101 @@
+// The run's frame digests against a plain computation: every presented
+// frame hashed on its own, in order, whether it changed, was drawn again
+// with the same pixels, or was left alone.
+#include <openssl/evp.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/session.hpp"
+#include "display/stats.hpp"
+#include "host/headless_platform.hpp"
+#include "numeric/fatal.hpp"
+
+namespace vga {
+namespace {
+
+// Keeps a copy of every presented frame.
+class FrameKeeper final : public RunObserver {
+public:
+    void frame_presented(const Surface& surface) override {
+        frames.emplace_back(surface.data(), surface.data() + screen_pixels);
+    }
+    std::vector<std::vector<std::uint8_t>> frames;
+};
+
+std::string sha256_hex(const void* data, std::size_t size) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned i = 0; i < length; ++i) {
+        text += digits[digest[i] >> 4];
+        text += digits[digest[i] & 15];
+    }
+    return text;
+}
+
+// The digest of the text of one line per frame: its SHA-256 in hex.
+std::string lines_digest(const std::vector<std::vector<std::uint8_t>>& frames, std::size_t first, std::size_t last) {
+    std::string lines;
+    for (std::size_t i = first; i < last; ++i) lines += sha256_hex(frames[i].data(), frames[i].size()) + "\n";
+    return sha256_hex(lines.data(), lines.size());
+}
+
+TEST(RunStatistics, FrameDigestsAreThoseOfEveryFrameInOrder) {
+    HeadlessPlatform platform;
+    DisplaySession display(platform);
+    FrameKeeper keeper;
+    RunStatistics statistics(display);
+    display.watch(keeper);
+    display.watch(statistics);
+    display.set_graphics_mode();
+
+    // About one present per 17,000 delay passes. Frames of every kind, many
+    // more than there are workers: new pixels, the same pixels drawn again
+    // (a new version), and nothing drawn at all (the same version).
+    const std::array<const char*, 2> plays = {"first", "second"};
+    for (const char* name : plays) {
+        display.begin_play(name);
+        for (int step = 0; step < 150; ++step) {
+            const float x = static_cast<float>(step % 7 == 0 ? 0 : step);
+            if (step % 3 != 2) display.draw_line(x, 0, x, 479, 1 + step % 15);
+            display.count_delay_passes(17'000);
+        }
+        display.end_play();
+    }
+    EXPECT_THROW(display.end_program(), ProgramExit);
+    ASSERT_TRUE(statistics.complete());
+
+    const std::size_t frames = keeper.frames.size();
+    ASSERT_GT(frames, 250u);
+    const std::size_t first_play = display.plays()[0].presents;
+    const nlohmann::json figures = statistics.to_json();
+    EXPECT_EQ(figures["frames_sha256"], lines_digest(keeper.frames, 0, frames));
+    EXPECT_EQ(figures["scenes"][0]["frames_sha256"], lines_digest(keeper.frames, 0, first_play));
+    EXPECT_EQ(figures["scenes"][1]["frames_sha256"], lines_digest(keeper.frames, first_play, frames));
+}
+
+TEST(RunStatistics, AStoppedRunHasNoFiguresAndStopsItsWorkers) {
+    HeadlessPlatform platform;
+    DisplaySession display(platform);
+    {
+        RunStatistics statistics(display);
+        display.watch(statistics);
+        display.set_graphics_mode();
+        display.begin_play("only");
+        for (int step = 0; step < 40; ++step) {
+            display.draw_line(static_cast<float>(step), 0, 0, 479, 4);
+            display.count_delay_passes(17'000);
+        }
+        EXPECT_FALSE(statistics.complete());
+    }  // destroyed with frames still queued: must not hang or leak
+}
+
+}  // namespace
+}  // namespace vga
