@@ -45,8 +45,9 @@ std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator) 
     return quotient;
 }
 
-// The coordinate along `other_axis` where the line through `end` and `other`
-// meets `edge` on the moving axis, exactly, then rounded.
+// Where the line from (end_axis, end_other) to (far_axis, far_other) crosses
+// the value `edge` of the first axis: its coordinate on the other axis,
+// computed exactly and rounded to the nearest integer, halves to even.
 int meet(std::int64_t edge, std::int64_t end_axis, std::int64_t end_other, std::int64_t far_axis,
          std::int64_t far_other) {
     const std::int64_t run = far_axis - end_axis;

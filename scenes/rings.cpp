@@ -15,7 +15,7 @@ constexpr int ring_colour = 16;
 bool play_rings(SharedVariables& shared) {
     Single& deg_per_rad = shared.deg_per_rad;
     Single cluster_x = 100;
-    Single cluster_phase = 0;  // not set by the scene: it starts from the program-start value
+    Single cluster_phase = 0;  // the scene never sets it: it counts up from the program-start value 0.0
     Single ring_radius;
 
     while (cluster_x < 1200) {
