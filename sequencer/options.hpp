@@ -19,6 +19,8 @@ struct Options {
     bool stats_table = false;
     std::vector<ScheduledKey> presses;
     FrameRange range;  // --from, --to: the frames written out or shown
+    std::string record_path;  // empty: no recording; a recording runs headless
+    int record_scale = 0;     // 0: the format's own default
     WindowSettings window;
 };
 

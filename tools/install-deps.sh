@@ -5,8 +5,8 @@
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
-               nlohmann-json3-dev unifont)
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox)
+               nlohmann-json3-dev unifont libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev)
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox ffmpeg python3-pil python3-numpy)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
