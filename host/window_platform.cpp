@@ -10,6 +10,7 @@
 #include <string>
 
 #include "numeric/fatal.hpp"
+#include "host/screenshot.hpp"
 #include "host/window_keys.hpp"
 #include "host/window_layout.hpp"
 #include "host/window_pacing.hpp"
@@ -79,6 +80,8 @@ private:
     void handle(const SDL_Event& event);
     void queue(std::string key);
     void toggle_fullscreen();
+    void take_screenshot();
+    void restore_title_when_due();
     void show(const Surface& surface);
     std::int64_t elapsed_ns() const { return monotonic_ns() - start_ns_; }
 
@@ -96,6 +99,8 @@ private:
     std::uint64_t shown_version_ = 0;
     bool close_requested_ = false;
     std::deque<std::string> pending_keys_;
+    const Surface* surface_ = nullptr;  // the picture last presented, for PrintScreen
+    std::int64_t title_until_ns_ = -1;  // a message in the title until then
 
     StopSignals stop_signals_;
 };
@@ -212,6 +217,9 @@ void WindowPlatform::handle(const SDL_Event& event) {
             const SDL_Keysym& key = event.key.keysym;
             if (is_fullscreen_toggle(key.sym, key.mod)) {
                 if (!event.key.repeat) toggle_fullscreen();
+            } else if (key.sym == SDLK_PRINTSCREEN) {
+                // As on a PC, PrintScreen never reaches the keyboard queue.
+                if (!event.key.repeat) take_screenshot();
             } else if (std::optional<std::string> pressed = key_for_press(key.sym, key.mod)) {
                 queue(std::move(*pressed));
             }
@@ -235,8 +243,28 @@ void WindowPlatform::toggle_fullscreen() {
     redraw_needed_ = true;
 }
 
+void WindowPlatform::take_screenshot() {
+    if (!surface_) return;
+    std::string title;
+    try {
+        title = "saved " + save_screenshot(*surface_);
+    } catch (const std::exception& error) {
+        title = error.what();
+    }
+    SDL_SetWindowTitle(window_, title.c_str());
+    title_until_ns_ = elapsed_ns() + 2'000'000'000;
+}
+
+void WindowPlatform::restore_title_when_due() {
+    if (title_until_ns_ < 0 || elapsed_ns() < title_until_ns_) return;
+    SDL_SetWindowTitle(window_, "vgademo");
+    title_until_ns_ = -1;
+}
+
 void WindowPlatform::present(const Surface& surface, std::uint64_t index, std::uint64_t) {
     if (!window_) return;
+    surface_ = &surface;
+    restore_title_when_due();
     stop_if_asked();
     take_host_events();
     if (!pace_.worth_drawing(index, elapsed_ns(), last_drawn_ns_)) return;
