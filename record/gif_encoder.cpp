@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "record/scaled_rows.hpp"
 
@@ -17,6 +19,43 @@ namespace {
 int write_to_stream(GifFileType* gif, const GifByteType* bytes, int size) {
     auto* stream = static_cast<std::FILE*>(gif->UserData);
     return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(size), stream));
+}
+
+int append_to_vector(GifFileType* gif, const GifByteType* bytes, int size) {
+    static_cast<std::vector<std::uint8_t>*>(gif->UserData)->insert(
+        static_cast<std::vector<std::uint8_t>*>(gif->UserData)->end(), bytes, bytes + size);
+    return size;
+}
+
+// The bytes of one frame, its control extension and its image: written by a
+// GIFLIB writer of its own into memory, after the header it needs first.
+std::vector<std::uint8_t> compress_frame(std::vector<std::uint8_t> pixels, int left, int top, int width, int height,
+                                         int delay) {
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, append_to_vector, &error);
+    if (!gif) throw std::runtime_error(GifErrorString(error));
+    GifColorType colours[16]{};
+    ColorMapObject* map = GifMakeMapObject(16, colours);
+    EGifSetGifVersion(gif, true);
+    bool failed = EGifPutScreenDesc(gif, left + width, top + height, 4, 0, map) == GIF_ERROR;
+    GifFreeMapObject(map);
+    const std::size_t header = bytes.size();
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = delay;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    failed = failed || EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
+             EGifPutImageDesc(gif, left, top, width, height, false, nullptr) == GIF_ERROR;
+    for (int y = 0; y < height && !failed; ++y)
+        failed = EGifPutLine(gif, pixels.data() + static_cast<std::ptrdiff_t>(y) * width, width) == GIF_ERROR;
+    std::vector<std::uint8_t> frame(bytes.begin() + static_cast<std::ptrdiff_t>(header), bytes.end());
+    EGifCloseFile(gif, nullptr);
+    if (failed) throw std::runtime_error("GIFLIB could not compress a frame");
+    return frame;
 }
 
 std::uint64_t rounded_hundredths(std::uint64_t ns) { return (ns + 5'000'000) / 10'000'000; }
@@ -50,8 +89,7 @@ int gif_delay(std::uint64_t start_ns, std::uint64_t end_ns) {
 }
 
 GifEncoder::GifEncoder(const std::filesystem::path& path, int scale, FrameRange range)
-    : output_(path), scale_(scale), range_(range), held_(screen_pixels), shown_(screen_pixels),
-      row_(static_cast<std::size_t>(screen_width * scale)) {
+    : output_(path), scale_(scale), range_(range), held_(screen_pixels), shown_(screen_pixels) {
     int error = 0;
     gif_ = EGifOpen(output_.stream(), write_to_stream, &error);
     if (!gif_) throw OutputError("cannot write " + path.string() + ": " + GifErrorString(error));
@@ -71,6 +109,7 @@ GifEncoder::GifEncoder(const std::filesystem::path& path, int scale, FrameRange 
 }
 
 GifEncoder::~GifEncoder() {
+    for (auto& bytes : compressing_) bytes.wait();
     if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
@@ -110,28 +149,31 @@ void GifEncoder::write(const Frame& frame) {
     Rectangle changed = frames_written_ == 0 ? Rectangle{0, 0, screen_width - 1, screen_height - 1}
                                              : changed_rectangle(shown_, frame.pixels);
     if (changed.empty()) changed = {0, 0, 0, 0};  // a frame needs a pixel; the one it stores is unchanged
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = gif_delay(frame.start_ns, frame.end_ns);
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    errno = 0;
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) fail();
-    const int width = changed.right - changed.left + 1;
-    if (EGifPutImageDesc(gif_, changed.left * scale_, changed.top * scale_, width * scale_,
-                         (changed.bottom - changed.top + 1) * scale_, false, nullptr) == GIF_ERROR)
-        fail();
+    const int width = changed.right - changed.left + 1, height = changed.bottom - changed.top + 1;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * scale_ * height * scale_));
+    std::uint8_t* target = pixels.data();
     for (int y = changed.top; y <= changed.bottom; ++y) {
-        scale_row(frame.pixels.data() + y * screen_width + changed.left, width, scale_, row_.data());
-        for (int copy = 0; copy < scale_; ++copy) {
-            if (EGifPutLine(gif_, row_.data(), width * scale_) == GIF_ERROR) fail();
-        }
+        scale_row(frame.pixels.data() + y * screen_width + changed.left, width, scale_, target);
+        for (int copy = 1; copy < scale_; ++copy) std::memcpy(target + copy * width * scale_, target, static_cast<std::size_t>(width * scale_));
+        target += width * scale_ * scale_;
     }
-    if (std::ferror(output_.stream())) fail();
+    compressing_.push_back(std::async(std::launch::async, compress_frame, std::move(pixels), changed.left * scale_,
+                                      changed.top * scale_, width * scale_, height * scale_,
+                                      gif_delay(frame.start_ns, frame.end_ns)));
     shown_ = frame.pixels;
     ++frames_written_;
+    const std::size_t most = std::max(2u, 2 * std::thread::hardware_concurrency());
+    while (compressing_.size() > most) {
+        std::vector<std::uint8_t> bytes = compressing_.front().get();
+        compressing_.pop_front();
+        write_compressed(std::move(bytes));
+    }
+}
+
+void GifEncoder::write_compressed(std::vector<std::uint8_t> bytes) {
+    errno = 0;
+    std::FILE* stream = output_.stream();
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::ferror(stream)) fail();
 }
 
 void GifEncoder::finish(std::uint64_t end_ns) {
@@ -147,6 +189,11 @@ void GifEncoder::finish(std::uint64_t end_ns) {
     }
     if (ready_.used) write(ready_);
     if (growing_.used) write(growing_);
+    while (!compressing_.empty()) {
+        std::vector<std::uint8_t> bytes = compressing_.front().get();
+        compressing_.pop_front();
+        write_compressed(std::move(bytes));
+    }
     errno = 0;
     const int status = EGifCloseFile(gif_, nullptr);
     gif_ = nullptr;

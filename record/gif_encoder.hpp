@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "display/frame_range.hpp"
@@ -47,7 +49,10 @@ private:
 
     // Takes every step before `until_ns` (virtual time) with the held picture.
     void take_steps_before(std::uint64_t until_ns);
+    // Compresses the frame on a thread of its own (frames are independent
+    // LZW streams) and writes the oldest compressed frames in order.
     void write(const Frame& frame);
+    void write_compressed(std::vector<std::uint8_t> bytes);
     [[noreturn]] void fail();
 
     OutputFile output_;
@@ -64,7 +69,7 @@ private:
     Frame growing_;
     std::vector<std::uint8_t> shown_;  // what a decoder shows after the frames written
     std::uint64_t frames_written_ = 0;
-    std::vector<std::uint8_t> row_;
+    std::deque<std::future<std::vector<std::uint8_t>>> compressing_;
 };
 
 }  // namespace vga

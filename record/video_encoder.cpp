@@ -31,7 +31,7 @@ struct Settings {
 // that it encodes on every core; bgr0 holds the palette colours exactly.
 Settings settings_for(RecordFormat format) {
     switch (format) {
-        case RecordFormat::mp4: return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast:crf=16"};
+        case RecordFormat::mp4: return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast:crf=20"};
         case RecordFormat::webm:
             return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "deadline=realtime:cpu-used=8:row-mt=1:crf=15:b=0"};
         default: return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "level=3:slices=16:slicecrc=1"};
