@@ -50,9 +50,25 @@ def decoded_frames(path):
         fail(f"ffmpeg could not decode {path}")
 
 
-def decoded_yuv_as_rgb(path, scale):
-    """Every frame of a 4:2:0 video of even scale as 640 x 480 RGB: one luma
-    and one chroma sample per source pixel, BT.709 limited range."""
+def yuv_to_nearest_table():
+    """For every BT.709 limited-range (Y, Cb, Cr), the attribute whose palette
+    colour lies nearest to its RGB: a table of 256 x 256 x 256."""
+    cb, cr = numpy.meshgrid(numpy.arange(256.0), numpy.arange(256.0), indexing="ij")
+    cb = (cb - 128) * 255 / 224
+    cr = (cr - 128) * 255 / 224
+    table = numpy.empty((256, 256, 256), dtype=numpy.uint8)
+    for luma in range(256):
+        y = (luma - 16) * 255 / 219
+        rgb = numpy.stack([y + 1.5748 * cr, y - 0.1873 * cb - 0.4681 * cr, y + 1.8556 * cb], axis=2)
+        rgb = numpy.clip(numpy.rint(rgb), 0, 255).reshape(-1, 1, 3)
+        table[luma] = ((rgb - PALETTE[None, :, :]) ** 2).sum(axis=2).argmin(axis=1).reshape(256, 256)
+    return table
+
+
+def decoded_yuv_attributes(path, scale):
+    """Every frame of a 4:2:0 video of even scale, each source pixel (one luma
+    and one chroma sample) mapped to the nearest palette colour."""
+    table = yuv_to_nearest_table()
     width, height = WIDTH * scale, HEIGHT * scale
     size = width * height * 3 // 2
     command = ["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"]
@@ -62,24 +78,11 @@ def decoded_yuv_as_rgb(path, scale):
             if len(data) < size:
                 break
             planes = numpy.frombuffer(data, dtype=numpy.uint8)
-            luma = planes[:width * height].reshape(height, width)[::scale, ::scale].astype(numpy.float64)
+            luma = planes[:width * height].reshape(height, width)[::scale, ::scale]
             chroma = planes[width * height:].reshape(2, height // 2, width // 2)[:, ::scale // 2, ::scale // 2]
-            y = (luma - 16) * 255 / 219
-            cb = (chroma[0].astype(numpy.float64) - 128) * 255 / 224
-            cr = (chroma[1].astype(numpy.float64) - 128) * 255 / 224
-            rgb = numpy.stack([y + 1.5748 * cr, y - 0.1873 * cb - 0.4681 * cr, y + 1.8556 * cb], axis=2)
-            yield numpy.clip(numpy.rint(rgb), 0, 255).astype(numpy.uint8).reshape(-1, 3)
+            yield table[luma, chroma[0], chroma[1]].reshape(-1)
     if decoder.returncode != 0:
         fail(f"ffmpeg could not decode {path}")
-
-
-def nearest_attributes(rgb):
-    """Each pixel's nearest palette colour, as its attribute."""
-    keys = (rgb[:, 0].astype(numpy.int32) << 16) | (rgb[:, 1].astype(numpy.int32) << 8) | rgb[:, 2]
-    colours, where = numpy.unique(keys, return_inverse=True)
-    pixels = numpy.stack([colours >> 16, (colours >> 8) & 255, colours & 255], axis=1)
-    distances = ((pixels[:, None, :] - PALETTE[None, :, :]) ** 2).sum(axis=2)
-    return distances.argmin(axis=1).astype(numpy.uint8)[where]
 
 
 def exact_attributes(rgb):
@@ -125,8 +128,8 @@ def mkv_digest(path, want):
 
 def mp4_vs_mkv(mp4, mkv, scale):
     equal = total = 0
-    for lossy, exact in zip(decoded_yuv_as_rgb(mp4, scale), decoded_frames(mkv)):
-        equal += int((nearest_attributes(lossy) == exact_attributes(exact)).sum())
+    for lossy, exact in zip(decoded_yuv_attributes(mp4, scale), decoded_frames(mkv)):
+        equal += int((lossy == exact_attributes(exact)).sum())
         total += WIDTH * HEIGHT
     share = equal / total if total else 0
     print(f"{mp4}: {100 * share:.4f} % of {total} pixels give the attribute of {mkv}")

@@ -2,7 +2,8 @@
 # Records through the built vgademo and checks the files with decoders other
 # than the writer's (ffprobe, ffmpeg, Pillow), then the failures: each must
 # leave no partial file behind.
-#   record_test.sh VGADEMO         (RECORD_FULL_PATH=1: the full path too)
+#   record_test.sh VGADEMO   (RECORD_FULL_PATH=1: the full path too;
+#                             RECORD_ONLY_FAILURES=1: only the failures)
 set -uo pipefail
 vgademo=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +27,7 @@ left_nothing() {
 }
 
 cd "$work" || exit 1
+if [ "${RECORD_ONLY_FAILURES:-0}" != 1 ]; then
 echo "== the v@0 path"
 "$vgademo" --headless --press v@0 --stats-json v.json || fail "headless run"
 presents=$(figure v.json presents) virtual=$(figure v.json virtual_ns) digest=$(figure v.json frames_sha256)
@@ -62,6 +64,8 @@ if [ "${RECORD_FULL_PATH:-0}" = 1 ]; then
   "$vgademo" --headless --stats-json full.json || fail "headless run"
   "$vgademo" --record full.mp4 || fail "recording full.mp4"
   $check probe full.mp4 "$(figure full.json presents)" "$(figure full.json virtual_ns)" || fail "full.mp4"
+fi
+
 fi
 
 echo "== failures"
