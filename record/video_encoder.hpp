@@ -5,6 +5,12 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -34,6 +40,12 @@ public:
     void finish(std::uint64_t end_ns) override;
 
 private:
+    // The encoder's own thread turns the pictures into frames and encodes
+    // them while the demo draws the next ones.
+    void work();
+    void stop_worker();
+    void rethrow_failure();
+    void add_frame(const Surface& surface);
     void fill_planar(const Surface& surface);
     void fill_packed(const Surface& surface);
     // Sends `frame` (nullptr: the end) and writes every packet it gives.
@@ -49,10 +61,19 @@ private:
     AVStream* stream_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
-    std::int64_t next_pts_ = 0;
+    std::int64_t next_pts_ = 0;   // frames handed over
+    std::int64_t frame_pts_ = 0;  // frames encoded (the encoder's thread)
     // Per attribute: Y, Cb, Cr for the planar formats, or a packed pixel.
     std::array<std::array<std::uint8_t, 3>, 16> yuv_{};
     std::array<std::uint32_t, 16> packed_{};
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Surface>> waiting_;  // pictures not yet encoded
+    std::vector<std::unique_ptr<Surface>> spare_;   // for reuse
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::thread worker_;
 };
 
 }  // namespace vga
