@@ -11,6 +11,7 @@
 #include <string>
 
 #include "numeric/fatal.hpp"
+#include "host/screenshot.hpp"
 #include "host/window_keys.hpp"
 #include "host/window_layout.hpp"
 #include "host/window_pacing.hpp"
@@ -106,6 +107,8 @@ private:
     void handle(const SDL_Event& event);
     void queue(std::string key);
     void toggle_fullscreen();
+    void take_screenshot();
+    void restore_title_when_due();
     void show(const Surface& surface);
     void show_first(const Surface& surface);
     void hold_paused(const Surface& surface);
@@ -126,6 +129,8 @@ private:
     std::uint64_t shown_version_ = 0;
     bool close_requested_ = false;
     std::deque<std::string> pending_keys_;
+    const Surface* surface_ = nullptr;  // the picture last presented, for PrintScreen
+    std::int64_t title_until_ns_ = -1;  // a message in the title until then
 
     Stage stage_ = Stage::showing;
     std::uint64_t presents_passed_ = 0;  // while computing up to --from
@@ -254,6 +259,9 @@ void WindowPlatform::handle(const SDL_Event& event) {
             swallow_text_ = false;  // a key's typed text comes right after its own press
             if (is_fullscreen_toggle(key.sym, key.mod)) {
                 if (!event.key.repeat) toggle_fullscreen();
+            } else if (key.sym == SDLK_PRINTSCREEN) {
+                // As on a PC, PrintScreen never reaches the keyboard queue.
+                if (!event.key.repeat) take_screenshot();
             } else if (paused_) {
                 // Like a PC, the key that ends the pause goes nowhere else.
                 if (ends_pause(key.sym)) {
@@ -291,8 +299,30 @@ void WindowPlatform::toggle_fullscreen() {
     redraw_needed_ = true;
 }
 
+void WindowPlatform::take_screenshot() {
+    if (!surface_) return;
+    std::string title;
+    try {
+        title = "saved " + save_screenshot(*surface_);
+    } catch (const std::exception& error) {
+        title = error.what();
+    }
+    title_.message = std::move(title);
+    retitle();
+    title_until_ns_ = elapsed_ns() + 2'000'000'000;
+}
+
+void WindowPlatform::restore_title_when_due() {
+    if (title_until_ns_ < 0 || elapsed_ns() < title_until_ns_) return;
+    title_.message.clear();
+    retitle();
+    title_until_ns_ = -1;
+}
+
 void WindowPlatform::present(const Surface& surface, std::uint64_t index, std::uint64_t due_ns) {
     if (!window_) return;
+    surface_ = &surface;
+    restore_title_when_due();
     stop_if_asked();
     if (due_ns > settings_.range.to_ns) {
         // Past --to the window goes as at the end of the demo; the run

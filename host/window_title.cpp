@@ -3,6 +3,7 @@
 namespace vga {
 
 std::string window_title(const TitleState& state) {
+    if (!state.message.empty()) return "vgademo — " + state.message;
     if (state.paused) return "vgademo — paused";
     if (state.scene.empty()) return "vgademo";
     return "vgademo — " + state.scene;

@@ -1,5 +1,5 @@
 // What the window's title says: the program's name and the scene being
-// played, or that the demo is paused.
+// played, that the demo is paused, or for a moment a message.
 #pragma once
 
 #include <string>
@@ -9,9 +9,11 @@ namespace vga {
 struct TitleState {
     std::string scene;  // empty before the first play
     bool paused = false;
+    std::string message;  // for a moment after PrintScreen: "saved NAME"
 };
 
-// "vgademo — squares", "vgademo — paused", or "vgademo" alone.
+// "vgademo — saved NAME", "vgademo — paused", "vgademo — squares", or
+// "vgademo" alone, in that order of precedence.
 std::string window_title(const TitleState& state);
 
 }  // namespace vga

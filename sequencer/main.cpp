@@ -1,4 +1,6 @@
 // Entry point: options, the platform behind the door, the run, and the exit.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -20,7 +22,11 @@
 #if defined(VGA_MARGIN)
 #include "numeric/shadow.hpp"
 #endif
+#if VGA_RECORD
+#include "record/recorder.hpp"
+#endif
 #include "sequencer/options.hpp"
+#include "sequencer/timeline.hpp"
 #include "sequencer/sequence.hpp"
 #include "sequencer/standard_streams.hpp"
 
@@ -52,6 +58,29 @@ std::string write_figures(const vga::Options& options, const vga::RunStatistics&
     return {};
 }
 
+#if VGA_RECORD
+// Checks where the recording goes before any work, learns the length of the
+// path for the progress line (only a terminal shows it), and opens the
+// encoder.
+std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options, const vga::DisplaySession& display) {
+    vga::RecordSettings settings;
+    settings.file = options.record_path;
+    settings.format = *vga::record_format_of(options.record_path);
+    settings.scale = options.record_scale != 0 ? options.record_scale : vga::default_record_scale(settings.format);
+    settings.range = options.range;
+    if (settings.format != vga::RecordFormat::png_frames) vga::check_output_folder(settings.file);
+
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    std::optional<vga::RecordingLength> length;
+    if (terminal) {
+        const vga::Timeline path = vga::path_timeline(options.presses);
+        length = vga::length_in_range(path.presents, path.end_ns, options.range);
+    }
+    auto progress = std::make_unique<vga::Progress>(std::cerr, terminal, length, settings.file);
+    return std::make_unique<vga::Recorder>(display, vga::make_frame_sink(settings), options.range, std::move(progress));
+}
+#endif
+
 int run(const vga::Options& options) {
     vga::remove_outputs_on_stop_signals();
     // Every output's folder is checked before the first frame, so a bad
@@ -76,6 +105,12 @@ int run(const vga::Options& options) {
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
     if (snapshots) display.watch(*snapshots);
+#if VGA_RECORD
+    std::unique_ptr<vga::Recorder> recorder;
+    if (!options.record_path.empty()) display.watch(*(recorder = start_recording(options, display)));
+#else
+    if (!options.record_path.empty()) throw vga::FatalError("vgademo: this build cannot record (built without FFmpeg)");
+#endif
     std::optional<vga::RunStatistics> statistics;
     if (!options.stats_json_path.empty() || options.stats_table) display.watch(statistics.emplace(display));
 
@@ -83,6 +118,15 @@ int run(const vga::Options& options) {
 
     std::vector<std::string> failures;
     if (snapshots && !snapshots->failure().empty()) failures.push_back(snapshots->failure());
+#if VGA_RECORD
+    if (recorder && recorder->complete()) {
+        try {
+            recorder->finish();
+        } catch (const vga::OutputError& error) {
+            failures.push_back(error.what());
+        }
+    }
+#endif
     if (statistics && statistics->complete()) {
         if (std::string failure = write_figures(options, *statistics); !failure.empty())
             failures.push_back(std::move(failure));

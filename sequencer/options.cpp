@@ -12,6 +12,7 @@
 #include "display/keyboard.hpp"
 #include "sequencer/timeline.hpp"
 #include "sequencer/where.hpp"
+#include "record/record_format.hpp"
 
 #ifndef VGADEMO_VERSION
 #define VGADEMO_VERSION "unknown"
@@ -156,7 +157,8 @@ std::optional<UsageError> refuse_window_options_when_headless(const CLI::App& ap
     if (!headless) return std::nullopt;
     for (const char* option : {"--fullscreen", "--scale", "--speed"}) {
         if (app.count(option) != 0)
-            return UsageError{option, "has no effect with --headless, which opens no window and keeps no pace"};
+            return UsageError{option,
+                              "has no effect with --headless or --record, which open no window and keep no pace"};
     }
     return std::nullopt;
 }
@@ -191,6 +193,16 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     app.add_option("--scale", options.window.scale, "Whole-number scale factor of the window")
         ->type_name("N")
         ->check(CLI::Range(1, 64));
+    app.add_option("--record", options.record_path,
+                   "Play without a window and write every frame to FILE; its ending chooses the format: "
+                   ".mp4 (H.264), .webm (VP9), .mkv (lossless FFV1), .gif, .png (one picture), or DIR/ for one "
+                   "PNG per frame")
+        ->type_name("FILE");
+    app.add_option("--record-scale", options.record_scale,
+                   "Whole-number scale of the recording (default 2 for .mp4 and .webm, 1 for the rest)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 16))
+        ->needs("--record");
     std::string speed_text;
     app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")->type_name("X");
 
@@ -222,14 +234,30 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         std::cerr << "vgademo: " << error.what() << "\n";
         return 2;
     }
+    // A recording plays without a window, as --headless does.
+    const bool headless = options.headless || app.count("--record") != 0;
     for (const std::optional<UsageError>& error : {refuse_empty_path(app, "--snapshots", options.snapshot_directory),
                                                    refuse_empty_path(app, "--stats-json", options.stats_json_path),
-                                                   refuse_window_options_when_headless(app, options.headless)}) {
+                                                   refuse_empty_path(app, "--record", options.record_path),
+                                                   refuse_window_options_when_headless(app, headless)}) {
         if (error) return report(*error);
     }
     if (app.count("--speed") != 0) {
         if (const std::optional<UsageError> error = parse_speed(speed_text, options.window.speed))
             return report(*error);
+    }
+    if (!options.record_path.empty()) {
+        const std::optional<RecordFormat> format = record_format_of(options.record_path);
+        if (!format) {
+            std::cerr << "vgademo: --record: cannot tell the format of '" << shown(options.record_path)
+                      << "'; known endings: " << record_endings << "\n";
+            return 2;
+        }
+        if ((*format == RecordFormat::png || *format == RecordFormat::png_frames) && options.record_scale > 1) {
+            std::cerr << "vgademo: --record-scale: PNG pictures are written unscaled, 640 x 480\n";
+            return 2;
+        }
+        options.headless = true;
     }
     for (const std::string& text : presses) {
         std::variant<ScheduledKey, UsageError> press = parse_press(text);

@@ -20,6 +20,8 @@ struct Options {
     std::vector<ScheduledKey> presses;
     FrameRange range;  // --from, --to: the frames written out or shown
     bool list_scenes = false;
+    std::string record_path;  // empty: no recording; a recording runs headless
+    int record_scale = 0;     // 0: the format's own default
     WindowSettings window;
 };
 

@@ -15,7 +15,7 @@ golden=tests/golden/digests.json
 export PKG_CONFIG_LIBDIR=/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig
 start=$SECONDS
 cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=tools/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DVGA_WERROR=ON -DVGA_WINDOW=OFF -DVGA_TESTS=OFF -DVGA_BENCH=OFF >/dev/null
+  -DVGA_WERROR=ON -DVGA_WINDOW=OFF -DVGA_RECORD=OFF -DVGA_TESTS=OFF -DVGA_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 echo "aarch64: cross-built in $((SECONDS - start)) s"
 

@@ -6,11 +6,11 @@
 set -euo pipefail
 
 play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
-               nlohmann-json3-dev unifont)
+               nlohmann-json3-dev unifont libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev)
 web_packages=(g++ cmake make libssl-dev unifont emscripten node-acorn nodejs python3)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox
                g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64
-               strace clang-14 libclang-rt-14-dev
+               strace clang-14 libclang-rt-14-dev ffmpeg python3-pil python3-numpy
                "${web_packages[@]}" chromium npm)
 # CPack's DEB generator reads the dependencies with dpkg-shlibdeps and finds
 # the programs with file; the checks of the package use the rest.

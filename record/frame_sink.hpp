@@ -1,0 +1,21 @@
+// Where a recording goes: one encoder per format. It sees every present of
+// the run with its virtual time and keeps what its range asks for.
+#pragma once
+
+#include <cstdint>
+
+#include "display/surface.hpp"
+
+namespace vga {
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // Present point at virtual time `time_ns` shows `surface`.
+    virtual void present(const Surface& surface, std::uint64_t time_ns) = 0;
+    // The run ended at virtual time `end_ns`: writes what is left and gives
+    // the file its name. Throws OutputError when it cannot.
+    virtual void finish(std::uint64_t end_ns) = 0;
+};
+
+}  // namespace vga

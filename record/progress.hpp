@@ -1,0 +1,54 @@
+// How a recording goes. On a terminal: one line on standard error that
+// rewrites itself, with a bar, the percent of the virtual length, frames done
+// of the total, frames per second and the time left. Elsewhere nothing until
+// the end, then one summary line.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace vga {
+
+// What the whole recording will hold, when known before it starts.
+struct RecordingLength {
+    std::uint64_t frames = 0;
+    std::uint64_t virtual_ns = 0;
+};
+
+// The progress line for `done` of `length`, given `wall_seconds` so far;
+// `width` is the bar's width in characters.
+std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_ns, const RecordingLength& length,
+                          double wall_seconds, int width = 30);
+
+class Progress {
+public:
+    Progress(std::ostream& out, bool terminal, std::optional<RecordingLength> length, std::string target);
+    // Ends a line left drawn by a recording that stopped early, so that the
+    // error after it stands on a line of its own.
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // Frames recorded so far and the virtual time they reach (from the start
+    // of the recording); redraws at most ten times a second.
+    void advance(std::uint64_t frames_done, std::uint64_t virtual_done_ns);
+    // The summary line; `frames` and `virtual_ns` are what the file holds.
+    void finish(std::uint64_t frames, std::uint64_t virtual_ns);
+
+private:
+    double wall_seconds() const;
+
+    std::ostream& out_;
+    bool terminal_;
+    std::optional<RecordingLength> length_;
+    std::string target_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point last_drawn_;
+    bool drawn_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace vga

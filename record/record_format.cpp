@@ -1,0 +1,35 @@
+#include "record/record_format.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <utility>
+
+namespace vga {
+
+std::optional<RecordFormat> record_format_of(const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    std::error_code error;
+    if (file.back() == '/' || std::filesystem::is_directory(file, error)) return RecordFormat::png_frames;
+    std::string ending = std::filesystem::path(file).extension().string();
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static constexpr std::array<std::pair<const char*, RecordFormat>, 5> endings{{
+        {".mp4", RecordFormat::mp4},
+        {".webm", RecordFormat::webm},
+        {".mkv", RecordFormat::mkv},
+        {".gif", RecordFormat::gif},
+        {".png", RecordFormat::png},
+    }};
+    for (const auto& [name, format] : endings) {
+        if (ending == name) return format;
+    }
+    return std::nullopt;
+}
+
+int default_record_scale(RecordFormat format) {
+    return format == RecordFormat::mp4 || format == RecordFormat::webm ? 2 : 1;
+}
+
+}  // namespace vga

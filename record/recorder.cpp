@@ -1,0 +1,57 @@
+#include "record/recorder.hpp"
+
+#include <algorithm>
+
+#include "display/clock.hpp"
+#include "display/output_file.hpp"
+#include "record/gif_encoder.hpp"
+#include "record/png_frames.hpp"
+#include "record/video_encoder.hpp"
+
+namespace vga {
+
+std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings) {
+    switch (settings.format) {
+        case RecordFormat::gif: return std::make_unique<GifEncoder>(settings.file, settings.scale, settings.range);
+        case RecordFormat::png: return std::make_unique<PngPicture>(settings.file, settings.range.from_ns);
+        case RecordFormat::png_frames: return std::make_unique<PngFrames>(settings.file, settings.range);
+        default: return std::make_unique<VideoEncoder>(settings.file, settings.format, settings.scale, settings.range);
+    }
+}
+
+RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, FrameRange range) {
+    RecordingLength length;
+    for (std::uint64_t k = 1; k <= presents; ++k) length.frames += range.contains(VirtualClock::present_time(k));
+    const std::uint64_t last = std::min(end_ns, range.to_ns);
+    length.virtual_ns = last > range.from_ns ? last - range.from_ns : 0;
+    return length;
+}
+
+Recorder::Recorder(const DisplaySession& display, std::unique_ptr<FrameSink> sink, FrameRange range,
+                   std::unique_ptr<Progress> progress)
+    : display_(display), sink_(std::move(sink)), range_(range), progress_(std::move(progress)) {}
+
+std::uint64_t Recorder::virtual_done(std::uint64_t time_ns) const {
+    const std::uint64_t reached = std::min(time_ns, range_.to_ns);
+    return reached > range_.from_ns ? reached - range_.from_ns : 0;
+}
+
+void Recorder::frame_presented(const Surface& surface) {
+    // The session takes the present point before it tells its observers.
+    const std::uint64_t time_ns = VirtualClock::present_time(display_.clock().presents_taken());
+    sink_->present(surface, time_ns);
+    if (range_.contains(time_ns)) ++frames_;
+    progress_->advance(frames_, virtual_done(time_ns));
+}
+
+void Recorder::program_ended() {
+    end_ns_ = display_.clock().now();
+    ended_ = true;
+}
+
+void Recorder::finish() {
+    sink_->finish(end_ns_);
+    progress_->finish(frames_, virtual_done(end_ns_));
+}
+
+}  // namespace vga

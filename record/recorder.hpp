@@ -1,0 +1,55 @@
+// --record: watches a run and hands every present, with its virtual time, to
+// the encoder of the file's format; reports how it goes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/frame_range.hpp"
+#include "display/session.hpp"
+#include "record/frame_sink.hpp"
+#include "record/progress.hpp"
+#include "record/record_format.hpp"
+
+namespace vga {
+
+struct RecordSettings {
+    std::string file;
+    RecordFormat format = RecordFormat::mp4;
+    int scale = 1;
+    FrameRange range;
+};
+
+// Checks the folder and opens the encoder for `settings`; throws OutputError.
+std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings);
+
+// What a run of `presents` presents that ends at `end_ns` gives in `range`.
+RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, FrameRange range);
+
+class Recorder final : public RunObserver {
+public:
+    Recorder(const DisplaySession& display, std::unique_ptr<FrameSink> sink, FrameRange range,
+             std::unique_ptr<Progress> progress);
+
+    void frame_presented(const Surface& surface) override;
+    void program_ended() override;
+
+    // True once the run came to its end, so the recording can be finished.
+    bool complete() const { return ended_; }
+    // Writes the rest and gives the file its name; throws OutputError.
+    void finish();
+
+private:
+    std::uint64_t virtual_done(std::uint64_t time_ns) const;
+
+    const DisplaySession& display_;
+    std::unique_ptr<FrameSink> sink_;
+    FrameRange range_;
+    std::unique_ptr<Progress> progress_;
+    std::uint64_t frames_ = 0;
+    std::uint64_t end_ns_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace vga

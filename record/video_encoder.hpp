@@ -1,0 +1,79 @@
+// Video files through FFmpeg's libraries: H.264 in MP4 (yuv420p, index at
+// the front), VP9 in WebM, and lossless FFV1 in Matroska whose frames give
+// back every attribute. 60 frames per second, constant: frame i is the
+// picture of the i-th present in the range.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "display/frame_range.hpp"
+#include "display/output_file.hpp"
+#include "record/frame_sink.hpp"
+#include "record/record_format.hpp"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+namespace vga {
+
+class VideoEncoder final : public FrameSink {
+public:
+    // Opens the encoder and the temporary file; throws OutputError.
+    VideoEncoder(const std::filesystem::path& path, RecordFormat format, int scale, FrameRange range);
+    ~VideoEncoder() override;
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    void present(const Surface& surface, std::uint64_t time_ns) override;
+    void finish(std::uint64_t end_ns) override;
+
+private:
+    // The encoder's own thread turns the pictures into frames and encodes
+    // them while the demo draws the next ones.
+    void work();
+    void stop_worker();
+    void rethrow_failure();
+    void add_frame(const Surface& surface);
+    void fill_planar(const Surface& surface);
+    void fill_packed(const Surface& surface);
+    // Sends `frame` (nullptr: the end) and writes every packet it gives.
+    void encode(AVFrame* frame);
+    [[noreturn]] void fail(int error, const char* what);
+
+    OutputFile output_;
+    RecordFormat format_;
+    int scale_;
+    FrameRange range_;
+    AVFormatContext* container_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVStream* stream_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    std::int64_t next_pts_ = 0;   // frames handed over
+    std::int64_t frame_pts_ = 0;  // frames encoded (the encoder's thread)
+    // Per attribute: Y, Cb, Cr for the planar formats, or a packed pixel.
+    std::array<std::array<std::uint8_t, 3>, 16> yuv_{};
+    std::array<std::uint32_t, 16> packed_{};
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Surface>> waiting_;  // pictures not yet encoded
+    std::vector<std::unique_ptr<Surface>> spare_;   // for reuse
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::thread worker_;
+};
+
+}  // namespace vga

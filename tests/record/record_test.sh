@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Records through the built vgademo and checks the files with decoders other
+# than the writer's (ffprobe, ffmpeg, Pillow), then the failures: each must
+# leave no partial file behind.
+#   record_test.sh VGADEMO   (RECORD_FULL_PATH=1: the full path too;
+#                             RECORD_ONLY_FAILURES=1: only the failures)
+set -uo pipefail
+vgademo=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+check="/usr/bin/python3 $here/check_recording.py"
+work=$(mktemp -d)
+mounted=()
+cleanup() {
+  for point in "${mounted[@]}"; do umount "$point" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+figure() { /usr/bin/python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])" "$1" "$2"; }
+# No file of that name and no temporary beside it.
+left_nothing() {
+  local file=$1
+  [ -e "$file" ] && fail "$file was left behind"
+  compgen -G "$(dirname "$file")/.$(basename "$file").*" >/dev/null && fail "a temporary of $file was left behind"
+  return 0
+}
+
+cd "$work" || exit 1
+if [ "${RECORD_ONLY_FAILURES:-0}" != 1 ]; then
+echo "== the v@0 path"
+"$vgademo" --headless --press v@0 --stats-json v.json || fail "headless run"
+presents=$(figure v.json presents) virtual=$(figure v.json virtual_ns) digest=$(figure v.json frames_sha256)
+"$vgademo" --record v.mkv --press v@0 || fail "recording v.mkv"
+"$vgademo" --record v.mp4 --press v@0 || fail "recording v.mp4"
+"$vgademo" --record v.gif --press v@0 || fail "recording v.gif"
+"$vgademo" --record frames/ --press v@0 2>summary.txt || fail "recording frames/"
+$check probe v.mkv "$presents" "$virtual" || fail "v.mkv"
+$check probe v.mp4 "$presents" "$virtual" || fail "v.mp4"
+$check mkv-digest v.mkv "$digest" || fail "v.mkv digest"
+$check mp4-vs-mkv v.mp4 v.mkv 2 || fail "v.mp4 against v.mkv"
+$check gif v.gif v.mkv "$presents" "$virtual" || fail "v.gif"
+count=$(ls frames | wc -l)
+[ "$count" = "$presents" ] || fail "frames/ holds $count files, want $presents"
+[ -f frames/00001.png ] && [ -f "frames/$(printf %05d "$presents").png" ] || fail "frames/ is not numbered from 00001.png"
+/usr/bin/python3 -c "
+from PIL import Image; import sys
+image = Image.open('frames/00100.png')
+sys.exit(0 if image.mode == 'P' and image.size == (640, 480) and len(image.getpalette()) >= 48 else 1)" ||
+  fail "frames/00100.png is not a 640 x 480 palette picture"
+grep -q '^vgademo: recorded [0-9]* frames' summary.txt || fail "no summary line when standard error is no terminal"
+[ "$(wc -l <summary.txt)" = 1 ] || fail "more than the summary line: $(cat summary.txt)"
+
+echo "== a clip: WebM from 10 s to 12 s, and one PNG picture"
+"$vgademo" --record clip.webm --press v@0 --from 10 --to 12 || fail "recording clip.webm"
+# presents 600 to 720 lie in [10 s, 12 s]
+$check probe clip.webm 121 2000000000 || fail "clip.webm"
+"$vgademo" --record at10.png --press v@0 --from 10 || fail "recording at10.png"
+[ -s at10.png ] && cmp -s at10.png frames/00600.png || fail "at10.png is not present 600"
+
+# The full path takes long on a small machine: only on request.
+if [ "${RECORD_FULL_PATH:-0}" = 1 ]; then
+  echo "== the full path"
+  "$vgademo" --headless --stats-json full.json || fail "headless run"
+  "$vgademo" --record full.mp4 || fail "recording full.mp4"
+  $check probe full.mp4 "$(figure full.json presents)" "$(figure full.json virtual_ns)" || fail "full.mp4"
+fi
+
+fi
+
+echo "== failures"
+out=$("$vgademo" --record clip.avi 2>&1); status=$?
+[ $status = 2 ] || fail "unknown ending: status $status, want 2"
+[ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q '\.mp4, \.webm, \.mkv, \.gif' || fail "unknown ending: $out"
+left_nothing clip.avi
+
+out=$("$vgademo" --record missing/v.mp4 --press v@0 2>&1); status=$?
+[ $status = 1 ] && [ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q 'cannot write missing/v.mp4' ||
+  fail "missing folder: status $status: $out"
+
+mkdir small readonly
+if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null && mount -t tmpfs -o ro tmpfs readonly 2>/dev/null; then
+  mounted+=("$work/small" "$work/readonly")
+  for file in small/v.mp4 small/v.mkv small/v.gif; do
+    out=$("$vgademo" --record "$file" --press v@0 2>&1); status=$?
+    [ $status = 1 ] && [ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q "cannot write $file: No space left on device" ||
+      fail "full disk, $file: status $status: $out"
+    left_nothing "$file"
+  done
+  out=$("$vgademo" --record readonly/v.gif --press v@0 2>&1); status=$?
+  [ $status = 1 ] && echo "$out" | grep -q 'cannot write readonly/v.gif: Read-only file system' ||
+    fail "unwritable folder: status $status: $out"
+  left_nothing readonly/v.gif
+else
+  echo "skipped the full disk and the read-only folder: cannot mount a tmpfs here"
+fi
+
+echo old >old.mkv
+"$vgademo" --record old.mkv & recording=$!
+sleep 1.5
+kill -INT $recording
+wait $recording; status=$?
+[ $status = 130 ] || fail "SIGINT: status $status, want 130"
+[ "$(cat old.mkv)" = old ] || fail "SIGINT: the older old.mkv was changed"
+compgen -G ".old.mkv.*" >/dev/null && fail "SIGINT: a temporary of old.mkv was left behind"
+
+"$vgademo" --record term.gif & recording=$!
+sleep 0.5
+kill -TERM $recording
+wait $recording; status=$?
+[ $status = 143 ] || fail "SIGTERM: status $status, want 143"
+left_nothing term.gif
+
+[ $failures = 0 ] && echo "all recording checks passed"
+[ $failures = 0 ]
