@@ -59,6 +59,34 @@ $check probe clip.webm 121 2000000000 || fail "clip.webm"
 [ -s at10.png ] && cmp -s at10.png frames/00600.png || fail "at10.png is not present 600"
 
 # The full path takes long on a small machine: only on request.
+echo "== one scene: the banner alone, as a video and as a GIF"
+"$vgademo" --scene banner --press v@0 --record banner.mkv || fail "recording banner.mkv"
+"$vgademo" --scene banner --press v@0 --record banner.gif || fail "recording banner.gif"
+# The banner plays 767 presents, from 0.00001 s to 12.79792436 s, on this path.
+$check probe banner.mkv 767 12797914360 || fail "banner.mkv is not the banner's frames"
+/usr/bin/python3 - banner.gif banner.mkv <<'PY' || fail "banner.gif is not the banner's frames"
+import subprocess, sys
+from PIL import Image
+gif = Image.open(sys.argv[1])
+total = 0
+frames = 0
+try:
+    while True:
+        total += gif.info["duration"]
+        frames += 1
+        gif.seek(gif.tell() + 1)
+except EOFError:
+    pass
+# Its delays add up to the banner's length, and its first picture is the
+# banner's first frame (the red panel under the text), not the rings.
+first = Image.open(sys.argv[1]).convert("RGB")
+video = subprocess.run(["ffmpeg", "-v", "error", "-i", sys.argv[2], "-frames:v", "1", "-f", "rawvideo",
+                        "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
+ok = abs(total / 1000 - 12.797914) <= 0.01 and first.tobytes() == video
+print(f"banner.gif: {frames} frames, {total} ms; first picture {'equals' if first.tobytes() == video else 'differs from'} the video's")
+sys.exit(0 if ok else 1)
+PY
+
 if [ "${RECORD_FULL_PATH:-0}" = 1 ]; then
   echo "== the full path"
   "$vgademo" --headless --stats-json full.json || fail "headless run"
