@@ -120,7 +120,10 @@ std::optional<int> settle_range(const WhereOptions& given, Options& options) {
             : path_timeline(options.presses, [&](const Timeline& so_far) { return range_settled(from, to, so_far); });
     const RangeChoice choice = choose_range(from, to, timeline);
     if (!choice.error.empty()) {
-        std::cerr << "vgademo: " << choice.error << "\n";
+        // --scene NAME stands for --from NAME --to NAME: name what the user wrote.
+        std::string error = choice.error;
+        if (given.scene->count() > 0 && error.rfind("--from: ", 0) == 0) error.replace(0, 6, "--scene");
+        std::cerr << "vgademo: " << error << "\n";
         return 2;
     }
     options.range = choice.range;
