@@ -38,6 +38,14 @@ inline native_extended cosine(native_extended radians) {
 inline void sine_and_cosine(native_extended radians, native_extended& sin_value, native_extended& cos_value) {
     asm("fsincos" : "=t"(cos_value), "=u"(sin_value) : "0"(radians));
 }
+
+// The nearest whole number in the current rounding (the default: ties to
+// even), as nearbyint gives it, from one x87 frndint instead of a call.
+inline native_extended nearest_whole(native_extended value) {
+    native_extended result;
+    asm("frndint" : "=t"(result) : "0"(value));
+    return result;
+}
 #else
 // Elsewhere the C library's sinl and cosl.
 inline native_extended sine(native_extended radians) { return std::sin(radians); }
@@ -46,6 +54,7 @@ inline void sine_and_cosine(native_extended radians, native_extended& sin_value,
     sin_value = sine(radians);
     cos_value = cosine(radians);
 }
+inline native_extended nearest_whole(native_extended value) { return std::nearbyint(value); }
 #endif
 
 }  // namespace vga
