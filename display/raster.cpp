@@ -76,6 +76,43 @@ bool clip(Point& first, Point& second) {
     }
 }
 
+// Sets the pixels of a line that moves major_step for each of its major + 1
+// pixels and minor_step as often as minor / major says. The steps are
+// constants of each kind of line, so an index costs a shift or an add.
+template <std::ptrdiff_t major_step, std::ptrdiff_t minor_step>
+void walk_line(std::uint8_t* pixel, int major, int minor, std::uint8_t attribute) {
+    // Pixel j lies floor(j*minor/major + 3/4) steps along the minor axis,
+    // that is (4*j*minor + 3*major) / (4*major) rounded down.
+    if (major < 16) {  // too short to pay for the division: the plain walk
+        const int whole = 4 * major;
+        int fraction = 3 * major;
+        for (int j = 0; j <= major; ++j) {
+            *pixel = attribute;
+            pixel += major_step;
+            fraction += 4 * minor;
+            if (fraction >= whole) {
+                fraction -= whole;
+                pixel += minor_step;
+            }
+        }
+        return;
+    }
+    // The quotient is taken as a product with a fixed-point inverse: each
+    // pixel's step count then follows from its own numerator, not from the
+    // pixel before, so the passes overlap in the processor. The numerator
+    // stays below 2^21 and the divisor below 2^12 on screen, and for n * d
+    // below 2^40, (n * (2^40 / d + 1)) >> 40 is exactly n / d rounded down.
+    constexpr int shift = 40;
+    const std::uint64_t inverse = (std::uint64_t{1} << shift) / (4 * static_cast<std::uint64_t>(major)) + 1;
+    const auto growth = 4 * static_cast<std::uint64_t>(minor);
+    std::uint64_t numerator = 3 * static_cast<std::uint64_t>(major);
+    for (int j = 0; j <= major; ++j) {
+        const auto steps = static_cast<std::ptrdiff_t>((numerator * inverse) >> shift);
+        pixel[j * major_step + steps * minor_step] = attribute;
+        numerator += growth;
+    }
+}
+
 }  // namespace
 
 std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_t attribute) {
@@ -90,41 +127,19 @@ std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_
         return static_cast<std::uint64_t>(run) + 1;
     }
 
-    // Pixel j lies floor(j*minor/major + 3/4) steps along the minor axis,
-    // that is (4*j*minor + 3*major) / (4*major) rounded down. The quotient
-    // is taken as a product with a fixed-point inverse: each pixel's step
-    // count then follows from its own numerator, not from the pixel
-    // before, so the passes overlap in the processor. The numerator stays
-    // below 2^21 and the divisor below 2^12 on screen, and for n * d below
-    // 2^40, (n * (2^40 / d + 1)) >> 40 is exactly n / d rounded down.
-    const std::ptrdiff_t row_step = to.y < from.y ? -screen_width : screen_width;
     const bool x_major = rise < run;
     const int major = x_major ? run : rise;
     const int minor = x_major ? rise : run;
-    const std::ptrdiff_t major_step = x_major ? 1 : row_step;
-    const std::ptrdiff_t minor_step = x_major ? row_step : 1;
-    if (major < 16) {  // too short to pay for the division: the plain walk
-        const int whole = 4 * major;
-        int fraction = 3 * major;
-        for (int j = 0; j <= major; ++j) {
-            *pixel = attribute;
-            pixel += major_step;
-            fraction += 4 * minor;
-            if (fraction >= whole) {
-                fraction -= whole;
-                pixel += minor_step;
-            }
+    if (x_major) {
+        if (to.y < from.y) {
+            walk_line<1, -screen_width>(pixel, major, minor, attribute);
+        } else {
+            walk_line<1, screen_width>(pixel, major, minor, attribute);
         }
-        return static_cast<std::uint64_t>(major) + 1;
-    }
-    constexpr int shift = 40;
-    const std::uint64_t inverse = (std::uint64_t{1} << shift) / (4 * static_cast<std::uint64_t>(major)) + 1;
-    const auto growth = 4 * static_cast<std::uint64_t>(minor);
-    std::uint64_t numerator = 3 * static_cast<std::uint64_t>(major);
-    for (int j = 0; j <= major; ++j) {
-        const auto steps = static_cast<std::ptrdiff_t>((numerator * inverse) >> shift);
-        pixel[j * major_step + steps * minor_step] = attribute;
-        numerator += growth;
+    } else if (to.y < from.y) {
+        walk_line<-screen_width, 1>(pixel, major, minor, attribute);
+    } else {
+        walk_line<screen_width, 1>(pixel, major, minor, attribute);
     }
     return static_cast<std::uint64_t>(major) + 1;
 }
