@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "numeric/fatal.hpp"
 
@@ -192,6 +193,18 @@ std::uint64_t walk_circle(int radius, Plot&& plot) {
     return visited;
 }
 
+// The points the walk of a circle of `radius` visits, as walk_circle counts
+// them: walked once for each radius and kept. The rings draw many circles
+// wholly off screen, of radii they have drawn before.
+std::uint64_t points_of_circle(int radius) {
+    if (radius < 0) return walk_circle(radius, [](int, int) {});  // one pass, and nothing to keep
+    thread_local std::vector<std::uint64_t> kept;  // by radius; 0 for a radius not yet walked
+    const auto index = static_cast<std::size_t>(radius);
+    if (index >= kept.size()) kept.resize(index + 1, 0);
+    if (kept[index] == 0) kept[index] = walk_circle(radius, [](int, int) {});
+    return kept[index];
+}
+
 }  // namespace
 
 std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::uint8_t attribute) {
@@ -205,7 +218,7 @@ std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::
     }
     const bool wholly_off =
         centre.x + radius < 0 || centre.x - radius > last_x || centre.y + radius < 0 || centre.y - radius > last_y;
-    if (wholly_off) return walk_circle(radius, [](int, int) {});  // the same passes, nothing to set
+    if (wholly_off) return points_of_circle(radius);
     return walk_circle(radius, [&](int dx, int dy) {
         const int x = centre.x + dx;
         const int y = centre.y + dy;
