@@ -163,23 +163,17 @@ std::uint64_t rasterise_box(Surface& surface, Point corner1, Point corner2, std:
 
 namespace {
 
-// The midpoint walk of a circle of `radius`: calls plot(dx, dy) for the
-// eight points of every pass and returns the points visited.
-template <class Plot>
-std::uint64_t walk_circle(int radius, Plot&& plot) {
+// The midpoint walk of a circle of `radius`: calls pass(x, y) for every
+// pass, whose eight points are (+-x, +-y) and (+-y, +-x), and returns the
+// points visited.
+template <class Pass>
+std::uint64_t walk_circle_passes(int radius, Pass&& pass) {
     int x = radius;
     int y = 0;
     int decision = 1 - radius;
     std::uint64_t visited = 0;
     for (;;) {
-        plot(x, y);
-        plot(-x, y);
-        plot(x, -y);
-        plot(-x, -y);
-        plot(y, x);
-        plot(-y, x);
-        plot(y, -x);
-        plot(-y, -x);
+        pass(x, y);
         visited += 8;
         if (y >= x) break;
         if (decision >= 0) {
@@ -191,6 +185,21 @@ std::uint64_t walk_circle(int radius, Plot&& plot) {
         ++y;
     }
     return visited;
+}
+
+// The same walk, calling plot(dx, dy) for each of the eight points.
+template <class Plot>
+std::uint64_t walk_circle(int radius, Plot&& plot) {
+    return walk_circle_passes(radius, [&](int x, int y) {
+        plot(x, y);
+        plot(-x, y);
+        plot(x, -y);
+        plot(-x, -y);
+        plot(y, x);
+        plot(-y, x);
+        plot(y, -x);
+        plot(-y, -x);
+    });
 }
 
 // The points the walk of a circle of `radius` visits, as walk_circle counts
@@ -219,10 +228,21 @@ std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::
     const bool wholly_off =
         centre.x + radius < 0 || centre.x - radius > last_x || centre.y + radius < 0 || centre.y - radius > last_y;
     if (wholly_off) return points_of_circle(radius);
-    return walk_circle(radius, [&](int dx, int dy) {
-        const int x = centre.x + dx;
-        const int y = centre.y + dy;
-        if (Surface::on_screen(x, y)) surface.set(x, y, attribute);
+    // A circle across an edge: the eight points of a pass lie in pairs on
+    // four rows, so a row off screen skips its pair with one test. All the
+    // points take the same attribute, so the order they are set in does
+    // not matter.
+    const auto plot_pair = [&](int row, int left, int right) {
+        if (static_cast<unsigned>(row) >= static_cast<unsigned>(screen_height)) return;
+        std::uint8_t* line = surface.row(row);
+        if (static_cast<unsigned>(left) < static_cast<unsigned>(screen_width)) line[left] = attribute;
+        if (static_cast<unsigned>(right) < static_cast<unsigned>(screen_width)) line[right] = attribute;
+    };
+    return walk_circle_passes(radius, [&](int x, int y) {
+        plot_pair(centre.y + y, centre.x - x, centre.x + x);
+        plot_pair(centre.y - y, centre.x - x, centre.x + x);
+        plot_pair(centre.y + x, centre.x - y, centre.x + y);
+        plot_pair(centre.y - x, centre.x - y, centre.x + y);
     });
 }
 
