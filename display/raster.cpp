@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "numeric/fatal.hpp"
 
@@ -77,6 +78,43 @@ bool clip(Point& first, Point& second) {
     }
 }
 
+// Sets the pixels of a line that moves major_step for each of its major + 1
+// pixels and minor_step as often as minor / major says. The steps are
+// constants of each kind of line, so an index costs a shift or an add.
+template <std::ptrdiff_t major_step, std::ptrdiff_t minor_step>
+void walk_line(std::uint8_t* pixel, int major, int minor, std::uint8_t attribute) {
+    // Pixel j lies floor(j*minor/major + 3/4) steps along the minor axis,
+    // that is (4*j*minor + 3*major) / (4*major) rounded down.
+    if (major < 16) {  // too short to pay for the division: the plain walk
+        const int whole = 4 * major;
+        int fraction = 3 * major;
+        for (int j = 0; j <= major; ++j) {
+            *pixel = attribute;
+            pixel += major_step;
+            fraction += 4 * minor;
+            if (fraction >= whole) {
+                fraction -= whole;
+                pixel += minor_step;
+            }
+        }
+        return;
+    }
+    // The quotient is taken as a product with a fixed-point inverse: each
+    // pixel's step count then follows from its own numerator, not from the
+    // pixel before, so the passes overlap in the processor. The numerator
+    // stays below 2^21 and the divisor below 2^12 on screen, and for n * d
+    // below 2^40, (n * (2^40 / d + 1)) >> 40 is exactly n / d rounded down.
+    constexpr int shift = 40;
+    const std::uint64_t inverse = (std::uint64_t{1} << shift) / (4 * static_cast<std::uint64_t>(major)) + 1;
+    const auto growth = 4 * static_cast<std::uint64_t>(minor);
+    std::uint64_t numerator = 3 * static_cast<std::uint64_t>(major);
+    for (int j = 0; j <= major; ++j) {
+        const auto steps = static_cast<std::ptrdiff_t>((numerator * inverse) >> shift);
+        pixel[j * major_step + steps * minor_step] = attribute;
+        numerator += growth;
+    }
+}
+
 }  // namespace
 
 std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_t attribute) {
@@ -91,41 +129,19 @@ std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_
         return static_cast<std::uint64_t>(run) + 1;
     }
 
-    // Pixel j lies floor(j*minor/major + 3/4) steps along the minor axis,
-    // that is (4*j*minor + 3*major) / (4*major) rounded down. The quotient
-    // is taken as a product with a fixed-point inverse: each pixel's step
-    // count then follows from its own numerator, not from the pixel
-    // before, so the passes overlap in the processor. The numerator stays
-    // below 2^21 and the divisor below 2^12 on screen, and for n * d below
-    // 2^40, (n * (2^40 / d + 1)) >> 40 is exactly n / d rounded down.
-    const std::ptrdiff_t row_step = to.y < from.y ? -screen_width : screen_width;
     const bool x_major = rise < run;
     const int major = x_major ? run : rise;
     const int minor = x_major ? rise : run;
-    const std::ptrdiff_t major_step = x_major ? 1 : row_step;
-    const std::ptrdiff_t minor_step = x_major ? row_step : 1;
-    if (major < 16) {  // too short to pay for the division: the plain walk
-        const int whole = 4 * major;
-        int fraction = 3 * major;
-        for (int j = 0; j <= major; ++j) {
-            *pixel = attribute;
-            pixel += major_step;
-            fraction += 4 * minor;
-            if (fraction >= whole) {
-                fraction -= whole;
-                pixel += minor_step;
-            }
+    if (x_major) {
+        if (to.y < from.y) {
+            walk_line<1, -screen_width>(pixel, major, minor, attribute);
+        } else {
+            walk_line<1, screen_width>(pixel, major, minor, attribute);
         }
-        return static_cast<std::uint64_t>(major) + 1;
-    }
-    constexpr int shift = 40;
-    const std::uint64_t inverse = (std::uint64_t{1} << shift) / (4 * static_cast<std::uint64_t>(major)) + 1;
-    const auto growth = 4 * static_cast<std::uint64_t>(minor);
-    std::uint64_t numerator = 3 * static_cast<std::uint64_t>(major);
-    for (int j = 0; j <= major; ++j) {
-        const auto steps = static_cast<std::ptrdiff_t>((numerator * inverse) >> shift);
-        pixel[j * major_step + steps * minor_step] = attribute;
-        numerator += growth;
+    } else if (to.y < from.y) {
+        walk_line<-screen_width, 1>(pixel, major, minor, attribute);
+    } else {
+        walk_line<screen_width, 1>(pixel, major, minor, attribute);
     }
     return static_cast<std::uint64_t>(major) + 1;
 }
@@ -148,23 +164,17 @@ std::uint64_t rasterise_box(Surface& surface, Point corner1, Point corner2, std:
 
 namespace {
 
-// The midpoint walk of a circle of `radius`: calls plot(dx, dy) for the
-// eight points of every pass and returns the points visited.
-template <class Plot>
-std::uint64_t walk_circle(int radius, Plot&& plot) {
+// The midpoint walk of a circle of `radius`: calls pass(x, y) for every
+// pass, whose eight points are (+-x, +-y) and (+-y, +-x), and returns the
+// points visited.
+template <class Pass>
+std::uint64_t walk_circle_passes(int radius, Pass&& pass) {
     int x = radius;
     int y = 0;
     int decision = 1 - radius;
     std::uint64_t visited = 0;
     for (;;) {
-        plot(x, y);
-        plot(-x, y);
-        plot(x, -y);
-        plot(-x, -y);
-        plot(y, x);
-        plot(-y, x);
-        plot(y, -x);
-        plot(-y, -x);
+        pass(x, y);
         visited += 8;
         if (y >= x) break;
         if (decision >= 0) {
@@ -176,6 +186,33 @@ std::uint64_t walk_circle(int radius, Plot&& plot) {
         ++y;
     }
     return visited;
+}
+
+// The same walk, calling plot(dx, dy) for each of the eight points.
+template <class Plot>
+std::uint64_t walk_circle(int radius, Plot&& plot) {
+    return walk_circle_passes(radius, [&](int x, int y) {
+        plot(x, y);
+        plot(-x, y);
+        plot(x, -y);
+        plot(-x, -y);
+        plot(y, x);
+        plot(-y, x);
+        plot(y, -x);
+        plot(-y, -x);
+    });
+}
+
+// The points the walk of a circle of `radius` visits, as walk_circle counts
+// them: walked once for each radius and kept. The rings draw many circles
+// wholly off screen, of radii they have drawn before.
+std::uint64_t points_of_circle(int radius) {
+    if (radius < 0) return walk_circle(radius, [](int, int) {});  // one pass, and nothing to keep
+    thread_local std::vector<std::uint64_t> kept;  // by radius; 0 for a radius not yet walked
+    const auto index = static_cast<std::size_t>(radius);
+    if (index >= kept.size()) kept.resize(index + 1, 0);
+    if (kept[index] == 0) kept[index] = walk_circle(radius, [](int, int) {});
+    return kept[index];
 }
 
 }  // namespace
@@ -191,11 +228,22 @@ std::uint64_t rasterise_circle(Surface& surface, Point centre, int radius, std::
     }
     const bool wholly_off =
         centre.x + radius < 0 || centre.x - radius > last_x || centre.y + radius < 0 || centre.y - radius > last_y;
-    if (wholly_off) return walk_circle(radius, [](int, int) {});  // the same passes, nothing to set
-    return walk_circle(radius, [&](int dx, int dy) {
-        const int x = centre.x + dx;
-        const int y = centre.y + dy;
-        if (Surface::on_screen(x, y)) surface.set(x, y, attribute);
+    if (wholly_off) return points_of_circle(radius);
+    // A circle across an edge: the eight points of a pass lie in pairs on
+    // four rows, so a row off screen skips its pair with one test. All the
+    // points take the same attribute, so the order they are set in does
+    // not matter.
+    const auto plot_pair = [&](int row, int left, int right) {
+        if (static_cast<unsigned>(row) >= static_cast<unsigned>(screen_height)) return;
+        std::uint8_t* line = surface.row(row);
+        if (static_cast<unsigned>(left) < static_cast<unsigned>(screen_width)) line[left] = attribute;
+        if (static_cast<unsigned>(right) < static_cast<unsigned>(screen_width)) line[right] = attribute;
+    };
+    return walk_circle_passes(radius, [&](int x, int y) {
+        plot_pair(centre.y + y, centre.x - x, centre.x + x);
+        plot_pair(centre.y - y, centre.x - x, centre.x + x);
+        plot_pair(centre.y + x, centre.x - y, centre.x + y);
+        plot_pair(centre.y - x, centre.x - y, centre.x + y);
     });
 }
 

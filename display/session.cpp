@@ -16,23 +16,17 @@ void DisplaySession::schedule_key(ScheduledKey key) {
     scheduled_keys_.push_back(std::move(key));
 }
 
-PlayFigures* DisplaySession::current_play() { return in_play_ ? &plays_.back() : nullptr; }
+void DisplaySession::clock_past_range() {
+    throw FatalError(overflow, "the virtual clock would run past its range");
+}
 
-void DisplaySession::charge_time(std::uint64_t ns) {
-    if (ns > VirtualClock::last_ns - clock_.now())
-        throw FatalError(overflow, "the virtual clock would run past its range");
-    clock_.advance(ns);
+void DisplaySession::present_due_frames() {
     while (clock_.present_due()) {
         const std::uint64_t index = clock_.take_present();
-        if (PlayFigures* play = current_play()) ++play->presents;
+        if (current_play_) ++current_play_->presents;
         for (RunObserver* observer : observers_) observer->frame_presented(surface_);
         platform_.present(surface_, index, VirtualClock::present_time(index));
     }
-}
-
-void DisplaySession::charge(Operation operation, std::uint64_t work_ns) {
-    if (PlayFigures* play = current_play()) ++play->calls[operation.index];
-    charge_time(operation_table[operation.index].call_ns + work_ns);
 }
 
 void DisplaySession::set_graphics_mode() {
@@ -40,14 +34,6 @@ void DisplaySession::set_graphics_mode() {
     surface_.fill(0);
     surface_.touch();
     cursor_ = {};
-}
-
-void DisplaySession::draw_line(float x1, float y1, float x2, float y2, int colour) {
-    const Point from{to_pixel(x1), to_pixel(y1)};
-    const Point to{to_pixel(x2), to_pixel(y2)};
-    const std::uint64_t pixels = rasterise_line(surface_, from, to, attribute_of(colour));
-    if (pixels != 0) surface_.touch();
-    charge(operation("draw_line"), cost::line_pixel * pixels);
 }
 
 void DisplaySession::fill_box(float x1, float y1, float x2, float y2, int colour) {
@@ -116,7 +102,7 @@ void DisplaySession::end_program() {
 void DisplaySession::count_delay_passes(std::uint64_t passes) {
     if (passes > most_delay_passes)
         throw FatalError(overflow, "count_delay_passes: more passes than one delay_loop can make");
-    if (PlayFigures* play = current_play()) play->delay_passes += passes;
+    if (current_play_) current_play_->delay_passes += passes;
     charge_time(cost::delay_pass * passes);
 }
 
@@ -125,15 +111,15 @@ void DisplaySession::begin_play(std::string_view name) {
     plays_.push_back({});
     plays_.back().name = name;
     plays_.back().start_ns = clock_.now();
-    in_play_ = true;
+    current_play_ = &plays_.back();
     platform_.scene_started(name);
 }
 
 void DisplaySession::end_play() {
-    if (!in_play_) return;
-    PlayFigures& play = plays_.back();
+    if (!current_play_) return;
+    PlayFigures& play = *current_play_;
     play.virtual_ns = clock_.now() - play.start_ns;
-    in_play_ = false;
+    current_play_ = nullptr;
     for (RunObserver* observer : observers_) observer->play_ended(play, surface_);
 }
 

@@ -14,6 +14,7 @@
 #include "display/operations.hpp"
 #include "display/run_observer.hpp"
 #include "display/platform.hpp"
+#include "display/raster.hpp"
 #include "display/surface.hpp"
 #include "display/text.hpp"
 
@@ -52,9 +53,21 @@ public:
 
 private:
     // One call of `operation`: its cost from the table plus `work_ns`.
-    void charge(Operation operation, std::uint64_t work_ns);
-    void charge_time(std::uint64_t ns);
-    PlayFigures* current_play();
+    void charge(Operation operation, std::uint64_t work_ns) {
+        if (current_play_) ++current_play_->calls[operation.index];
+        charge_time(operation_table[operation.index].call_ns + work_ns);
+    }
+    // Most charges reach no present point; those that do, and a charge past
+    // the clock's range, take the road out of line.
+    void charge_time(std::uint64_t ns) {
+        if (ns > VirtualClock::last_ns - clock_.now()) [[unlikely]]
+            clock_past_range();
+        clock_.advance(ns);
+        if (clock_.present_due()) [[unlikely]]
+            present_due_frames();
+    }
+    [[noreturn]] static void clock_past_range();
+    void present_due_frames();
 
     Platform& platform_;
     Surface surface_;
@@ -67,8 +80,18 @@ private:
     bool keys_sorted_ = true;
     std::vector<RunObserver*> observers_;
     std::vector<PlayFigures> plays_;
-    bool in_play_ = false;
+    PlayFigures* current_play_ = nullptr;  // the last of plays_ while a play runs
 };
+
+// The call the scenes make most, kept where the free draw_line can take it
+// in whole: only the walk along the line stays a call.
+inline void DisplaySession::draw_line(float x1, float y1, float x2, float y2, int colour) {
+    const Point from{to_pixel(x1), to_pixel(y1)};
+    const Point to{to_pixel(x2), to_pixel(y2)};
+    const std::uint64_t pixels = rasterise_line(surface_, from, to, attribute_of(colour));
+    if (pixels != 0) surface_.touch();
+    charge(operation("draw_line"), cost::line_pixel * pixels);
+}
 
 // Makes `display` the implicit surface of the free operations; nullptr
 // uninstalls it.

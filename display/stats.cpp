@@ -163,12 +163,17 @@ public:
         }
         std::shared_ptr<Pixels> pixels = take_buffer();
         copy_frame(*pixels, surface.data());
+        bool wake = false;
         {
             const std::lock_guard lock(mutex_);
             jobs_.push_back({&slot, pixels, std::move(last_)});
             ++pending_;
+            wake = jobs_.size() >= jobs_per_wake;
         }
-        job_ready_.notify_one();
+        // Waking a worker is a system call, dearer than copying a frame: a
+        // few jobs wait for one wake-up, and a worker once woken takes jobs
+        // until none is left.
+        if (wake) job_ready_.notify_one();
         last_ = std::move(pixels);
         last_version_ = surface.version();
     }
@@ -177,6 +182,7 @@ public:
 
     // Waits for every frame and gives their digests in hex, in order.
     std::vector<std::string> digests() {
+        job_ready_.notify_all();  // the jobs still waiting for a wake-up
         std::unique_lock lock(mutex_);
         all_done_.wait(lock, [this] { return pending_ == 0; });
         std::vector<std::string> in_order;
@@ -189,6 +195,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t jobs_per_wake = 3;
+
     struct Slot {
         std::array<unsigned char, 32> digest{};
         bool same_as_previous = false;
@@ -203,6 +211,12 @@ private:
     // a run that plays faster than its frames hash holds a bounded memory.
     std::shared_ptr<Pixels> take_buffer() {
         std::unique_lock lock(mutex_);
+        if (free_.empty() && buffers_ >= buffer_limit_) {
+            // Every buffer is in a job: none may wait for a wake-up now.
+            lock.unlock();
+            job_ready_.notify_all();
+            lock.lock();
+        }
         buffer_free_.wait(lock, [this] { return !free_.empty() || buffers_ < buffer_limit_; });
         Pixels* buffer;
         if (!free_.empty()) {

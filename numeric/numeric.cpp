@@ -12,7 +12,7 @@ extended floor_of(extended value, const SourcePlace& where) {
 
 std::int16_t to_integer(extended value, const SourcePlace& where) {
     // The default rounding: ties to even.
-    const native_extended nearest = std::nearbyint(checked_value(value, Rounding::to_integer, where));
+    const native_extended nearest = nearest_whole(checked_value(value, Rounding::to_integer, where));
     if (!(nearest >= -32768.0L && nearest <= 32767.0L)) throw FatalError(overflow);
     return static_cast<std::int16_t>(nearest);
 }

@@ -9,17 +9,11 @@ namespace vga {
 namespace {
 constexpr int square_colour = 4;
 
-// Where a corner lies relative to its cell centre, for an angle in degrees:
-// the sine and cosine terms of the corner formula, in extended precision.
-struct CornerOffset {
+// A corner point, in extended precision until draw_line takes it.
+struct Corner {
     extended x;
     extended y;
 };
-
-CornerOffset corner_offset(extended angle, extended deg_per_rad) {
-    const auto [sin_angle, cos_angle] = sine_and_cosine(angle / deg_per_rad);
-    return {sin_angle * 20, cos_angle * 20};
-}
 }  // namespace
 
 void play_squares(SharedVariables& shared) {
@@ -31,24 +25,34 @@ void play_squares(SharedVariables& shared) {
     Single cell_y;
     Single cell_x;
 
+    // The turn of a corner at `angle` degrees: the sine and cosine of
+    // angle / squares_deg_per_rad, from one call.
+    const auto turn_of = [&](extended angle) { return sine_and_cosine(angle / squares_deg_per_rad); };
+    // The corner formula for the square centred on the current cell.
+    const auto corner = [&](const SineCosine& turn) -> Corner {
+        return {turn.sine * 20 + cell_x, turn.cosine * 20 + cell_y};
+    };
+
     while (spin_phase > -540) {
         spin_phase = spin_phase - 2;
         counted_loop(side_angle, 0, 360 - side_step, side_step, [&] {
-            // A side's corner offsets depend on its angles alone, which are
-            // the same for every cell of the grid: each is computed once here
-            // and every cell adds its own centre to it.
-            const CornerOffset erase_from = corner_offset(side_angle + spin_phase + 2, squares_deg_per_rad);
-            const CornerOffset erase_to = corner_offset(side_angle + spin_phase + 2 + side_step, squares_deg_per_rad);
-            const CornerOffset draw_from = corner_offset(side_angle + spin_phase, squares_deg_per_rad);
-            const CornerOffset draw_to = corner_offset(side_angle + side_step + spin_phase, squares_deg_per_rad);
+            // A side's corners turn alike in every cell: their turns are
+            // named here, once per side, and each cell's corner formula
+            // takes them as the sine and cosine it starts from.
+            const SineCosine erase_from_turn = turn_of(side_angle + spin_phase + 2);
+            const SineCosine erase_to_turn = turn_of(side_angle + spin_phase + 2 + side_step);
+            const SineCosine draw_from_turn = turn_of(side_angle + spin_phase);
+            const SineCosine draw_to_turn = turn_of(side_angle + side_step + spin_phase);
 
             counted_loop(cell_y, 0, 480, 40, [&] {
                 counted_loop(cell_x, 0, 640, 40, [&] {
                     // The same side as drawn last frame, when the phase was 2 higher.
-                    draw_line(erase_from.x + cell_x, erase_from.y + cell_y, erase_to.x + cell_x, erase_to.y + cell_y,
-                              erase_colour);
-                    draw_line(draw_from.x + cell_x, draw_from.y + cell_y, draw_to.x + cell_x, draw_to.y + cell_y,
-                              square_colour);
+                    const Corner erase_from = corner(erase_from_turn);
+                    const Corner erase_to = corner(erase_to_turn);
+                    draw_line(erase_from.x, erase_from.y, erase_to.x, erase_to.y, erase_colour);
+                    const Corner draw_from = corner(draw_from_turn);
+                    const Corner draw_to = corner(draw_to_turn);
+                    draw_line(draw_from.x, draw_from.y, draw_to.x, draw_to.y, square_colour);
                 });
             });
         });

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -88,6 +90,36 @@ TEST(Numeric, SineAndCosineAreExtendedPrecision) {
     EXPECT_EQ(sine(0.0L), 0.0L);
     EXPECT_EQ(cosine(0.0L), 1.0L);
 }
+
+#if (defined(__i386__) || defined(__x86_64__)) && LDBL_MANT_DIG == 64
+long double x87_fsin(long double radians) {
+    long double result;
+    asm("fsin" : "=t"(result) : "0"(radians));
+    return result;
+}
+long double x87_fcos(long double radians) {
+    long double result;
+    asm("fcos" : "=t"(result) : "0"(radians));
+    return result;
+}
+bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// sine, cosine and sine_and_cosine all come from fsincos; they must give
+// the bits of the separate fsin and fcos over every angle the scenes use
+// (within -70..70 radians: the curves' n * a reaches about 63).
+TEST(Numeric, OneFsincosGivesTheBitsOfFsinAndFcos) {
+    std::size_t differ = 0;
+    for (long double angle = -70.0L; angle <= 70.0L; angle += 0.000173L) {
+        const SineCosine both = sine_and_cosine(angle);
+        const long double reference_sine = x87_fsin(angle);
+        const long double reference_cosine = x87_fcos(angle);
+        if (!same_bits(both.sine, reference_sine) || !same_bits(both.cosine, reference_cosine) ||
+            !same_bits(sine(angle), reference_sine) || !same_bits(cosine(angle), reference_cosine))
+            ++differ;
+    }
+    EXPECT_EQ(differ, 0u);
+}
+#endif
 
 TEST(Numeric, DelayLoopMakesLimitPlusOnePasses) {
     EXPECT_EQ(run_delay_passes(150), 151u);
