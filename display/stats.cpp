@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -124,7 +125,16 @@ bool same_frame(const Pixels& a, const Pixels& b) {
 }
 
 // The threads that may hash beside the one that plays the demo.
+// VGADEMO_HASH_THREADS=N sets how many; 0 hashes on the playing thread,
+// which is what an emulator wants: qemu-user runs the threads' atomic
+// operations one thread at a time, and a run that hands every frame over
+// takes ten times as long there.
 unsigned worker_count() {
+    if (const char* asked = std::getenv("VGADEMO_HASH_THREADS"); asked && *asked) {
+        char* end = nullptr;
+        const unsigned long count = std::strtoul(asked, &end, 10);
+        if (*end == '\0') return static_cast<unsigned>(std::min(count, 16ul));
+    }
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 16u);
 }
@@ -163,6 +173,13 @@ public:
         }
         std::shared_ptr<Pixels> pixels = take_buffer();
         copy_frame(*pixels, surface.data());
+        if (workers_.empty()) {
+            Job job{&slot, pixels, std::move(last_)};
+            hash(job, *room_);
+            last_ = std::move(pixels);
+            last_version_ = surface.version();
+            return;
+        }
         bool wake = false;
         {
             const std::lock_guard lock(mutex_);
@@ -237,6 +254,17 @@ private:
         buffer_free_.notify_one();
     }
 
+    // The job's digest, or the mark that its frame equals the one before.
+    static void hash(const Job& job, std::array<std::uint8_t, screen_pixels>& unpacked) {
+        if (job.previous && same_frame(*job.previous, *job.pixels)) {
+            job.slot->same_as_previous = true;
+        } else {
+            unsigned size = 0;
+            EVP_Digest(frame_bytes(*job.pixels, unpacked), screen_pixels, job.slot->digest.data(), &size,
+                       EVP_sha256(), nullptr);
+        }
+    }
+
     void work() {
         auto room = std::make_unique<std::array<std::uint8_t, screen_pixels>>();
         std::array<std::uint8_t, screen_pixels>& unpacked = *room;
@@ -249,13 +277,7 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            if (job.previous && same_frame(*job.previous, *job.pixels)) {
-                job.slot->same_as_previous = true;
-            } else {
-                unsigned size = 0;
-                EVP_Digest(frame_bytes(*job.pixels, unpacked), screen_pixels, job.slot->digest.data(), &size,
-                           EVP_sha256(), nullptr);
-            }
+            hash(job, unpacked);
             job = {};  // the buffers go back to the pool before the frame counts as done
             bool last = false;
             {
@@ -267,6 +289,9 @@ private:
     }
 
     std::deque<Slot> slots_;  // grows on the playing thread; a worker writes only its job's slot
+    // Where the playing thread unpacks a frame when there are no workers.
+    std::unique_ptr<std::array<std::uint8_t, screen_pixels>> room_ =
+        std::make_unique<std::array<std::uint8_t, screen_pixels>>();
     std::shared_ptr<Pixels> last_;
     std::uint64_t last_version_ = 0;
 

@@ -22,6 +22,9 @@ echo "aarch64: cross-built in $((SECONDS - start)) s"
 # Hashing every frame is most of a run under qemu; OpenSSL's plain C SHA-256
 # is faster there than its emulated SHA-256 instructions.
 export OPENSSL_armcap=0
+# qemu-user runs the guest's atomic operations one thread at a time, so the
+# frames are hashed on the playing thread instead of handed to workers.
+export VGADEMO_HASH_THREADS=0
 play() {
   local name=$1
   shift
