@@ -24,8 +24,18 @@ build-sanitize/vgademo --headless --press v@0
 echo "both paths ran to the end"
 
 tools/package-check.sh build-test
-tools/cross-check-aarch64.sh build-test/check_digests
 echo "the web edition in headless Chromium:"
 web/test/run.sh build-test/vgademo
+
+# The aarch64 check spends most of its time in two single-threaded emulated
+# runs, and the fuzzer keeps one core busy: the two go on side by side.
+aarch64_log=$(mktemp)
+tools/cross-check-aarch64.sh build-test/check_digests >"$aarch64_log" 2>&1 &
+aarch64=$!
+trap 'kill "$aarch64" 2>/dev/null; rm -f "$aarch64_log"' EXIT
 # The drawing core under libFuzzer for a minute; any finding fails.
 tools/fuzz.sh 60
+aarch64_status=0
+wait "$aarch64" || aarch64_status=$?
+cat "$aarch64_log"
+[ "$aarch64_status" -eq 0 ] || { echo "test.sh: the aarch64 check failed" >&2; exit 1; }

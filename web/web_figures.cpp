@@ -2,12 +2,15 @@
 
 #include <emscripten.h>
 
+// The bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, web_figures_frame, (const std::uint8_t* pixels, int size, int repeat),
       { vgaPage.figures.frame(pixels, size, repeat); });
 EM_JS(int, web_figures_backlog, (), { return vgaPage.figures.backlog(); });
 EM_ASYNC_JS(void, web_figures_catch_up, (), { await vgaPage.figures.catchUp(); });
 EM_JS(void, web_figures_play, (const char* json), { vgaPage.figures.play(UTF8ToString(json)); });
 EM_ASYNC_JS(void, web_figures_finish, (const char* json), { await vgaPage.figures.finish(UTF8ToString(json)); });
+// clang-format on
 
 namespace vga {
 

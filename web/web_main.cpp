@@ -14,11 +14,14 @@
 #include "web/web_options.hpp"
 #include "web/web_platform.hpp"
 
+// The bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(char*, web_query, (), { return allocateUTF8(location.search); });
 EM_JS(void, web_fail, (const char* message), { vgaPage.fail(UTF8ToString(message)); });
 EM_JS(void, web_ended, (int status), { vgaPage.ended(status); });
-EM_JS(int, web_can_hash, (), { return typeof crypto != = 'undefined' && crypto.subtle ? 1 : 0; });
+EM_JS(int, web_can_hash, (), { return typeof crypto !== 'undefined' && crypto.subtle ? 1 : 0; });
 EM_JS(void, web_play_ended, (const char* name), { vgaPage.playEnded(UTF8ToString(name)); });
+// clang-format on
 
 namespace {
 

@@ -8,11 +8,14 @@
 #include "web/web_keys.hpp"
 
 // The page's functions, in web_page.js.
+// The bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(double, web_now_ns, (), { return vgaPage.nowNs(); });
 EM_JS(void, web_open, (int fast), { vgaPage.open(fast); });
 EM_JS(void, web_show, (const std::uint32_t* rgba), { vgaPage.show(rgba); });
 EM_ASYNC_JS(void, web_sleep_ns, (double ns), { await vgaPage.sleepNs(ns); });
 EM_JS(int, web_next_key, (char* buffer, int size), { return vgaPage.nextKey(buffer, size); });
+// clang-format on
 
 namespace vga {
 
