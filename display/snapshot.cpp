@@ -28,7 +28,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-void write_snapshot(const Surface& surface, const std::filesystem::path& path) {
+void write_palette_png(const std::uint8_t* attributes, int width, int height, const std::filesystem::path& path) {
     OutputFile output(path);
     errno = 0;
 
@@ -40,14 +40,14 @@ void write_snapshot(const Surface& surface, const std::filesystem::path& path) {
     }
     try {
         png_init_io(png, output.stream());
-        png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_color colours[16];
         for (int i = 0; i < 16; ++i) colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
         png_set_PLTE(png, info, colours, 16);
         png_write_info(png, info);
         png_set_packing(png);  // one attribute per byte in, two per byte in the file
-        for (int y = 0; y < screen_height; ++y) png_write_row(png, surface.row(y));
+        for (int y = 0; y < height; ++y) png_write_row(png, attributes + static_cast<std::size_t>(y) * width);
         png_write_end(png, nullptr);
     } catch (const std::runtime_error&) {
         // libpng's own words ("Write Error") name no file; errno has the reason.
@@ -57,6 +57,10 @@ void write_snapshot(const Surface& surface, const std::filesystem::path& path) {
     }
     png_destroy_write_struct(&png, &info);
     output.commit();
+}
+
+void write_snapshot(const Surface& surface, const std::filesystem::path& path) {
+    write_palette_png(surface.data(), screen_width, screen_height, path);
 }
 
 std::vector<std::uint8_t> read_snapshot(const std::filesystem::path& path) {

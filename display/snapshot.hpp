@@ -13,7 +13,12 @@
 
 namespace vga {
 
-// Throws std::runtime_error when the file cannot be written.
+// A picture of `width` x `height` attributes (row-major) as a 4-bit palette
+// PNG with the 16 colours, through OutputFile. Throws OutputError naming the
+// file and the reason when it cannot be written.
+void write_palette_png(const std::uint8_t* attributes, int width, int height, const std::filesystem::path& path);
+
+// The whole surface, as write_palette_png writes it.
 void write_snapshot(const Surface& surface, const std::filesystem::path& path);
 
 // The attributes of a snapshot, row-major; throws std::runtime_error when

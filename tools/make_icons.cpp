@@ -4,17 +4,14 @@
 //
 // usage: make_icons DIR    writes DIR/NxN/apps/vgademo.png for every size
 
-#include <png.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "display/session.hpp"
+#include "display/snapshot.hpp"
 #include "host/headless_platform.hpp"
 #include "sequencer/sequence.hpp"
 #include "tools/icon_picture.hpp"
@@ -42,41 +39,10 @@ private:
     std::optional<vga::Surface> picture_;
 };
 
-[[noreturn]] void png_failed(png_structp, png_const_charp message) { throw std::runtime_error(message); }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // A 4-bit palette PNG with the demo's 16 colours.
 void write_icon(const vga::IconPixels& icon, const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("out of memory writing " + path.string());
-    }
-    try {
-        png_init_io(png, file.get());
-        png_set_IHDR(png, info, static_cast<png_uint_32>(icon.size), static_cast<png_uint_32>(icon.size), 4,
-                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_color colours[16];
-        for (int i = 0; i < 16; ++i) colours[i] = {vga::palette[i].red, vga::palette[i].green, vga::palette[i].blue};
-        png_set_PLTE(png, info, colours, 16);
-        png_write_info(png, info);
-        png_set_packing(png);
-        for (int y = 0; y < icon.size; ++y)
-            png_write_row(png, icon.attributes.data() + static_cast<std::size_t>(y) * icon.size);
-        png_write_end(png, nullptr);
-    } catch (...) {
-        png_destroy_write_struct(&png, &info);
-        throw;
-    }
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file.release()) != 0) throw std::runtime_error("cannot write " + path.string());
+    vga::write_palette_png(icon.attributes.data(), icon.size, icon.size, path);
 }
 
 }  // namespace
