@@ -32,7 +32,7 @@ web/test/run.sh build-test/vgademo
 aarch64_log=$(mktemp)
 tools/cross-check-aarch64.sh build-test/check_digests >"$aarch64_log" 2>&1 &
 aarch64=$!
-trap 'kill "$aarch64" 2>/dev/null; rm -f "$aarch64_log"' EXIT
+trap 'kill "$aarch64" 2>/dev/null || true; rm -f "$aarch64_log"' EXIT
 # The drawing core under libFuzzer for a minute; any finding fails.
 tools/fuzz.sh 60
 aarch64_status=0
