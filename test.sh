@@ -33,11 +33,9 @@ aarch64_log=$(mktemp)
 tools/cross-check-aarch64.sh build-test/check_digests >"$aarch64_log" 2>&1 &
 aarch64=$!
 trap 'kill "$aarch64" 2>/dev/null || true; rm -f "$aarch64_log"' EXIT
-# The drawing core under libFuzzer for a minute. A finding is reported with
-# its input in build-fuzz/findings/; it does not fail the run for now: the
-# line rasteriser's fast paths have an open finding (a clipped line pixel
-# too far from the true line) that is being worked on.
-tools/fuzz.sh 60 || echo "test.sh: THE FUZZER FOUND A FAULT (see build-fuzz/fuzz.log and build-fuzz/findings/)"
+# The drawing core under libFuzzer for a minute; any finding fails the run
+# and leaves its input in build-fuzz/findings/.
+tools/fuzz.sh 60
 aarch64_status=0
 wait "$aarch64" || aarch64_status=$?
 cat "$aarch64_log"

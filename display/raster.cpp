@@ -55,8 +55,10 @@ int meet(std::int64_t edge, std::int64_t end_axis, std::int64_t end_other, std::
     return static_cast<int>(rounded_quotient(end_other * run + (edge - end_axis) * (far_other - end_other), run));
 }
 
-// Moves off-screen ends onto the screen edges along the line. False when
-// nothing of the line is on screen.
+// Moves off-screen ends onto the screen edges along the line. Each move is
+// measured to the other end as it stands, so a second end is measured from
+// a first one already moved and rounded; the frames depend on this. False
+// when nothing of the line is on screen.
 bool clip(Point& first, Point& second) {
     for (;;) {
         const unsigned first_beyond = beyond(first);

@@ -80,6 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// An end is moved onto an edge along the line to the other end as it
+// stands, so once the first end has been moved and rounded, the second is
+// measured from it: the clipped ends can lie more than half a pixel off the
+// true line, and which end lies off first matters. The frames depend on
+// this; the second case is the one the display fuzzer met.
+TEST(Raster, ClippingMeasuresEachMoveFromTheEndsAsTheyStand) {
+    struct Case {
+        Point from, to;
+        Pixels expected;
+    };
+    const std::vector<Case> cases = {
+        // (-12, 2) meets the left edge at y = 1/2, rounded to 0; from (0, 0)
+        // the line to (12, -1) meets the top at x = 0.
+        {{-12, 2}, {12, -1}, {{0, 0}}},
+        // The other way round: (12, -1) meets the top at x = 4 first.
+        {{12, -1}, {-12, 2}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+    };
+    for (const Case& line : cases) {
+        Surface surface;
+        EXPECT_EQ(rasterise_line(surface, line.from, line.to, 4), line.expected.size());
+        EXPECT_EQ(set_pixels(surface), line.expected) << line.from.x << "," << line.from.y;
+    }
+    // (596, 596) is moved to (581, 479) first; the true line meets the top
+    // at x = 517.23, the line from (581, 479) at 517.60.
+    Surface surface;
+    EXPECT_EQ(rasterise_line(surface, {596, 596}, {257, -1969}, 4), 480u);
+    EXPECT_EQ(surface.at(581, 479), 4);
+    EXPECT_EQ(surface.at(518, 0), 4);
+    EXPECT_EQ(surface.at(517, 0), 0);
+}
+
 TEST(Raster, LineReachingColumn640StopsAtTheLastColumn) {
     Surface surface;
     EXPECT_EQ(rasterise_line(surface, {0, 10}, {640, 10}, 7), 640u);

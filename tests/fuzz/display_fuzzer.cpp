@@ -263,10 +263,16 @@ private:
         const auto dy = static_cast<double>(to.y - from.y);
         const double length = std::hypot(dx, dy);
         const bool x_major = std::abs(to.y - from.y) < std::abs(to.x - from.x);
+        // How far a drawn pixel may lie from the true line, along its minor
+        // axis. The walk sets each pixel within 3/4 of the segment between
+        // the clipped ends. Each move of an end onto an edge is measured
+        // from the ends as they stand and rounded, so it adds 1/2 to the
+        // larger error so far; an end moves at most twice (onto a side, then
+        // onto the top or bottom). One end off screen: within 1; both: the
+        // second end's moves start from the first end's error, within 2.
+        const int ends_off = !vga::Surface::on_screen(from.x, from.y) + !vga::Surface::on_screen(to.x, to.y);
+        const double allowed = 0.75 + (ends_off == 0 ? 0.0 : ends_off == 1 ? 1.0 : 2.0) + 1e-9;
         for (const vga::Point& p : changes) {
-            // Off by at most 3/4 from the walked line, whose clipped ends lie
-            // within 1/2 of the true one: 1.25 along the minor axis, a little
-            // more where clipping turns a diagonal's major axis.
             double off = 0;
             if (length > 0) {
                 const double along = ((p.x - from.x) * dx + (p.y - from.y) * dy) / (length * length);
@@ -278,7 +284,7 @@ private:
             } else {
                 require(p == from, "a line of equal ends is its one pixel");
             }
-            if (off > 1.5) broken("a line pixel lies too far from the true line");
+            if (off > allowed) broken("a line pixel lies too far from the true line");
         }
         const bool inside = vga::Surface::on_screen(from.x, from.y) && vga::Surface::on_screen(to.x, to.y);
         if (inside) {
