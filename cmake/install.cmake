@@ -52,6 +52,11 @@ add_custom_command(OUTPUT ${VGA_ICONS}
 add_custom_target(vgademo_icons ALL DEPENDS ${VGA_ICONS})
 
 install(TARGETS vgademo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(module vgademo_window vgademo_encoders)
+  if(TARGET ${module})
+    install(TARGETS ${module} LIBRARY DESTINATION ${VGA_MODULES_DIR})
+  endif()
+endforeach()
 install(FILES ${VGA_DOC_BUILD_DIR}/vgademo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/data/vgademo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${VGA_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)

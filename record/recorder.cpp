@@ -4,18 +4,16 @@
 
 #include "display/clock.hpp"
 #include "display/output_file.hpp"
-#include "record/gif_encoder.hpp"
+#include "record/encoder_loader.hpp"
 #include "record/png_frames.hpp"
-#include "record/video_encoder.hpp"
 
 namespace vga {
 
 std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings) {
     switch (settings.format) {
-        case RecordFormat::gif: return std::make_unique<GifEncoder>(settings.file, settings.scale, settings.range);
         case RecordFormat::png: return std::make_unique<PngPicture>(settings.file, settings.range.from_ns);
         case RecordFormat::png_frames: return std::make_unique<PngFrames>(settings.file, settings.range);
-        default: return std::make_unique<VideoEncoder>(settings.file, settings.format, settings.scale, settings.range);
+        default: return open_module_encoder(settings);  // video and GIF
     }
 }
 

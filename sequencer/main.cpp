@@ -17,7 +17,7 @@
 #include "display/snapshot.hpp"
 #include "display/stats.hpp"
 #if VGA_WINDOW
-#include "host/window_platform.hpp"
+#include "host/window_loader.hpp"
 #endif
 #if defined(VGA_MARGIN)
 #include "numeric/shadow.hpp"
@@ -96,7 +96,7 @@ int run(const vga::Options& options) {
 #if VGA_WINDOW
         vga::WindowSettings window = options.window;
         window.range = options.range;
-        platform = vga::make_window_platform(window);
+        platform = vga::open_window_platform(window);
 #else
         throw vga::FatalError("vgademo: this build has no window; it plays only with --headless");
 #endif

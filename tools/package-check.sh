@@ -45,6 +45,8 @@ trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 
 expected="usr/bin/vgademo
+usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vgademo/vgademo-encoders.so
+usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vgademo/vgademo-window.so
 usr/share/applications/vgademo.desktop
 usr/share/doc/vgademo/changelog.gz
 usr/share/doc/vgademo/copyright
@@ -67,7 +69,14 @@ echo "package-check: the files are the expected $(echo "$actual" | wc -l)"
 program=$scratch/usr/bin/vgademo
 [ "$("$program" --version)" = "vgademo $version" ] || fail "--version does not say vgademo $version"
 "$program" --headless --press v@0 || fail "the headless run ended with status $?"
-echo "package-check: the unpacked program says its version and plays headless"
+# The modules are found where they are installed: a GIF is recorded, and
+# without a display the window module itself is what says so.
+"$program" --press v@0 --to 1 --record "$scratch/check.gif" 2>/dev/null || fail "the unpacked program cannot record a GIF"
+file -b "$scratch/check.gif" | grep -q "^GIF image data" || fail "the recorded GIF is not a GIF"
+rm -f "$scratch/check.gif"
+no_window=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" 2>&1 || true)
+grep -q "no display to open a window on" <<<"$no_window" || fail "the window module is not found: $no_window"
+echo "package-check: the unpacked program says its version, plays headless and loads its modules"
 
 desktop-file-validate "$scratch/usr/share/applications/vgademo.desktop" || fail "the desktop entry is not valid"
 warnings=$(MANWIDTH=80 man --warnings -l "$scratch/usr/share/man/man6/vgademo.6.gz" 2>&1 >/dev/null)

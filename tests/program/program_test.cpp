@@ -43,8 +43,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(work_); }
 
-    Result run(const std::string& arguments) {
-        const std::string command = std::string("'") + VGADEMO_PATH + "' " + arguments + " >'" +
+    Result run(const std::string& arguments, const fs::path& program = VGADEMO_PATH) {
+        const std::string command = "'" + program.string() + "' " + arguments + " >'" +
                                     (work_ / "out").string() + "' 2>'" + (work_ / "err").string() + "' </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(work_ / "out"), slurp(work_ / "err")};
@@ -462,6 +462,32 @@ TEST_F(ProgramTest, UnwritableSnapshotDirectoryIsAClearError) {
     const Result result = run("--headless --press v@0 --snapshots '" + (work_ / "file" / "shots").string() + "'");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("cannot"), std::string::npos) << result.err;
+}
+
+// The window and the encoders are modules beside the program; a program
+// copied away from them still plays headless, and says which one is missing
+// when it needs it.
+TEST_F(ProgramTest, AProgramWithoutItsModulesSaysWhichIsMissing) {
+    const fs::path built = fs::path(VGADEMO_PATH).parent_path();
+    if (!fs::exists(built / "vgademo-window.so") || !fs::exists(built / "vgademo-encoders.so"))
+        GTEST_SKIP() << "this build has no window or no recording";
+    fs::copy_file(VGADEMO_PATH, work_ / "vgademo");
+    const fs::path alone = work_ / "vgademo";
+
+    EXPECT_EQ(run("--headless --press v@0", alone).status, 0);
+
+    const Result gif = run("--press v@0 --record '" + (work_ / "a.gif").string() + "'", alone);
+    EXPECT_EQ(gif.status, 1);
+    EXPECT_EQ(gif.err, "vgademo: cannot record " + (work_ / "a.gif").string() +
+                           ": the video and GIF encoders cannot be loaded: vgademo-encoders.so is not installed "
+                           "with the program\n");
+    EXPECT_FALSE(fs::exists(work_ / "a.gif"));
+
+    const Result window = run("--press v@0", alone);
+    EXPECT_EQ(window.status, 1);
+    EXPECT_EQ(window.err,
+              "Illegal function call\nthe window cannot be loaded: vgademo-window.so is not installed with the "
+              "program; --headless needs no window\n");
 }
 
 }  // namespace
