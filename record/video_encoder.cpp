@@ -226,8 +226,11 @@ void VideoEncoder::present(const Surface& surface, std::uint64_t time_ns) {
 }
 
 void VideoEncoder::add_frame(const Surface& surface) {
+    // The buffer keeps its pixels when it is made writable (they are copied
+    // if the encoder still holds it), so only the changed rows are filled.
     const int status = av_frame_make_writable(frame_);
     if (status < 0) fail(status, "a frame");
+    find_changed_rows(surface);
     if (codec_->pix_fmt == AV_PIX_FMT_YUV420P) {
         fill_planar(surface);
     } else {
@@ -237,38 +240,83 @@ void VideoEncoder::add_frame(const Surface& surface) {
     encode(frame_);
 }
 
-// The loops read everything through local copies: stores of bytes may alias
+void VideoEncoder::find_changed_rows(const Surface& surface) {
+    const bool first = in_frame_.empty();
+    if (first) in_frame_.resize(screen_pixels);
+    for (int y = 0; y < screen_height; ++y) {
+        std::uint8_t* shown = in_frame_.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
+        const bool changed = first || std::memcmp(shown, surface.row(y), screen_width) != 0;
+        if (changed) std::memcpy(shown, surface.row(y), screen_width);
+        row_changed_[static_cast<std::size_t>(y)] = changed;
+    }
+}
+
+// Each source row is looked up in the palette once, at its own width, and
+// then enlarged; the rows a source row covers are copies of the first. The
+// loops read everything through local copies: stores of bytes may alias
 // anything, which would make the compiler reload members on every pixel.
 void VideoEncoder::fill_planar(const Surface& surface) {
-    const int width = screen_width * scale_, height = screen_height * scale_, scale = scale_;
-    const std::array<std::array<std::uint8_t, 3>, 16> table = yuv_;
-    std::uint8_t attributes[screen_width * 16];
-    for (int y = 0; y < height; y += scale) {
-        std::uint8_t* target = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0];
-        scale_row(surface.row(y / scale), screen_width, scale, attributes);
-        for (int x = 0; x < width; ++x) target[x] = table[attributes[x]][0];
-        for (int copy = 1; copy < scale && y + copy < height; ++copy)
-            std::memcpy(target + static_cast<std::ptrdiff_t>(copy) * frame_->linesize[0], target, static_cast<std::size_t>(width));
+    const int scale = scale_, width = screen_width * scale;
+    std::array<std::uint8_t, 16> luma_of{}, blue_of{}, red_of{};
+    for (std::size_t a = 0; a < 16; ++a) luma_of[a] = yuv_[a][0], blue_of[a] = yuv_[a][1], red_of[a] = yuv_[a][2];
+    std::uint8_t source[screen_width];
+    const std::ptrdiff_t luma_stride = frame_->linesize[0];
+    for (int y = 0; y < screen_height; ++y) {
+        if (!row_changed_[static_cast<std::size_t>(y)]) continue;
+        const std::uint8_t* attributes = surface.row(y);
+        for (int x = 0; x < screen_width; ++x) source[x] = luma_of[attributes[x]];
+        std::uint8_t* target = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * scale * luma_stride;
+        scale_row(source, screen_width, scale, target);
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(target + copy * luma_stride, target, static_cast<std::size_t>(width));
     }
     // Each chroma sample takes the source pixel under its top-left luma
-    // sample; from scale 2 on that pixel covers the whole 2 x 2 block.
-    for (int y = 0; y < height / 2; ++y) {
-        scale_row(surface.row(2 * y / scale), screen_width, scale, attributes);
-        std::uint8_t* blue = frame_->data[1] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[1];
-        std::uint8_t* red = frame_->data[2] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[2];
-        for (int x = 0; x < width / 2; ++x) blue[x] = table[attributes[2 * x]][1];
-        for (int x = 0; x < width / 2; ++x) red[x] = table[attributes[2 * x]][2];
+    // sample, (2x / scale, 2y / scale); from scale 2 on that pixel covers the
+    // whole 2 x 2 block, and at scale 2 the chroma planes have the source's
+    // own size.
+    const int chroma_width = width / 2, chroma_height = screen_height * scale / 2;
+    const std::ptrdiff_t blue_stride = frame_->linesize[1], red_stride = frame_->linesize[2];
+    int previous_row = -1;
+    for (int y = 0; y < chroma_height; ++y) {
+        std::uint8_t* blue = frame_->data[1] + y * blue_stride;
+        std::uint8_t* red = frame_->data[2] + y * red_stride;
+        const int source_row = 2 * y / scale;
+        if (!row_changed_[static_cast<std::size_t>(source_row)]) continue;
+        if (source_row == previous_row) {
+            std::memcpy(blue, blue - blue_stride, static_cast<std::size_t>(chroma_width));
+            std::memcpy(red, red - red_stride, static_cast<std::size_t>(chroma_width));
+            continue;
+        }
+        previous_row = source_row;
+        const std::uint8_t* attributes = surface.row(source_row);
+        if (scale == 2) {
+            for (int x = 0; x < chroma_width; ++x) blue[x] = blue_of[attributes[x]];
+            for (int x = 0; x < chroma_width; ++x) red[x] = red_of[attributes[x]];
+        } else {
+            for (int x = 0; x < chroma_width; ++x) blue[x] = blue_of[attributes[2 * x / scale]];
+            for (int x = 0; x < chroma_width; ++x) red[x] = red_of[attributes[2 * x / scale]];
+        }
     }
 }
 
 void VideoEncoder::fill_packed(const Surface& surface) {
-    const int width = screen_width * scale_, height = screen_height * scale_, scale = scale_;
+    const int scale = scale_, width = screen_width * scale;
     const std::array<std::uint32_t, 16> table = packed_;
-    std::uint8_t attributes[screen_width * 16];
-    for (int y = 0; y < height; ++y) {
-        auto* target = reinterpret_cast<std::uint32_t*>(frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0]);
-        scale_row(surface.row(y / scale), screen_width, scale, attributes);
-        for (int x = 0; x < width; ++x) target[x] = table[attributes[x]];
+    const std::ptrdiff_t stride = frame_->linesize[0];
+    for (int y = 0; y < screen_height; ++y) {
+        if (!row_changed_[static_cast<std::size_t>(y)]) continue;
+        const std::uint8_t* attributes = surface.row(y);
+        std::uint8_t* first = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * scale * stride;
+        auto* target = reinterpret_cast<std::uint32_t*>(first);
+        if (scale == 1) {
+            for (int x = 0; x < screen_width; ++x) target[x] = table[attributes[x]];
+        } else if (scale == 2) {
+            for (int x = 0; x < screen_width; ++x) target[2 * x] = target[2 * x + 1] = table[attributes[x]];
+        } else {
+            for (int x = 0; x < width; ++x) target[x] = table[attributes[x / scale]];
+        }
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(first + copy * stride, first, static_cast<std::size_t>(width) * 4);
     }
 }
 

@@ -46,6 +46,7 @@ private:
     void stop_worker();
     void rethrow_failure();
     void add_frame(const Surface& surface);
+    void find_changed_rows(const Surface& surface);
     void fill_planar(const Surface& surface);
     void fill_packed(const Surface& surface);
     // Sends `frame` (nullptr: the end) and writes every packet it gives.
@@ -66,6 +67,10 @@ private:
     // Per attribute: Y, Cb, Cr for the planar formats, or a packed pixel.
     std::array<std::array<std::uint8_t, 3>, 16> yuv_{};
     std::array<std::uint32_t, 16> packed_{};
+    // The attributes the frame's buffer shows (the encoder's thread): rows
+    // that did not change since the picture before are not converted again.
+    std::vector<std::uint8_t> in_frame_;
+    std::array<bool, screen_height> row_changed_{};
 
     std::mutex mutex_;
     std::condition_variable changed_;

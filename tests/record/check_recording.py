@@ -7,6 +7,7 @@ it found and exits 1 on a mismatch.
   mkv-digest FILE SHA256               frames_sha256 of the decoded frames
   mp4-vs-mkv MP4 MKV SCALE             share of equal attributes, >= 99.95 %
   gif GIF MKV PRESENTS VIRTUAL_NS      palette, merged frames, delays, pictures
+  scaled-mkv SCALED MKV SCALE          every SCALE x SCALE block one pixel of MKV
 """
 import hashlib
 import json
@@ -37,13 +38,14 @@ def fail(message):
     sys.exit(1)
 
 
-def decoded_frames(path):
-    """Every frame of an unscaled video as 640 x 480 RGB."""
+def decoded_frames(path, scale=1):
+    """Every frame of a video as its RGB pixels, one row of three per pixel."""
+    size = FRAME_BYTES * scale * scale
     command = ["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"]
     with subprocess.Popen(command, stdout=subprocess.PIPE) as decoder:
         while True:
-            data = decoder.stdout.read(FRAME_BYTES)
-            if len(data) < FRAME_BYTES:
+            data = decoder.stdout.read(size)
+            if len(data) < size:
                 break
             yield numpy.frombuffer(data, dtype=numpy.uint8).reshape(-1, 3)
     if decoder.returncode != 0:
@@ -199,6 +201,20 @@ def gif(path, mkv, presents, virtual_ns):
     print(f"{path}: pictures at {len(chosen_times)} chosen times match")
 
 
+def scaled_mkv(scaled, mkv, scale):
+    frames = 0
+    for big, small in zip(decoded_frames(scaled, scale), decoded_frames(mkv)):
+        blocks = big.reshape(HEIGHT, scale, WIDTH, scale, 3)
+        if not (blocks == blocks[:, :1, :, :1, :]).all():
+            fail(f"frame {frames} of {scaled}: a block of {scale} x {scale} is not one colour")
+        if not numpy.array_equal(blocks[:, 0, :, 0, :].reshape(-1, 3), small):
+            fail(f"frame {frames} of {scaled} is not the frame of {mkv}")
+        frames += 1
+    print(f"{scaled}: {frames} frames, each pixel of {mkv} as a block of {scale} x {scale}")
+    if frames == 0:
+        fail(f"{scaled} has no frames")
+
+
 if __name__ == "__main__":
     command, arguments = sys.argv[1], sys.argv[2:]
     if command == "probe":
@@ -207,6 +223,8 @@ if __name__ == "__main__":
         mkv_digest(arguments[0], arguments[1])
     elif command == "mp4-vs-mkv":
         mp4_vs_mkv(arguments[0], arguments[1], int(arguments[2]))
+    elif command == "scaled-mkv":
+        scaled_mkv(arguments[0], arguments[1], int(arguments[2]))
     elif command == "gif":
         gif(arguments[0], arguments[1], int(arguments[2]), int(arguments[3]))
     else:

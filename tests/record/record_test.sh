@@ -55,6 +55,15 @@ echo "== a clip: WebM from 10 s to 12 s, and one PNG picture"
 "$vgademo" --record clip.webm --press v@0 --from 10 --to 12 || fail "recording clip.webm"
 # presents 600 to 720 lie in [10 s, 12 s]
 $check probe clip.webm 121 2000000000 || fail "clip.webm"
+# Other scales than the defaults: each pixel a whole block, the 4:2:0 file's
+# attributes still those of the lossless one.
+"$vgademo" --record clip.mkv --press v@0 --from 10 --to 12 || fail "recording clip.mkv"
+"$vgademo" --record clip3.mkv --record-scale 3 --press v@0 --from 10 --to 12 || fail "recording clip3.mkv"
+"$vgademo" --record clip4.mp4 --record-scale 4 --press v@0 --from 10 --to 12 || fail "recording clip4.mp4"
+"$vgademo" --record clip1.mp4 --record-scale 1 --press v@0 --from 10 --to 12 || fail "recording clip1.mp4"
+$check scaled-mkv clip3.mkv clip.mkv 3 || fail "clip3.mkv"
+$check mp4-vs-mkv clip4.mp4 clip.mkv 4 || fail "clip4.mp4 against clip.mkv"
+$check probe clip1.mp4 121 2000000000 || fail "clip1.mp4"
 "$vgademo" --record at10.png --press v@0 --from 10 || fail "recording at10.png"
 [ -s at10.png ] && cmp -s at10.png frames/00600.png || fail "at10.png is not present 600"
 
