@@ -2,6 +2,10 @@
 
 #include <SDL_syswm.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -63,6 +67,13 @@ public:
     void forget() { pixels_.clear(); }
     // The picture on screen now; nullptr before the first show.
     const std::uint8_t* pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    // For a screen that compares, draws and takes in the changes in one
+    // pass: whether anything may have changed, then the picture to update.
+    bool may_differ(const Surface& surface) const { return pixels_.empty() || surface.version() != version_; }
+    std::uint8_t* pixels_to_update(const Surface& surface) {
+        version_ = surface.version();
+        return pixels_.empty() ? nullptr : pixels_.data();
+    }
 
 private:
     std::vector<std::uint8_t> pixels_;
@@ -214,20 +225,32 @@ public:
             if (!lay_out(screen)) return;
             whole = true;
         }
-        Box box = whole_picture;
-        if (!whole) {
-            const std::optional<Box> changed = shown_.changes(surface);
-            if (!changed) return;
-            box = *changed;
+        SDL_Surface* target = canvas_ ? canvas_ : screen;
+        SDL_Rect drawn{0, 0, 0, 0};
+        if (!whole && squares() && shown_.pixels()) {
+            // The usual case: one pass over the picture and the one on screen.
+            if (!shown_.may_differ(surface)) return;
+            if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+            drawn = draw_whole_factor_changes(surface, target, shown_.pixels_to_update(surface));
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+            if (drawn.w == 0) return;
+        } else {
+            Box box = whole_picture;
+            if (!whole) {
+                const std::optional<Box> changed = shown_.changes(surface);
+                if (!changed) return;
+                box = *changed;
+            }
+            if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+            if (whole) SDL_FillRect(target, nullptr, black_);
+            drawn = draw(surface, box, target, whole ? nullptr : shown_.pixels());
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+            shown_.remember(surface, box);
         }
 
-        SDL_Surface* target = canvas_ ? canvas_ : screen;
-        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-        if (whole) SDL_FillRect(target, nullptr, black_);
-        const SDL_Rect drawn = draw(surface, box, target, whole ? nullptr : shown_.pixels());
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        shown_.remember(surface, box);
-
+#if defined(__SSE2__)
+        _mm_sfence();  // the streamed pixels are in memory before they are read
+#endif
         if (canvas_) {
             SDL_Rect from = whole ? SDL_Rect{0, 0, screen->w, screen->h} : drawn;
             SDL_Rect to = from;
@@ -268,6 +291,9 @@ private:
         return true;
     }
 
+    // Whether every picture pixel is a square of whole_factor_ window pixels.
+    bool squares() const { return whole_factor_ > 0 && area_.height == screen_height * whole_factor_; }
+
     // Draws picture pixels `box`, scaled, and returns the window rectangle
     // they cover. Each picture row is converted once; the window rows that
     // repeat it are copies.
@@ -279,7 +305,7 @@ private:
         if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
 
         const int count = columns.last - columns.first + 1;
-        if (whole_factor_ > 0 && area_.height == screen_height * whole_factor_) {
+        if (squares()) {
             draw_whole_factor(surface, box, columns.first, target, shown);
             return {columns.first, rows.first, count, rows.last - rows.first + 1};
         }
@@ -324,6 +350,31 @@ private:
         }
     }
 
+    // For a whole factor with `shown` on screen: draws every run of 16
+    // pixels that differs from it and takes the run into `shown`, in one
+    // pass; returns the window rectangle to send (empty when nothing
+    // differed).
+    SDL_Rect draw_whole_factor_changes(const Surface& surface, SDL_Surface* target, std::uint8_t* shown) const {
+        constexpr int run = 16;
+        static_assert(screen_width % run == 0);
+        Box box{screen_width, screen_height, -1, -1};
+        for (int y = 0; y < screen_height; ++y) {
+            const std::uint8_t* now = surface.row(y);
+            std::uint8_t* before = shown + static_cast<std::ptrdiff_t>(y) * screen_width;
+            if (std::memcmp(now, before, screen_width) == 0) continue;
+            for (int x1 = 0; x1 < screen_width; x1 += run) {
+                if (std::memcmp(now + x1, before + x1, run) == 0) continue;
+                draw_whole_factor_run(surface, y, x1, x1 + run - 1, area_.x + x1 * whole_factor_, target);
+                std::memcpy(before + x1, now + x1, run);
+                box = {std::min(box.x1, x1), std::min(box.y1, y), std::max(box.x2, x1 + run - 1), y};
+            }
+        }
+        if (box.y2 < 0) return {0, 0, 0, 0};
+        const Span columns = target_span({area_.x, area_.width, screen_width}, box.x1, box.x2);
+        const Span rows = target_span({area_.y, area_.height, screen_height}, box.y1, box.y2);
+        return {columns.first, rows.first, columns.last - columns.first + 1, rows.last - rows.first + 1};
+    }
+
     // Picture pixels x1..x2 of one row, from window column `first_column`.
     void draw_whole_factor_run(const Surface& surface, int source_row, int x1, int x2, int first_column,
                                SDL_Surface* target) const {
@@ -338,6 +389,23 @@ private:
         if (factor == 2) {  // the usual scale
             std::uint32_t* upper = line(0);
             std::uint32_t* lower = line(1);
+#if defined(__SSE2__)
+            // A run of 16 fills whole cache lines of both window rows: stored
+            // past the cache, they need not be read from memory first (the
+            // window's pixels are read by the X server, not by this core).
+            if (x2 - x1 + 1 == 16 && reinterpret_cast<std::uintptr_t>(upper) % 16 == 0 &&
+                reinterpret_cast<std::uintptr_t>(lower) % 16 == 0) {
+                for (int x = x1; x <= x2; x += 2, upper += 4, lower += 4) {
+                    const std::uint32_t left = colours_[source[x] & 0x0F];
+                    const std::uint32_t right = colours_[source[x + 1] & 0x0F];
+                    const __m128i four = _mm_set_epi32(static_cast<int>(right), static_cast<int>(right),
+                                                       static_cast<int>(left), static_cast<int>(left));
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(upper), four);
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(lower), four);
+                }
+                return;
+            }
+#endif
             for (int x = x1; x <= x2; ++x, upper += 2, lower += 2) {
                 const std::uint32_t colour = colours_[source[x] & 0x0F];
                 upper[0] = upper[1] = lower[0] = lower[1] = colour;
