@@ -52,25 +52,31 @@ def decoded_frames(path, scale=1):
         fail(f"ffmpeg could not decode {path}")
 
 
-def yuv_to_nearest_table():
-    """For every BT.709 limited-range (Y, Cb, Cr), the attribute whose palette
-    colour lies nearest to its RGB: a table of 256 x 256 x 256."""
-    cb, cr = numpy.meshgrid(numpy.arange(256.0), numpy.arange(256.0), indexing="ij")
-    cb = (cb - 128) * 255 / 224
-    cr = (cr - 128) * 255 / 224
-    table = numpy.empty((256, 256, 256), dtype=numpy.uint8)
-    for luma in range(256):
-        y = (luma - 16) * 255 / 219
-        rgb = numpy.stack([y + 1.5748 * cr, y - 0.1873 * cb - 0.4681 * cr, y + 1.8556 * cb], axis=2)
-        rgb = numpy.clip(numpy.rint(rgb), 0, 255).reshape(-1, 1, 3)
-        table[luma] = ((rgb - PALETTE[None, :, :]) ** 2).sum(axis=2).argmin(axis=1).reshape(256, 256)
-    return table
+class NearestAttribute:
+    """For a BT.709 limited-range (Y, Cb, Cr), the attribute whose palette
+    colour lies nearest to its RGB; worked out for each value the first time
+    it is met, as a video holds few of the 256 x 256 x 256."""
+
+    def __init__(self):
+        self.known = numpy.full(1 << 24, 255, dtype=numpy.uint8)
+
+    def __call__(self, luma, blue, red):
+        keys = (luma.astype(numpy.int32) << 16) | (blue.astype(numpy.int32) << 8) | red.astype(numpy.int32)
+        missing = numpy.unique(keys[self.known[keys] == 255])
+        if missing.size:
+            y = ((missing >> 16) - 16) * 255 / 219
+            cb = (((missing >> 8) & 255) - 128) * 255 / 224
+            cr = ((missing & 255) - 128) * 255 / 224
+            rgb = numpy.stack([y + 1.5748 * cr, y - 0.1873 * cb - 0.4681 * cr, y + 1.8556 * cb], axis=1)
+            rgb = numpy.clip(numpy.rint(rgb), 0, 255)
+            self.known[missing] = ((rgb[:, None, :] - PALETTE[None, :, :]) ** 2).sum(axis=2).argmin(axis=1)
+        return self.known[keys]
 
 
 def decoded_yuv_attributes(path, scale):
     """Every frame of a 4:2:0 video of even scale, each source pixel (one luma
     and one chroma sample) mapped to the nearest palette colour."""
-    table = yuv_to_nearest_table()
+    nearest = NearestAttribute()
     width, height = WIDTH * scale, HEIGHT * scale
     size = width * height * 3 // 2
     command = ["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"]
@@ -82,7 +88,7 @@ def decoded_yuv_attributes(path, scale):
             planes = numpy.frombuffer(data, dtype=numpy.uint8)
             luma = planes[:width * height].reshape(height, width)[::scale, ::scale]
             chroma = planes[width * height:].reshape(2, height // 2, width // 2)[:, ::scale // 2, ::scale // 2]
-            yield table[luma, chroma[0], chroma[1]].reshape(-1)
+            yield nearest(luma, chroma[0], chroma[1]).reshape(-1)
     if decoder.returncode != 0:
         fail(f"ffmpeg could not decode {path}")
 
