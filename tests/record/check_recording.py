@@ -4,8 +4,8 @@ ffprobe and ffmpeg for the videos, Pillow for the GIF. Each check prints what
 it found and exits 1 on a mismatch.
 
   probe FILE PRESENTS VIRTUAL_NS       frame count, rate and duration
-  mkv-digest FILE SHA256               frames_sha256 of the decoded frames
-  mp4-vs-mkv MP4 MKV SCALE             share of equal attributes, >= 99.95 %
+  mp4-vs-mkv MP4 MKV SCALE [SHA256]    share of equal attributes, >= 99.95 %, and
+                                       the MKV's frames_sha256 in the same pass
   gif GIF MKV PRESENTS VIRTUAL_NS      palette, merged frames, delays, pictures
   scaled-mkv SCALED MKV SCALE          every SCALE x SCALE block one pixel of MKV
 """
@@ -93,17 +93,21 @@ def decoded_yuv_attributes(path, scale):
         fail(f"ffmpeg could not decode {path}")
 
 
+def colour_keys(rgb):
+    return (rgb[:, 0].astype(numpy.int32) << 16) | (rgb[:, 1].astype(numpy.int32) << 8) | rgb[:, 2]
+
+
+# The attribute of each palette colour by its 24-bit RGB; 255 for the rest.
+EXACT = numpy.full(1 << 24, 255, dtype=numpy.uint8)
+EXACT[colour_keys(PALETTE)] = numpy.arange(16)
+
+
 def exact_attributes(rgb):
     """Attributes of pixels that are palette colours exactly; fails otherwise."""
-    keys = (rgb[:, 0].astype(numpy.int32) << 16) | (rgb[:, 1].astype(numpy.int32) << 8) | rgb[:, 2]
-    palette_keys = (PALETTE[:, 0] << 16) | (PALETTE[:, 1] << 8) | PALETTE[:, 2]
-    order = numpy.argsort(palette_keys)
-    found = numpy.searchsorted(palette_keys[order], keys)
-    found = numpy.clip(found, 0, 15)
-    attributes = order[found]
-    if not numpy.array_equal(palette_keys[attributes], keys):
+    attributes = EXACT[colour_keys(rgb)]
+    if (attributes == 255).any():
         fail("a decoded pixel is not a palette colour")
-    return attributes.astype(numpy.uint8)
+    return attributes
 
 
 def probe(path, presents, virtual_ns):
@@ -122,27 +126,41 @@ def probe(path, presents, virtual_ns):
         fail(f"duration {duration} s, virtual length {virtual_ns / 1e9} s")
 
 
-def mkv_digest(path, want):
+def frames_digest(attribute_frames):
+    """frames_sha256 of a run: the SHA-256 of one line per frame, the frame's
+    own SHA-256 in hex."""
     lines = hashlib.sha256()
-    count = 0
-    for rgb in decoded_frames(path):
-        lines.update(hashlib.sha256(exact_attributes(rgb).tobytes()).hexdigest().encode() + b"\n")
-        count += 1
-    got = lines.hexdigest()
-    print(f"{path}: {count} frames, frames_sha256 {got}")
+    for attributes in attribute_frames:
+        lines.update(hashlib.sha256(attributes.tobytes()).hexdigest().encode() + b"\n")
+    return lines.hexdigest()
+
+
+def check_digest(path, got, want):
+    print(f"{path}: frames_sha256 {got}")
     if got != want:
         fail(f"frames_sha256 {got}, want {want}")
 
 
-def mp4_vs_mkv(mp4, mkv, scale):
+def mp4_vs_mkv(mp4, mkv, scale, want_digest=None):
+    """With want_digest, the MKV's frames_sha256 is checked in the same pass."""
     equal = total = 0
-    for lossy, exact in zip(decoded_yuv_attributes(mp4, scale), decoded_frames(mkv)):
-        equal += int((lossy == exact_attributes(exact)).sum())
-        total += WIDTH * HEIGHT
+    exact_frames = []
+
+    def compared():
+        nonlocal equal, total
+        for lossy, rgb in zip(decoded_yuv_attributes(mp4, scale), decoded_frames(mkv)):
+            exact = exact_attributes(rgb)
+            equal += int((lossy == exact).sum())
+            total += WIDTH * HEIGHT
+            yield exact
+
+    digest = frames_digest(compared())
     share = equal / total if total else 0
     print(f"{mp4}: {100 * share:.4f} % of {total} pixels give the attribute of {mkv}")
     if share < 0.9995:
         fail("fewer than 99.95 % of the pixels agree")
+    if want_digest is not None:
+        check_digest(mkv, digest, want_digest)
 
 
 def present_at(ns, presents):
@@ -225,10 +243,8 @@ if __name__ == "__main__":
     command, arguments = sys.argv[1], sys.argv[2:]
     if command == "probe":
         probe(arguments[0], int(arguments[1]), int(arguments[2]))
-    elif command == "mkv-digest":
-        mkv_digest(arguments[0], arguments[1])
     elif command == "mp4-vs-mkv":
-        mp4_vs_mkv(arguments[0], arguments[1], int(arguments[2]))
+        mp4_vs_mkv(arguments[0], arguments[1], int(arguments[2]), arguments[3] if len(arguments) > 3 else None)
     elif command == "scaled-mkv":
         scaled_mkv(arguments[0], arguments[1], int(arguments[2]))
     elif command == "gif":

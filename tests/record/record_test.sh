@@ -37,8 +37,7 @@ presents=$(figure v.json presents) virtual=$(figure v.json virtual_ns) digest=$(
 "$vgademo" --record frames/ --press v@0 2>summary.txt || fail "recording frames/"
 $check probe v.mkv "$presents" "$virtual" || fail "v.mkv"
 $check probe v.mp4 "$presents" "$virtual" || fail "v.mp4"
-$check mkv-digest v.mkv "$digest" || fail "v.mkv digest"
-$check mp4-vs-mkv v.mp4 v.mkv 2 || fail "v.mp4 against v.mkv"
+$check mp4-vs-mkv v.mp4 v.mkv 2 "$digest" || fail "v.mp4 against v.mkv, and v.mkv's digest"
 $check gif v.gif v.mkv "$presents" "$virtual" || fail "v.gif"
 count=$(ls frames | wc -l)
 [ "$count" = "$presents" ] || fail "frames/ holds $count files, want $presents"
