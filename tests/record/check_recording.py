@@ -38,18 +38,23 @@ def fail(message):
     sys.exit(1)
 
 
-def decoded_frames(path, scale=1):
-    """Every frame of a video as its RGB pixels, one row of three per pixel."""
-    size = FRAME_BYTES * scale * scale
-    command = ["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"]
+def raw_frames(path, pixel_format, size):
+    """Every frame of a video as ffmpeg decodes it: `size` bytes each."""
+    command = ["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", pixel_format, "-"]
     with subprocess.Popen(command, stdout=subprocess.PIPE) as decoder:
         while True:
             data = decoder.stdout.read(size)
             if len(data) < size:
                 break
-            yield numpy.frombuffer(data, dtype=numpy.uint8).reshape(-1, 3)
+            yield numpy.frombuffer(data, dtype=numpy.uint8)
     if decoder.returncode != 0:
         fail(f"ffmpeg could not decode {path}")
+
+
+def decoded_frames(path, scale=1):
+    """Every frame of a video as its RGB pixels, one row of three per pixel."""
+    for data in raw_frames(path, "rgb24", FRAME_BYTES * scale * scale):
+        yield data.reshape(-1, 3)
 
 
 class NearestAttribute:
@@ -78,19 +83,10 @@ def decoded_yuv_attributes(path, scale):
     and one chroma sample) mapped to the nearest palette colour."""
     nearest = NearestAttribute()
     width, height = WIDTH * scale, HEIGHT * scale
-    size = width * height * 3 // 2
-    command = ["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"]
-    with subprocess.Popen(command, stdout=subprocess.PIPE) as decoder:
-        while True:
-            data = decoder.stdout.read(size)
-            if len(data) < size:
-                break
-            planes = numpy.frombuffer(data, dtype=numpy.uint8)
-            luma = planes[:width * height].reshape(height, width)[::scale, ::scale]
-            chroma = planes[width * height:].reshape(2, height // 2, width // 2)[:, ::scale // 2, ::scale // 2]
-            yield nearest(luma, chroma[0], chroma[1]).reshape(-1)
-    if decoder.returncode != 0:
-        fail(f"ffmpeg could not decode {path}")
+    for planes in raw_frames(path, "yuv420p", width * height * 3 // 2):
+        luma = planes[:width * height].reshape(height, width)[::scale, ::scale]
+        chroma = planes[width * height:].reshape(2, height // 2, width // 2)[:, ::scale // 2, ::scale // 2]
+        yield nearest(luma, chroma[0], chroma[1]).reshape(-1)
 
 
 def colour_keys(rgb):
