@@ -12,7 +12,8 @@ namespace vga {
 namespace {
 
 // The library folder of an installed program relative to the folder of the
-// program itself (such as ../lib/vgademo), then that folder itself.
+// program itself (such as ../lib/x86_64-linux-gnu/vgademo), then that
+// folder itself.
 std::vector<std::filesystem::path> module_folders() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
