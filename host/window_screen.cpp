@@ -34,13 +34,40 @@ constexpr int largest_window_side = 8192;
 
 // A window larger than that is given back the largest size it may have:
 // false until it has it, and nothing may be drawn in the meantime.
+bool size_within_limit(SDL_Window* window, int width, int height) {
+    if (width <= largest_window_side && height <= largest_window_side) return true;
+    SDL_SetWindowSize(window, std::min(width, largest_window_side), std::min(height, largest_window_side));
+    return false;
+}
+
 bool window_within_limit(SDL_Window* window) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSizeInPixels(window, &width, &height);
-    if (width <= largest_window_side && height <= largest_window_side) return true;
-    SDL_SetWindowSize(window, std::min(width, largest_window_side), std::min(height, largest_window_side));
-    return false;
+    return size_within_limit(window, width, height);
+}
+
+// The same, with the size the X server gives the window now. SDL learns of
+// a resize only from its event, but Mesa's software OpenGL sizes its
+// buffers from the server's answer: a window grown past the limit after the
+// last event was read would be presented at that size, from a buffer whose
+// size overflowed. The question is one round trip.
+bool server_window_within_limit(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border,
+                      &depth)) {
+        return false;  // a window the server no longer knows: nothing to draw into
+    }
+    return size_within_limit(window, static_cast<int>(width), static_cast<int>(height));
 }
 
 // What is on screen now, to find what a new picture changes.
@@ -127,14 +154,14 @@ bool may_have_hardware_opengl(SDL_Window* window) {
 
 class RendererScreen final : public Screen {
 public:
-    RendererScreen(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
-        SDL_RendererInfo info{};
-        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    RendererScreen(SDL_Window* window, SDL_Renderer* renderer, std::uint32_t flags)
+        : window_(window), renderer_(renderer), flags_(flags) {
+        take_vsync();
         refresh_ns_ = refresh_period_ns(window_);
     }
     ~RendererScreen() override {
         if (texture_) SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
     }
     RendererScreen(const RendererScreen&) = delete;
     RendererScreen& operator=(const RendererScreen&) = delete;
@@ -147,6 +174,7 @@ public:
 
     void show(const Surface& surface, bool whole) override {
         if (!window_within_limit(window_)) return;
+        if (!renderer_ && !create_renderer()) return;
         if (!texture_ && !create_texture()) return;
         const std::optional<Box> changed = shown_.changes(surface);
         if (changed) upload(surface, *changed);
@@ -162,6 +190,14 @@ public:
             const SDL_Rect target{area.x, area.y, area.width, area.height};
             SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         }
+        // The driver has taken the window's size by the time it has drawn;
+        // a window grown past the limit since the last event must not be
+        // presented at that size.
+        SDL_RenderFlush(renderer_);
+        if (!server_window_within_limit(window_)) {
+            renew_renderer();
+            return;
+        }
         const std::int64_t before = ticks_ns();
         SDL_RenderPresent(renderer_);
 
@@ -175,6 +211,28 @@ public:
     }
 
 private:
+    // Mesa's software OpenGL asks the server for the window's size only
+    // after a present: the buffers it sized for the huge window would be
+    // sent at the next one. A new renderer starts from the size as it is.
+    void renew_renderer() {
+        reset();
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        create_renderer();  // or at the next show
+    }
+
+    bool create_renderer() {
+        renderer_ = SDL_CreateRenderer(window_, -1, flags_);
+        if (renderer_) take_vsync();
+        return renderer_ != nullptr;
+    }
+
+    void take_vsync() {
+        SDL_RendererInfo info{};
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        slow_presents_ = 0;
+    }
+
     bool create_texture() {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
                                      screen_height);
@@ -201,6 +259,7 @@ private:
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    std::uint32_t flags_;  // what the renderer was made with
     SDL_Texture* texture_ = nullptr;
     ShownPicture shown_;
     bool vsync_ = false;
@@ -446,14 +505,15 @@ std::unique_ptr<Screen> make_renderer_screen(SDL_Window* window, bool any) {
     // A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
     any = any || SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
     if (!any && !may_have_hardware_opengl(window)) return nullptr;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer && any) renderer = SDL_CreateRenderer(window, -1, 0);
+    std::uint32_t flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer && any) renderer = SDL_CreateRenderer(window, -1, flags = 0);
     if (!renderer) return nullptr;
     if (!any && is_software_rasteriser(renderer)) {
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }
-    return std::make_unique<RendererScreen>(window, renderer);
+    return std::make_unique<RendererScreen>(window, renderer, flags);
 }
 
 std::unique_ptr<Screen> make_framebuffer_screen(SDL_Window* window) {

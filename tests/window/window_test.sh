@@ -223,14 +223,23 @@ xvfb() {
         # A window resized far past any screen, to the most X allows, must
         # not bring the drawing down: the program plays on without a word,
         # and the picture is back once the window has a usable size again.
+        # The resize can land at any moment of a frame, the worst being
+        # between the program's look at the size and the driver's, hence
+        # three tries.
         if start_demo "huge-$way" --speed 5 --press v@0; then
             "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "huge-$way: the banner never showed"
             xdotool windowmove "$window" 0 0
-            xdotool windowsize "$window" 32767 32767
-            sleep 0.5
-            kill -0 "$demo_pid" 2>/dev/null || fail "huge-$way: ended at 32767 x 32767: $(cat "$work/huge-$way.err")"
-            xdotool windowsize "$window" 1440 1080
-            "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "huge-$way: no picture after the huge size"
+            for try in 1 2 3; do
+                xdotool windowsize "$window" 32767 32767
+                sleep 0.$((2 + try))
+                if ! kill -0 "$demo_pid" 2>/dev/null; then
+                    fail "huge-$way: ended at 32767 x 32767: $(cat "$work/huge-$way.err")"
+                    break
+                fi
+                xdotool windowsize "$window" 1440 1080
+                "$probe" match "$window" "$banner" 100 80 60 2 5000 ||
+                    fail "huge-$way: no picture after the huge size (try $try)"
+            done
             stop_demo "huge-$way" TERM 143
         fi
         unset SDL_RENDER_DRIVER
