@@ -35,9 +35,19 @@ std::string hex(const unsigned char* bytes, unsigned size) {
     return text;
 }
 
+// SHA-256 as fetched once for the whole program: naming it by EVP_sha256()
+// at every use has OpenSSL look it up again under a lock that all hashing
+// threads share.
+const EVP_MD* sha256() {
+    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    if (!method) throw std::runtime_error("SHA-256 is not available");
+    return method;
+}
+
+// One digest after another, in a context that is set up once.
 struct DigestContext {
     DigestContext() : context(EVP_MD_CTX_new()) {
-        if (!context || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1)
+        if (!context || EVP_DigestInit_ex(context, sha256(), nullptr) != 1)
             throw std::runtime_error("SHA-256 is not available");
     }
     ~DigestContext() { EVP_MD_CTX_free(context); }
@@ -45,12 +55,17 @@ struct DigestContext {
     DigestContext& operator=(const DigestContext&) = delete;
 
     void add(const void* data, std::size_t size) { EVP_DigestUpdate(context, data, size); }
-    std::string finish() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
+    // The digest of what was added; the context starts again empty.
+    std::array<unsigned char, 32> finish_bytes() {
+        std::array<unsigned char, 32> digest{};
         unsigned size = 0;
-        EVP_DigestFinal_ex(context, digest, &size);
-        EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
-        return hex(digest, size);
+        EVP_DigestFinal_ex(context, digest.data(), &size);
+        EVP_DigestInit_ex(context, sha256(), nullptr);
+        return digest;
+    }
+    std::string finish() {
+        const std::array<unsigned char, 32> digest = finish_bytes();
+        return hex(digest.data(), digest.size());
     }
     EVP_MD_CTX* context;
 };
@@ -175,7 +190,7 @@ public:
         copy_frame(*pixels, surface.data());
         if (workers_.empty()) {
             Job job{&slot, pixels, std::move(last_)};
-            hash(job, *room_);
+            hash(job, *room_, *digest_);
             last_ = std::move(pixels);
             last_version_ = surface.version();
             return;
@@ -255,19 +270,19 @@ private:
     }
 
     // The job's digest, or the mark that its frame equals the one before.
-    static void hash(const Job& job, std::array<std::uint8_t, screen_pixels>& unpacked) {
+    static void hash(const Job& job, std::array<std::uint8_t, screen_pixels>& unpacked, DigestContext& digest) {
         if (job.previous && same_frame(*job.previous, *job.pixels)) {
             job.slot->same_as_previous = true;
         } else {
-            unsigned size = 0;
-            EVP_Digest(frame_bytes(*job.pixels, unpacked), screen_pixels, job.slot->digest.data(), &size,
-                       EVP_sha256(), nullptr);
+            digest.add(frame_bytes(*job.pixels, unpacked), screen_pixels);
+            job.slot->digest = digest.finish_bytes();
         }
     }
 
     void work() {
         auto room = std::make_unique<std::array<std::uint8_t, screen_pixels>>();
         std::array<std::uint8_t, screen_pixels>& unpacked = *room;
+        DigestContext digest;
         for (;;) {
             Job job;
             {
@@ -277,7 +292,7 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            hash(job, unpacked);
+            hash(job, unpacked, digest);
             job = {};  // the buffers go back to the pool before the frame counts as done
             bool last = false;
             {
@@ -292,6 +307,7 @@ private:
     // Where the playing thread unpacks a frame when there are no workers.
     std::unique_ptr<std::array<std::uint8_t, screen_pixels>> room_ =
         std::make_unique<std::array<std::uint8_t, screen_pixels>>();
+    std::unique_ptr<DigestContext> digest_ = std::make_unique<DigestContext>();
     std::shared_ptr<Pixels> last_;
     std::uint64_t last_version_ = 0;
 
