@@ -20,6 +20,10 @@ void DisplaySession::clock_past_range() {
     throw FatalError(overflow, "the virtual clock would run past its range");
 }
 
+void DisplaySession::log_line(Point from, Point to, std::uint8_t attribute) {
+    drawing_log_->line(from, to, attribute);
+}
+
 void DisplaySession::present_due_frames() {
     while (clock_.present_due()) {
         const std::uint64_t index = clock_.take_present();
@@ -33,6 +37,7 @@ void DisplaySession::set_graphics_mode() {
     platform_.open();
     surface_.fill(0);
     surface_.touch();
+    if (drawing_log_) drawing_log_->fill(0);
     cursor_ = {};
 }
 
@@ -40,7 +45,10 @@ void DisplaySession::fill_box(float x1, float y1, float x2, float y2, int colour
     const Point corner1{to_pixel(x1), to_pixel(y1)};
     const Point corner2{to_pixel(x2), to_pixel(y2)};
     const std::uint64_t pixels = rasterise_box(surface_, corner1, corner2, attribute_of(colour));
-    if (pixels != 0) surface_.touch();
+    if (pixels != 0) {
+        surface_.touch();
+        if (drawing_log_) drawing_log_->box(corner1, corner2, attribute_of(colour));
+    }
     charge(operation("fill_box"), cost::filled_pixel * pixels);
 }
 
@@ -52,13 +60,17 @@ void DisplaySession::draw_circle(float cx, float cy, float radius, int colour) {
     // Most of the rings' late circles lie wholly off screen and change nothing.
     const bool reaches_screen = centre.x + pixel_radius >= 0 && centre.x - pixel_radius < screen_width &&
                                 centre.y + pixel_radius >= 0 && centre.y - pixel_radius < screen_height;
-    if (reaches_screen) surface_.touch();
+    if (reaches_screen) {
+        surface_.touch();
+        if (drawing_log_) drawing_log_->circle(centre, pixel_radius, attribute_of(colour));
+    }
     charge(operation("draw_circle"), cost::circle_point * points);
 }
 
 void DisplaySession::clear_screen() {
     surface_.fill(0);
     surface_.touch();
+    if (drawing_log_) drawing_log_->fill(0);
     cursor_ = {};
     charge(operation("clear_screen"), cost::filled_pixel * screen_pixels);
 }
@@ -69,6 +81,7 @@ void DisplaySession::set_text_cursor(int row, int column) {
 }
 
 void DisplaySession::print_text(std::string_view text) {
+    if (drawing_log_) drawing_log_->text(cursor_, text);
     const PrintWork work = print_at_cursor(surface_, cursor_, text);
     surface_.touch();
     charge(operation("print_text"), cost::character * work.characters + cost::text_scroll * work.scrolls);

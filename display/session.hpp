@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/clock.hpp"
+#include "display/drawing_log.hpp"
 #include "display/keyboard.hpp"
 #include "display/operations.hpp"
 #include "display/run_observer.hpp"
@@ -25,6 +26,9 @@ public:
     explicit DisplaySession(Platform& platform) : platform_(platform) {}
 
     void watch(RunObserver& observer) { observers_.push_back(&observer); }
+    // From now on every change to the surface is also written to `log`
+    // (nullptr: to none), so that another thread can draw the frames again.
+    void log_drawing(DrawingLog* log) { drawing_log_ = log; }
     // Keys may come in any order; those due at the same time enter the queue
     // in the order they were scheduled.
     void schedule_key(ScheduledKey key);
@@ -67,6 +71,8 @@ private:
             present_due_frames();
     }
     [[noreturn]] static void clock_past_range();
+    // Out of line, so that draw_line stays small where the scenes take it in.
+    [[gnu::noinline]] void log_line(Point from, Point to, std::uint8_t attribute);
     void present_due_frames();
 
     Platform& platform_;
@@ -79,6 +85,7 @@ private:
     std::size_t next_key_ = 0;
     bool keys_sorted_ = true;
     std::vector<RunObserver*> observers_;
+    DrawingLog* drawing_log_ = nullptr;
     std::vector<PlayFigures> plays_;
     PlayFigures* current_play_ = nullptr;  // the last of plays_ while a play runs
 };
@@ -89,7 +96,11 @@ inline void DisplaySession::draw_line(float x1, float y1, float x2, float y2, in
     const Point from{to_pixel(x1), to_pixel(y1)};
     const Point to{to_pixel(x2), to_pixel(y2)};
     const std::uint64_t pixels = rasterise_line(surface_, from, to, attribute_of(colour));
-    if (pixels != 0) surface_.touch();
+    if (pixels != 0) {
+        surface_.touch();
+        if (drawing_log_) [[unlikely]]
+            log_line(from, to, attribute_of(colour));
+    }
     charge(operation("draw_line"), cost::line_pixel * pixels);
 }
 

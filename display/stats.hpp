@@ -11,13 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "display/frame_hashing.hpp"
 #include "display/session.hpp"
 
 namespace vga {
 
 class RunStatistics final : public RunObserver {
 public:
-    explicit RunStatistics(const DisplaySession& display);
+    // Follows `display` from its present state; the display outlives this.
+    explicit RunStatistics(DisplaySession& display);
     ~RunStatistics() override;
 
     void frame_presented(const Surface& surface) override;
@@ -34,7 +36,6 @@ public:
     std::string to_table() const;
 
 private:
-    class FrameHashing;
     const DisplaySession& display_;
     std::unique_ptr<FrameHashing> frames_;
     std::vector<std::size_t> play_ends_;  // frames presented when each play ended

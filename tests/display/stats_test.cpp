@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,24 +48,65 @@ std::string lines_digest(const std::vector<std::vector<std::uint8_t>>& frames, s
     return sha256_hex(lines.data(), lines.size());
 }
 
-TEST(RunStatistics, FrameDigestsAreThoseOfEveryFrameInOrder) {
+// Sets how many threads hash for as long as it lives.
+class HashThreads {
+public:
+    explicit HashThreads(const char* count) {
+        if (const char* before = std::getenv("VGADEMO_HASH_THREADS")) before_ = before;
+        setenv("VGADEMO_HASH_THREADS", count, 1);
+    }
+    ~HashThreads() {
+        if (before_.empty())
+            unsetenv("VGADEMO_HASH_THREADS");
+        else
+            setenv("VGADEMO_HASH_THREADS", before_.c_str(), 1);
+    }
+    HashThreads(const HashThreads&) = delete;
+    HashThreads& operator=(const HashThreads&) = delete;
+
+private:
+    std::string before_;
+};
+
+// Every thread count the frames can be hashed with: on the playing thread,
+// one replaying thread with one worker, and two replaying threads that take
+// turns.
+class FrameDigests : public testing::TestWithParam<const char*> {};
+
+TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
+    const HashThreads threads(GetParam());
     HeadlessPlatform platform;
     DisplaySession display(platform);
     FrameKeeper keeper;
+    display.set_graphics_mode();
+    // Drawn before the figures start: they follow the screen from here.
+    display.fill_box(0, 0, 639, 479, 2);
+    display.set_text_cursor(28, 75);
     RunStatistics statistics(display);
     display.watch(keeper);
     display.watch(statistics);
-    display.set_graphics_mode();
 
     // About one present per 17,000 delay passes. Frames of every kind, many
-    // more than there are workers: new pixels, the same pixels drawn again
-    // (a new version), and nothing drawn at all (the same version).
+    // more than there are workers: every operation that draws, clipped and
+    // not, text that wraps and scrolls; the same pixels drawn again (a new
+    // version), and nothing drawn at all (the same version).
     const std::array<const char*, 2> plays = {"first", "second"};
     for (const char* name : plays) {
         display.begin_play(name);
         for (int step = 0; step < 150; ++step) {
-            const float x = static_cast<float>(step % 7 == 0 ? 0 : step);
-            if (step % 3 != 2) display.draw_line(x, 0, x, 479, 1 + step % 15);
+            const float x = static_cast<float>(step % 7 == 0 ? 0 : step * 4);
+            const int colour = 1 + step % 15;
+            switch (step % 6) {
+            case 0: display.draw_line(x, -20, 700 - x, 479, colour); break;
+            case 1: display.fill_box(x, 400, x + 90, 520, colour); break;
+            case 2: break;
+            case 3: display.draw_circle(x, 240, static_cast<float>(step), colour); break;
+            case 4: display.print_text(step % 4 == 0 ? "a line long enough to wrap past the end of the row" : "x"); break;
+            case 5:
+                if (step % 25 == 5) display.clear_screen();
+                display.draw_line(x, 0, x, 479, colour);
+                break;
+            }
             display.count_delay_passes(17'000);
         }
         display.end_play();
@@ -80,6 +122,8 @@ TEST(RunStatistics, FrameDigestsAreThoseOfEveryFrameInOrder) {
     EXPECT_EQ(figures["scenes"][0]["frames_sha256"], lines_digest(keeper.frames, 0, first_play));
     EXPECT_EQ(figures["scenes"][1]["frames_sha256"], lines_digest(keeper.frames, first_play, frames));
 }
+
+INSTANTIATE_TEST_SUITE_P(HashThreads, FrameDigests, testing::Values("0", "1", "4"));
 
 TEST(RunStatistics, AStoppedRunHasNoFiguresAndStopsItsWorkers) {
     HeadlessPlatform platform;

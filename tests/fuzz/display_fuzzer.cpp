@@ -22,6 +22,7 @@
 
 #include "display/costs.hpp"
 #include "display/display.hpp"
+#include "display/drawing_log.hpp"
 #include "display/keyboard.hpp"
 #include "display/operations.hpp"
 #include "display/raster.hpp"
@@ -170,12 +171,16 @@ struct KeyModel {
 class Fuzzer {
 public:
     explicit Fuzzer(FuzzedDataProvider& data) : data_(data), display_(platform_) {
+        display_.log_drawing(&log_);
         vga::install_display(&display_);
         vga::set_graphics_mode();
         display_.begin_play("fuzz");
         before_ = display_.surface();
     }
-    ~Fuzzer() { vga::install_display(nullptr); }
+    ~Fuzzer() {
+        vga::install_display(nullptr);
+        display_.log_drawing(nullptr);
+    }
 
     void run() {
         for (int step = 0; step < 48 && data_.remaining_bytes() > 0; ++step) {
@@ -466,14 +471,28 @@ private:
             vga::end_program();
         } catch (const vga::ProgramExit& exit) {
             require(exit.status == 0, "end_program exits with status 0");
+            replay();
             return;
         }
         broken("end_program returned");
     }
 
+    // The drawing log, drawn again on a surface of its own, gives the screen.
+    void replay() {
+        display_.log_drawing(nullptr);
+        log_.close();
+        vga::Surface replica;
+        vga::TextCursor cursor;
+        while (const auto chunk = log_.next(0))
+            for (std::size_t i = 0; i < chunk->size; ++i) vga::draw_again(chunk->commands[i], *chunk, replica, cursor);
+        require(std::memcmp(replica.data(), display_.surface().data(), vga::screen_pixels) == 0,
+                "the drawing log draws the screen again");
+    }
+
     FuzzedDataProvider& data_;
     CountingPlatform platform_;
     vga::DisplaySession display_;
+    vga::DrawingLog log_{1};  // every drawing call of the run, read once at its end
     vga::Surface before_;
     KeyModel keys_;
 };

@@ -1,0 +1,48 @@
+#include "display/digest.hpp"
+
+#include <stdexcept>
+
+namespace vga {
+
+namespace {
+
+// SHA-256 as fetched once for the whole program: naming it by EVP_sha256()
+// at every use has OpenSSL look it up again under a lock that all hashing
+// threads share.
+const EVP_MD* sha256() {
+    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    if (!method) throw std::runtime_error("SHA-256 is not available");
+    return method;
+}
+
+}  // namespace
+
+std::string hex(const unsigned char* bytes, std::size_t size) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+DigestContext::DigestContext() : context_(EVP_MD_CTX_new()) {
+    if (!context_ || EVP_DigestInit_ex(context_, sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(context_);
+        throw std::runtime_error("SHA-256 is not available");
+    }
+}
+
+DigestContext::~DigestContext() { EVP_MD_CTX_free(context_); }
+
+Sha256 DigestContext::finish_bytes() {
+    Sha256 digest{};
+    unsigned size = 0;
+    EVP_DigestFinal_ex(context_, digest.data(), &size);
+    EVP_DigestInit_ex(context_, sha256(), nullptr);
+    return digest;
+}
+
+}  // namespace vga

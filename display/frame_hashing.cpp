@@ -1,0 +1,309 @@
+#include "display/frame_hashing.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace vga {
+
+// A copy of one frame, aligned for whole-line stores. Attributes are 0..15,
+// so two pixels fit in a byte: a packed copy writes half the bytes, which
+// is what the copying thread pays for; the worker unpacks it.
+struct alignas(64) Pixels {
+    std::array<std::uint8_t, screen_pixels> bytes;
+    bool packed = false;
+};
+
+namespace {
+
+// Copies a frame for a worker on another core to read. Streaming stores send
+// it to memory without first reading the lines it overwrites into this
+// core's cache, where they would push out the surface being drawn on.
+void copy_frame(Pixels& to, const std::uint8_t* from) {
+#if defined(__SSE2__)
+    static_assert(screen_pixels % 32 == 0);
+    auto* target = reinterpret_cast<__m128i*>(to.bytes.data());
+    const auto* source = reinterpret_cast<const __m128i*>(from);
+    const __m128i low_nibble = _mm_set1_epi16(0x000F);
+    __m128i seen = _mm_setzero_si128();
+    for (std::size_t i = 0; i < screen_pixels / 32; ++i) {
+        // Each 16-bit lane holds pixels p0 (low byte) and p1: the lane
+        // becomes p0 | p1 << 4, which packs back into one byte.
+        const __m128i a = _mm_loadu_si128(source + 2 * i);
+        const __m128i b = _mm_loadu_si128(source + 2 * i + 1);
+        seen = _mm_or_si128(seen, _mm_or_si128(a, b));
+        const __m128i pairs_a = _mm_or_si128(_mm_and_si128(a, low_nibble), _mm_srli_epi16(a, 4));
+        const __m128i pairs_b = _mm_or_si128(_mm_and_si128(b, low_nibble), _mm_srli_epi16(b, 4));
+        _mm_stream_si128(target + i, _mm_packus_epi16(pairs_a, pairs_b));
+    }
+    _mm_sfence();  // the copy is complete before the job is handed over
+    // A byte above 15 would not survive packing: copy such a frame whole.
+    const bool fits =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(seen, _mm_set1_epi8(-16)), _mm_setzero_si128())) == 0xFFFF;
+    to.packed = fits;
+    if (fits) return;
+#endif
+    std::memcpy(to.bytes.data(), from, screen_pixels);
+    to.packed = false;
+}
+
+// The frame's bytes: the copy itself, or `room` holding it unpacked.
+const std::uint8_t* frame_bytes(const Pixels& copy, std::array<std::uint8_t, screen_pixels>& room) {
+    if (!copy.packed) return copy.bytes.data();
+#if defined(__SSE2__)
+    const auto* source = reinterpret_cast<const __m128i*>(copy.bytes.data());
+    auto* target = reinterpret_cast<__m128i*>(room.data());
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+    for (std::size_t i = 0; i < screen_pixels / 32; ++i) {
+        const __m128i pairs = _mm_load_si128(source + i);
+        const __m128i first = _mm_and_si128(pairs, low_nibbles);
+        const __m128i second = _mm_and_si128(_mm_srli_epi16(pairs, 4), low_nibbles);
+        _mm_storeu_si128(target + 2 * i, _mm_unpacklo_epi8(first, second));
+        _mm_storeu_si128(target + 2 * i + 1, _mm_unpackhi_epi8(first, second));
+    }
+    return room.data();
+#endif
+    for (std::size_t i = 0; i < screen_pixels / 2; ++i) {
+        room[2 * i] = copy.bytes[i] & 0x0F;
+        room[2 * i + 1] = static_cast<std::uint8_t>(copy.bytes[i] >> 4);
+    }
+    return room.data();
+}
+
+// Whether two copies hold the same frame.
+bool same_frame(const Pixels& a, const Pixels& b) {
+    if (a.packed != b.packed) return false;  // packed or not by content: frames of both kinds differ
+    const std::size_t size = a.packed ? screen_pixels / 2 : screen_pixels;
+    return std::memcmp(a.bytes.data(), b.bytes.data(), size) == 0;
+}
+
+// The threads beside the one that plays the demo: one or two that replay its
+// drawing and copy the frames, and the workers that hash them, together as
+// many as the other cores. VGADEMO_HASH_THREADS=N sets how many workers; 0
+// copies and hashes on the playing thread, with no thread beside it, which
+// is what an emulator wants: qemu-user runs the threads' atomic operations
+// one thread at a time, and a run that hands every frame over takes ten
+// times as long there.
+struct HashingThreads {
+    unsigned workers;
+    unsigned replayers;
+};
+
+HashingThreads hashing_threads() {
+    // A second replayer halves the copying where a scene presents a new
+    // frame every few microseconds; it pays where four workers or more
+    // hash what it copies.
+    if (const char* asked = std::getenv("VGADEMO_HASH_THREADS"); asked && *asked) {
+        char* end = nullptr;
+        const unsigned long count = std::strtoul(asked, &end, 10);
+        if (*end == '\0') {
+            const auto workers = static_cast<unsigned>(std::min(count, 16ul));
+            return {workers, workers == 0 ? 0u : workers >= 4 ? 2u : 1u};
+        }
+    }
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const unsigned replayers = cores >= 8 ? 2 : 1;
+    return {std::clamp(cores > replayers + 1 ? cores - replayers - 1 : 1u, 1u, 16u), replayers};
+}
+
+// Waking a worker is a system call, dearer than copying a frame: a few jobs
+// wait for one wake-up, and a worker once woken takes jobs until none is left.
+constexpr std::size_t jobs_per_wake = 3;
+
+using Unpacked = std::array<std::uint8_t, screen_pixels>;
+
+}  // namespace
+
+FrameHashing::FrameHashing(DisplaySession& display) : display_(display) {
+    const auto [workers, replaying] = hashing_threads();
+    buffer_limit_ = 2 * workers + 2;
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+    if (workers == 0) {
+        room_ = std::make_unique<Unpacked>();
+        digest_ = std::make_unique<DigestContext>();
+        return;
+    }
+    log_ = std::make_unique<DrawingLog>(replaying);
+    for (unsigned reader = 0; reader < replaying; ++reader) {
+        // Each replica starts as the display is now and follows its drawing.
+        auto& replayer = *replayers_.emplace_back(std::make_unique<Replayer>());
+        replayer.reader = reader;
+        replayer.surface = display.surface();
+        replayer.cursor = display.cursor();
+    }
+    for (auto& replayer : replayers_) replayer->thread = std::thread([this, &own = *replayer] { replay(own); });
+    display_.log_drawing(log_.get());
+}
+
+FrameHashing::~FrameHashing() {
+    if (log_) {
+        display_.log_drawing(nullptr);
+        {
+            const std::lock_guard lock(mutex_);
+            replay_stopping_ = true;
+        }
+        buffer_free_.notify_all();
+        log_->stop();
+        for (auto& replayer : replayers_)
+            if (replayer->thread.joinable()) replayer->thread.join();
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    job_ready_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    last_.reset();  // back to the pool while the pool is still there
+}
+
+void FrameHashing::add(const Surface& surface) {
+    if (!repeated_.empty() && surface.version() == last_version_) {
+        repeated_.push_back(true);
+        return;
+    }
+    repeated_.push_back(false);
+    last_version_ = surface.version();
+    const std::size_t copy = copies_++;
+    if (log_) {
+        log_->present();
+        return;
+    }
+    copy_and_submit(surface, copy, last_);
+}
+
+// The frame on `surface` copied, after `last`, and hashed: by a worker, or
+// here when there are none.
+void FrameHashing::copy_and_submit(const Surface& surface, std::size_t copy, std::shared_ptr<const Pixels>& last) {
+    std::shared_ptr<Pixels> pixels = take_buffer();
+    if (!pixels) return;  // stopping
+    copy_frame(*pixels, surface.data());
+    Job job{copy, pixels, std::move(last)};
+    last = std::move(pixels);
+    if (workers_.empty()) {
+        results_.push_back(hash(job, *room_, *digest_));
+        return;
+    }
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        ++pending_;
+        wake = jobs_.size() >= jobs_per_wake;
+    }
+    if (wake) job_ready_.notify_one();
+}
+
+// Draws the log again on the replayer's surface, and copies the frames of
+// its turns: runs of a few presents, so that most frames are compared with
+// the frame before.
+void FrameHashing::replay(Replayer& replayer) {
+    constexpr std::size_t presents_per_turn = 4;
+    const std::size_t replaying = replayers_.size();
+    std::size_t present = 0;
+    std::shared_ptr<const Pixels> last;
+    while (const std::shared_ptr<const DrawingChunk> chunk = log_->next(replayer.reader)) {
+        for (std::size_t i = 0; i < chunk->size; ++i) {
+            const DrawingCommand& command = chunk->commands[i];
+            if (command.kind != DrawingCommand::Kind::present) {
+                draw_again(command, *chunk, replayer.surface, replayer.cursor);
+                continue;
+            }
+            const std::size_t copy = present++;
+            if (copy / presents_per_turn % replaying != replayer.reader) continue;
+            if (replaying > 1 && copy % presents_per_turn == 0) last.reset();  // the frame before was another's
+            copy_and_submit(replayer.surface, copy, last);
+        }
+    }
+}
+
+std::vector<std::string> FrameHashing::digests() {
+    if (log_) {
+        display_.log_drawing(nullptr);
+        log_->close();
+        for (auto& replayer : replayers_) replayer->thread.join();
+    }
+    job_ready_.notify_all();  // the jobs still waiting for a wake-up
+    std::unique_lock lock(mutex_);
+    all_done_.wait(lock, [this] { return pending_ == 0; });
+
+    std::vector<Result> copied(copies_);
+    for (const Result& result : results_) copied[result.copy] = result;
+    for (std::size_t copy = 1; copy < copied.size(); ++copy)
+        if (copied[copy].same_as_previous) copied[copy].digest = copied[copy - 1].digest;
+    std::vector<std::string> in_order;
+    in_order.reserve(repeated_.size());
+    std::size_t copy = 0;
+    for (const bool repeated : repeated_)
+        in_order.push_back(repeated ? in_order.back() : hex(copied[copy++].digest));
+    return in_order;
+}
+
+// A copy buffer from the pool; waits while all of them are in use, so a run
+// that plays faster than its frames hash holds a bounded memory. Gives none
+// once the replay is stopping.
+std::shared_ptr<Pixels> FrameHashing::take_buffer() {
+    std::unique_lock lock(mutex_);
+    if (free_.empty() && buffers_ >= buffer_limit_) {
+        // Every buffer is in a job: none may wait for a wake-up now.
+        lock.unlock();
+        job_ready_.notify_all();
+        lock.lock();
+    }
+    buffer_free_.wait(lock, [this] { return !free_.empty() || buffers_ < buffer_limit_ || replay_stopping_; });
+    if (replay_stopping_) return nullptr;
+    Pixels* buffer;
+    if (!free_.empty()) {
+        buffer = free_.back().release();
+        free_.pop_back();
+    } else {
+        buffer = new Pixels;
+        ++buffers_;
+    }
+    return {buffer, [this](Pixels* returned) { give_back(returned); }};
+}
+
+void FrameHashing::give_back(Pixels* buffer) {
+    {
+        const std::lock_guard lock(mutex_);
+        free_.emplace_back(buffer);
+    }
+    buffer_free_.notify_one();
+}
+
+// The job's digest, or the mark that its frame equals the one before.
+FrameHashing::Result FrameHashing::hash(const Job& job, Unpacked& unpacked, DigestContext& digest) {
+    if (job.previous && same_frame(*job.previous, *job.pixels)) return {job.copy, true, {}};
+    digest.add(frame_bytes(*job.pixels, unpacked), screen_pixels);
+    return {job.copy, false, digest.finish_bytes()};
+}
+
+void FrameHashing::work() {
+    auto room = std::make_unique<Unpacked>();
+    DigestContext digest;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            job_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        const Result result = hash(job, *room, digest);
+        job = {};  // the buffers go back to the pool before the frame counts as done
+        bool last = false;
+        {
+            const std::lock_guard lock(mutex_);
+            results_.push_back(result);
+            last = --pending_ == 0;
+        }
+        if (last) all_done_.notify_all();
+    }
+}
+
+}  // namespace vga
