@@ -33,5 +33,6 @@ if ! build-fuzz/tests/fuzz/display_fuzzer "${options[@]}" build-fuzz/corpus test
   echo "fuzz: a finding; the input is in build-fuzz/findings/, the log in build-fuzz/fuzz.log" >&2
   exit 1
 fi
-grep -a -E "stat::number_of_executed_units|stat::new_units_added" build-fuzz/fuzz.log | sed 's/^/fuzz: /'
+# Several jobs (-fork) end without these totals: their absence is no finding.
+grep -a -E "stat::number_of_executed_units|stat::new_units_added" build-fuzz/fuzz.log | sed 's/^/fuzz: /' || true
 echo "fuzz: no finding"
