@@ -1,5 +1,6 @@
 #include "display/drawing_log.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vga {
@@ -31,6 +32,14 @@ void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surfac
     }
 }
 
+bool covers_screen(const DrawingCommand& command) {
+    if (command.kind == DrawingCommand::Kind::fill) return true;
+    // A box's corners come in either order and are clamped to the screen.
+    return command.kind == DrawingCommand::Kind::box && std::min(command.x1, command.x2) <= 0 &&
+           std::max(command.x1, command.x2) >= screen_width - 1 && std::min(command.y1, command.y2) <= 0 &&
+           std::max(command.y1, command.y2) >= screen_height - 1;
+}
+
 DrawingLog::DrawingLog(std::size_t readers) : unread_(readers) { writing_ = fresh_chunk(); }
 
 void DrawingLog::text(const TextCursor& before, std::string_view text) {
@@ -57,8 +66,11 @@ void DrawingLog::hand_over() {
         writing_->text.clear();
         return;
     }
+    // The commands of a line begun but not filled.
+    const std::size_t begun = written_ % commands_per_line;
+    std::copy_n(line_.begin(), begun, &writing_->commands[written_ - begun]);
 #if defined(__SSE2__)
-    _mm_sfence();  // the streamed commands are in memory before a reader can see the chunk
+    _mm_sfence();  // the streamed lines are in memory before a reader can see the chunk
 #endif
     writing_->size = written_;
     written_ = 0;

@@ -5,6 +5,7 @@
 // copying a single one.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstddef>
@@ -38,16 +39,22 @@ struct alignas(16) DrawingCommand {
     std::uint32_t text_at;  // where a text's length and bytes begin in the chunk's text
 };
 static_assert(sizeof(DrawingCommand) == 16);
+static_assert(alignof(DrawingCommand) == 16);
 
 struct DrawingChunk {
     static constexpr std::size_t capacity = 4096;  // 64 KB of commands
-    std::array<DrawingCommand, capacity> commands;
+    alignas(64) std::array<DrawingCommand, capacity> commands;
     std::size_t size = 0;
     std::string text;  // each printed text as its length (4 bytes) and its bytes
 };
 
 // Draws one command other than a present on `surface`, as the session drew it.
 void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surface& surface, TextCursor& cursor);
+
+// Whether `command` sets every pixel and the cursor alike whatever came
+// before (a fill, or a box over the whole screen): nothing drawn before it
+// shows after it.
+bool covers_screen(const DrawingCommand& command);
 
 // Read by `readers` threads, each of which sees every chunk in order.
 class DrawingLog {
@@ -95,21 +102,23 @@ private:
                 static_cast<std::int16_t>(second.y),
                 0};
     }
+    // Commands gather a cache line at a time here, and each whole line goes
+    // straight to memory, past this core's cache: the readers, on other
+    // cores, find it there, and the next chunk this thread fills needs no
+    // cache line back from them first.
     void add(const DrawingCommand& command) {
-        store(writing_->commands[written_], command);
-        if (++written_ == DrawingChunk::capacity) [[unlikely]]
-            hand_over();
+        line_[written_ % commands_per_line] = command;
+        if (++written_ % commands_per_line == 0) stream_line();
     }
-    // Commands go straight to memory, past this core's cache: the readers,
-    // on other cores, find them there, and the next chunk this thread fills
-    // needs no cache line back from them first.
-    static void store(DrawingCommand& to, const DrawingCommand& command);
+    static constexpr std::size_t commands_per_line = 4;
+    void stream_line();
     void hand_over();
     std::unique_ptr<DrawingChunk> fresh_chunk();  // called with the lock held
     void recycle(DrawingChunk* chunk);
 
     std::unique_ptr<DrawingChunk> writing_;
     std::size_t written_ = 0;
+    alignas(64) std::array<DrawingCommand, commands_per_line> line_{};
     alignas(64) std::mutex mutex_;  // on a line of its own, away from what the writer touches per command
     std::condition_variable readable_;
     std::condition_variable writable_;
@@ -119,12 +128,16 @@ private:
     bool stopped_ = false;
 };
 
-inline void DrawingLog::store(DrawingCommand& to, const DrawingCommand& command) {
+inline void DrawingLog::stream_line() {
+    DrawingCommand* to = &writing_->commands[written_ - commands_per_line];
 #if defined(__SSE2__)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(&to), _mm_load_si128(reinterpret_cast<const __m128i*>(&command)));
+    for (std::size_t i = 0; i < commands_per_line; ++i)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_load_si128(reinterpret_cast<const __m128i*>(&line_[i])));
 #else
-    to = command;
+    std::copy(line_.begin(), line_.end(), to);
 #endif
+    if (written_ == DrawingChunk::capacity) [[unlikely]]
+        hand_over();
 }
 
 }  // namespace vga

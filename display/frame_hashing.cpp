@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 namespace vga {
 
@@ -52,27 +53,41 @@ void copy_frame(Pixels& to, const std::uint8_t* from) {
     to.packed = false;
 }
 
-// The frame's bytes: the copy itself, or `room` holding it unpacked.
-const std::uint8_t* frame_bytes(const Pixels& copy, std::array<std::uint8_t, screen_pixels>& room) {
-    if (!copy.packed) return copy.bytes.data();
+// Packed pixels unpacked, `count` of them (a multiple of 32).
+void unpack(const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
 #if defined(__SSE2__)
-    const auto* source = reinterpret_cast<const __m128i*>(copy.bytes.data());
-    auto* target = reinterpret_cast<__m128i*>(room.data());
+    const auto* source = reinterpret_cast<const __m128i*>(from);
+    auto* target = reinterpret_cast<__m128i*>(to);
     const __m128i low_nibbles = _mm_set1_epi8(0x0F);
-    for (std::size_t i = 0; i < screen_pixels / 32; ++i) {
+    for (std::size_t i = 0; i < count / 32; ++i) {
         const __m128i pairs = _mm_load_si128(source + i);
         const __m128i first = _mm_and_si128(pairs, low_nibbles);
         const __m128i second = _mm_and_si128(_mm_srli_epi16(pairs, 4), low_nibbles);
         _mm_storeu_si128(target + 2 * i, _mm_unpacklo_epi8(first, second));
         _mm_storeu_si128(target + 2 * i + 1, _mm_unpackhi_epi8(first, second));
     }
-    return room.data();
-#endif
-    for (std::size_t i = 0; i < screen_pixels / 2; ++i) {
-        room[2 * i] = copy.bytes[i] & 0x0F;
-        room[2 * i + 1] = static_cast<std::uint8_t>(copy.bytes[i] >> 4);
+#else
+    for (std::size_t i = 0; i < count / 2; ++i) {
+        to[2 * i] = from[i] & 0x0F;
+        to[2 * i + 1] = static_cast<std::uint8_t>(from[i] >> 4);
     }
-    return room.data();
+#endif
+}
+
+// Adds the frame's bytes to `digest`. A packed copy is unpacked a piece at a
+// time into `room`, small enough to stay in the core's first cache while it
+// is hashed: a whole unpacked frame would overflow the second, and what it
+// pushed out would push the playing thread's data out of the shared cache.
+void add_frame(DigestContext& digest, const Pixels& copy, UnpackRoom& room) {
+    if (!copy.packed) {
+        digest.add(copy.bytes.data(), screen_pixels);
+        return;
+    }
+    static_assert(screen_pixels % unpack_piece == 0 && unpack_piece % 64 == 0);
+    for (std::size_t start = 0; start < screen_pixels; start += unpack_piece) {
+        unpack(copy.bytes.data() + start / 2, room.data(), unpack_piece);
+        digest.add(room.data(), unpack_piece);
+    }
 }
 
 // Whether two copies hold the same frame.
@@ -115,7 +130,6 @@ HashingThreads hashing_threads() {
 // wait for one wake-up, and a worker once woken takes jobs until none is left.
 constexpr std::size_t jobs_per_wake = 3;
 
-using Unpacked = std::array<std::uint8_t, screen_pixels>;
 
 }  // namespace
 
@@ -124,7 +138,7 @@ FrameHashing::FrameHashing(DisplaySession& display) : display_(display) {
     buffer_limit_ = 2 * workers + 2;
     for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
     if (workers == 0) {
-        room_ = std::make_unique<Unpacked>();
+        room_ = std::make_unique<UnpackRoom>();
         digest_ = std::make_unique<DigestContext>();
         return;
     }
@@ -200,21 +214,41 @@ void FrameHashing::copy_and_submit(const Surface& surface, std::size_t copy, std
 
 // Draws the log again on the replayer's surface, and copies the frames of
 // its turns: runs of a few presents, so that most frames are compared with
-// the frame before.
+// the frame before. A command hidden before the replayer's next frame (by a
+// cleared screen, say) is not drawn at all: the other replayers copy the
+// frames it showed in.
 void FrameHashing::replay(Replayer& replayer) {
     constexpr std::size_t presents_per_turn = 4;
     const std::size_t replaying = replayers_.size();
+    const auto mine = [&](std::size_t copy) { return copy / presents_per_turn % replaying == replayer.reader; };
     std::size_t present = 0;
     std::shared_ptr<const Pixels> last;
+    std::vector<bool> shown(DrawingChunk::capacity);
     while (const std::shared_ptr<const DrawingChunk> chunk = log_->next(replayer.reader)) {
-        for (std::size_t i = 0; i < chunk->size; ++i) {
-            const DrawingCommand& command = chunk->commands[i];
-            if (command.kind != DrawingCommand::Kind::present) {
-                draw_again(command, *chunk, replayer.surface, replayer.cursor);
+        const auto commands = std::span(chunk->commands).first(chunk->size);
+        // From the end back: a command shows when one of this replayer's
+        // frames, or the next chunk, comes before anything covers it.
+        std::size_t copy = present + static_cast<std::size_t>(std::count_if(
+                                         commands.begin(), commands.end(), [](const DrawingCommand& command) {
+                                             return command.kind == DrawingCommand::Kind::present;
+                                         }));
+        bool seen = true;
+        for (std::size_t i = commands.size(); i-- > 0;) {
+            if (commands[i].kind == DrawingCommand::Kind::present) {
+                if (mine(--copy)) seen = true;
                 continue;
             }
-            const std::size_t copy = present++;
-            if (copy / presents_per_turn % replaying != replayer.reader) continue;
+            shown[i] = seen;
+            if (covers_screen(commands[i])) seen = false;
+        }
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const DrawingCommand& command = commands[i];
+            if (command.kind != DrawingCommand::Kind::present) {
+                if (shown[i]) draw_again(command, *chunk, replayer.surface, replayer.cursor);
+                continue;
+            }
+            copy = present++;
+            if (!mine(copy)) continue;
             if (replaying > 1 && copy % presents_per_turn == 0) last.reset();  // the frame before was another's
             copy_and_submit(replayer.surface, copy, last);
         }
@@ -276,14 +310,14 @@ void FrameHashing::give_back(Pixels* buffer) {
 }
 
 // The job's digest, or the mark that its frame equals the one before.
-FrameHashing::Result FrameHashing::hash(const Job& job, Unpacked& unpacked, DigestContext& digest) {
+FrameHashing::Result FrameHashing::hash(const Job& job, UnpackRoom& room, DigestContext& digest) {
     if (job.previous && same_frame(*job.previous, *job.pixels)) return {job.copy, true, {}};
-    digest.add(frame_bytes(*job.pixels, unpacked), screen_pixels);
+    add_frame(digest, *job.pixels, room);
     return {job.copy, false, digest.finish_bytes()};
 }
 
 void FrameHashing::work() {
-    auto room = std::make_unique<Unpacked>();
+    auto room = std::make_unique<UnpackRoom>();
     DigestContext digest;
     for (;;) {
         Job job;

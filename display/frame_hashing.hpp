@@ -21,6 +21,10 @@ namespace vga {
 
 struct Pixels;
 
+// Where a worker unpacks a packed frame, a piece at a time.
+inline constexpr std::size_t unpack_piece = 10240;
+using UnpackRoom = std::array<std::uint8_t, unpack_piece>;
+
 // A frame whose surface version did not change since the frame before is
 // that frame again and costs nothing. Every other frame is drawn again from
 // the session's drawing log by a replaying thread, which copies it and hands
@@ -69,7 +73,7 @@ private:
     void work();
     std::shared_ptr<Pixels> take_buffer();
     void give_back(Pixels* buffer);
-    static Result hash(const Job& job, std::array<std::uint8_t, screen_pixels>& unpacked, DigestContext& digest);
+    static Result hash(const Job& job, UnpackRoom& room, DigestContext& digest);
 
     DisplaySession& display_;
 
@@ -80,7 +84,7 @@ private:
     std::size_t copies_ = 0;
     // With no workers: the last frame copied, and where it is unpacked and hashed.
     std::shared_ptr<const Pixels> last_;
-    std::unique_ptr<std::array<std::uint8_t, screen_pixels>> room_;
+    std::unique_ptr<UnpackRoom> room_;
     std::unique_ptr<DigestContext> digest_;
 
     // The replaying threads, with the log they read.

@@ -98,8 +98,15 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
             const int colour = 1 + step % 15;
             switch (step % 6) {
             case 0: display.draw_line(x, -20, 700 - x, 479, colour); break;
-            case 1: display.fill_box(x, 400, x + 90, 520, colour); break;
-            case 2: break;
+            case 1:
+                // Clipped at the bottom, or the screen's whole height.
+                display.fill_box(x, step % 4 == 1 ? 400 : -5, x + 90, 520, colour);
+                break;
+            case 2:
+                // Now and then a box over the whole screen, which hides all
+                // drawn before it; otherwise nothing.
+                if (step % 4 == 0) display.fill_box(-10, 500, 650, -30, colour);
+                break;
             case 3: display.draw_circle(x, 240, static_cast<float>(step), colour); break;
             case 4: display.print_text(step % 4 == 0 ? "a line long enough to wrap past the end of the row" : "x"); break;
             case 5:
