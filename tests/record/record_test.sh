@@ -2,8 +2,7 @@
 # Records through the built vgademo and checks the files with decoders other
 # than the writer's (ffprobe, ffmpeg, Pillow), then the failures: each must
 # leave no partial file behind.
-#   record_test.sh VGADEMO   (RECORD_FULL_PATH=1: the full path too;
-#                             RECORD_ONLY_FAILURES=1: only the failures)
+#   record_test.sh VGADEMO   (RECORD_ONLY_FAILURES=1: only the failures)
 set -uo pipefail
 vgademo=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -95,12 +94,12 @@ print(f"banner.gif: {frames} frames, {total} ms; first picture {'equals' if firs
 sys.exit(0 if ok else 1)
 PY
 
-if [ "${RECORD_FULL_PATH:-0}" = 1 ]; then
-  echo "== the full path"
-  "$vgademo" --headless --stats-json full.json || fail "headless run"
-  "$vgademo" --record full.mp4 || fail "recording full.mp4"
-  $check probe full.mp4 "$(figure full.json presents)" "$(figure full.json virtual_ns)" || fail "full.mp4"
-fi
+echo "== the full path"
+# Its frame count, rate and length do not depend on the scale: the smallest
+# picture encodes fastest.
+"$vgademo" --headless --stats-json full.json || fail "headless run"
+"$vgademo" --record full.mp4 --record-scale 1 || fail "recording full.mp4"
+$check probe full.mp4 "$(figure full.json presents)" "$(figure full.json virtual_ns)" || fail "full.mp4"
 
 fi
 
