@@ -132,7 +132,8 @@ inline void DrawingLog::stream_line() {
     DrawingCommand* to = &writing_->commands[written_ - commands_per_line];
 #if defined(__SSE2__)
     for (std::size_t i = 0; i < commands_per_line; ++i)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_load_si128(reinterpret_cast<const __m128i*>(&line_[i])));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(&line_[i])));
 #else
     std::copy(line_.begin(), line_.end(), to);
 #endif

@@ -130,7 +130,6 @@ HashingThreads hashing_threads() {
 // wait for one wake-up, and a worker once woken takes jobs until none is left.
 constexpr std::size_t jobs_per_wake = 3;
 
-
 }  // namespace
 
 FrameHashing::FrameHashing(DisplaySession& display) : display_(display) {
@@ -272,8 +271,7 @@ std::vector<std::string> FrameHashing::digests() {
     std::vector<std::string> in_order;
     in_order.reserve(repeated_.size());
     std::size_t copy = 0;
-    for (const bool repeated : repeated_)
-        in_order.push_back(repeated ? in_order.back() : hex(copied[copy++].digest));
+    for (const bool repeated : repeated_) in_order.push_back(repeated ? in_order.back() : hex(copied[copy++].digest));
     return in_order;
 }
 

@@ -16,13 +16,9 @@ void DisplaySession::schedule_key(ScheduledKey key) {
     scheduled_keys_.push_back(std::move(key));
 }
 
-void DisplaySession::clock_past_range() {
-    throw FatalError(overflow, "the virtual clock would run past its range");
-}
+void DisplaySession::clock_past_range() { throw FatalError(overflow, "the virtual clock would run past its range"); }
 
-void DisplaySession::log_line(Point from, Point to, std::uint8_t attribute) {
-    drawing_log_->line(from, to, attribute);
-}
+void DisplaySession::log_line(Point from, Point to, std::uint8_t attribute) { drawing_log_->line(from, to, attribute); }
 
 void DisplaySession::present_due_frames() {
     while (clock_.present_due()) {

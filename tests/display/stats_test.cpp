@@ -97,22 +97,24 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
             const float x = static_cast<float>(step % 7 == 0 ? 0 : step * 4);
             const int colour = 1 + step % 15;
             switch (step % 6) {
-            case 0: display.draw_line(x, -20, 700 - x, 479, colour); break;
-            case 1:
-                // Clipped at the bottom, or the screen's whole height.
-                display.fill_box(x, step % 4 == 1 ? 400 : -5, x + 90, 520, colour);
-                break;
-            case 2:
-                // Now and then a box over the whole screen, which hides all
-                // drawn before it; otherwise nothing.
-                if (step % 4 == 0) display.fill_box(-10, 500, 650, -30, colour);
-                break;
-            case 3: display.draw_circle(x, 240, static_cast<float>(step), colour); break;
-            case 4: display.print_text(step % 4 == 0 ? "a line long enough to wrap past the end of the row" : "x"); break;
-            case 5:
-                if (step % 25 == 5) display.clear_screen();
-                display.draw_line(x, 0, x, 479, colour);
-                break;
+                case 0: display.draw_line(x, -20, 700 - x, 479, colour); break;
+                case 1:
+                    // Clipped at the bottom, or the screen's whole height.
+                    display.fill_box(x, step % 4 == 1 ? 400 : -5, x + 90, 520, colour);
+                    break;
+                case 2:
+                    // Now and then a box over the whole screen, which hides all
+                    // drawn before it; otherwise nothing.
+                    if (step % 4 == 0) display.fill_box(-10, 500, 650, -30, colour);
+                    break;
+                case 3: display.draw_circle(x, 240, static_cast<float>(step), colour); break;
+                case 4:
+                    display.print_text(step % 4 == 0 ? "a line long enough to wrap past the end of the row" : "x");
+                    break;
+                case 5:
+                    if (step % 25 == 5) display.clear_screen();
+                    display.draw_line(x, 0, x, 479, colour);
+                    break;
             }
             display.count_delay_passes(17'000);
         }
