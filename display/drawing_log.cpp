@@ -5,12 +5,9 @@
 
 namespace vga {
 
-void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surface& surface, TextCursor& cursor) {
+void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surface& surface) {
     switch (command.kind) {
-        case DrawingCommand::Kind::fill:
-            surface.fill(command.attribute);
-            cursor = {};
-            return;
+        case DrawingCommand::Kind::fill: surface.fill(command.attribute); return;
         case DrawingCommand::Kind::line:
             rasterise_line(surface, {command.x1, command.y1}, {command.x2, command.y2}, command.attribute);
             return;
@@ -21,7 +18,7 @@ void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surfac
             rasterise_circle(surface, {command.x1, command.y1}, command.x2, command.attribute);
             return;
         case DrawingCommand::Kind::text: {
-            cursor = {command.x1, command.y1};
+            TextCursor cursor{command.x1, command.y1};
             std::uint32_t length = 0;
             std::memcpy(&length, chunk.text.data() + command.text_at, sizeof length);
             print_at_cursor(surface, cursor,

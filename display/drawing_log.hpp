@@ -48,12 +48,13 @@ struct DrawingChunk {
     std::string text;  // each printed text as its length (4 bytes) and its bytes
 };
 
-// Draws one command other than a present on `surface`, as the session drew it.
-void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surface& surface, TextCursor& cursor);
+// Draws one command other than a present on `surface`, as the session drew
+// it. A text carries the cursor it starts from, so no cursor is kept between
+// commands.
+void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surface& surface);
 
-// Whether `command` sets every pixel and the cursor alike whatever came
-// before (a fill, or a box over the whole screen): nothing drawn before it
-// shows after it.
+// Whether `command` sets every pixel whatever came before (a fill, or a box
+// over the whole screen): nothing drawn before it shows after it.
 bool covers_screen(const DrawingCommand& command);
 
 // Read by `readers` threads, each of which sees every chunk in order.

@@ -147,7 +147,6 @@ FrameHashing::FrameHashing(DisplaySession& display) : display_(display) {
         auto& replayer = *replayers_.emplace_back(std::make_unique<Replayer>());
         replayer.reader = reader;
         replayer.surface = display.surface();
-        replayer.cursor = display.cursor();
     }
     for (auto& replayer : replayers_) replayer->thread = std::thread([this, &own = *replayer] { replay(own); });
     display_.log_drawing(log_.get());
@@ -243,7 +242,7 @@ void FrameHashing::replay(Replayer& replayer) {
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const DrawingCommand& command = commands[i];
             if (command.kind != DrawingCommand::Kind::present) {
-                if (shown[i]) draw_again(command, *chunk, replayer.surface, replayer.cursor);
+                if (shown[i]) draw_again(command, *chunk, replayer.surface);
                 continue;
             }
             copy = present++;

@@ -64,7 +64,6 @@ private:
     struct Replayer {
         std::size_t reader = 0;  // its place among the log's readers
         Surface surface;
-        TextCursor cursor;
         std::thread thread;
     };
 

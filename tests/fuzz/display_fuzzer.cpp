@@ -482,9 +482,8 @@ private:
         display_.log_drawing(nullptr);
         log_.close();
         vga::Surface replica;
-        vga::TextCursor cursor;
         while (const auto chunk = log_.next(0))
-            for (std::size_t i = 0; i < chunk->size; ++i) vga::draw_again(chunk->commands[i], *chunk, replica, cursor);
+            for (std::size_t i = 0; i < chunk->size; ++i) vga::draw_again(chunk->commands[i], *chunk, replica);
         require(std::memcmp(replica.data(), display_.surface().data(), vga::screen_pixels) == 0,
                 "the drawing log draws the screen again");
     }
