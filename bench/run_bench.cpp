@@ -9,7 +9,7 @@
 
 #include "display/display.hpp"
 #include "display/session.hpp"
-#include "display/stats.hpp"
+#include "figures/figures.hpp"
 #include "host/headless_platform.hpp"
 #include "sequencer/sequence.hpp"
 

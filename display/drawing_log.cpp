@@ -37,7 +37,7 @@ bool covers_screen(const DrawingCommand& command) {
            std::max(command.y1, command.y2) >= screen_height - 1;
 }
 
-DrawingLog::DrawingLog(std::size_t readers) : unread_(readers) { writing_ = fresh_chunk(); }
+DrawingLog::DrawingLog(ChunkSink& sink) : sink_(sink), writing_(std::make_unique<DrawingChunk>()) {}
 
 void DrawingLog::text(const TextCursor& before, std::string_view text) {
     std::string& texts = writing_->text;
@@ -50,19 +50,6 @@ void DrawingLog::text(const TextCursor& before, std::string_view text) {
 }
 
 void DrawingLog::hand_over() {
-    std::unique_lock lock(mutex_);
-    const auto readable = [this] {
-        for (const auto& queue : unread_)
-            if (queue.size() >= chunks_unread) return false;
-        return true;
-    };
-    writable_.wait(lock, [&] { return readable() || stopped_; });
-    if (stopped_) {
-        // Nobody reads any more: the commands go nowhere.
-        written_ = 0;
-        writing_->text.clear();
-        return;
-    }
     // The commands of a line begun but not filled.
     const std::size_t begun = written_ % commands_per_line;
     std::copy_n(line_.begin(), begun, &writing_->commands[written_ - begun]);
@@ -71,65 +58,12 @@ void DrawingLog::hand_over() {
 #endif
     writing_->size = written_;
     written_ = 0;
-    const std::shared_ptr<const DrawingChunk> chunk(writing_.release(), [this](DrawingChunk* read) { recycle(read); });
-    for (auto& queue : unread_) queue.push_back(chunk);
-    writing_ = fresh_chunk();
-    lock.unlock();
-    readable_.notify_all();
-}
-
-std::unique_ptr<DrawingChunk> DrawingLog::fresh_chunk() {
-    std::unique_ptr<DrawingChunk> chunk;
-    if (spare_.empty()) {
-        chunk = std::make_unique<DrawingChunk>();
-    } else {
-        chunk = std::move(spare_.back());
-        spare_.pop_back();
-    }
-    return chunk;
-}
-
-void DrawingLog::recycle(DrawingChunk* chunk) {
-    chunk->size = 0;
-    chunk->text.clear();
-    const std::lock_guard lock(mutex_);
-    spare_.emplace_back(chunk);
+    writing_ = sink_.hand_over(std::move(writing_));
 }
 
 void DrawingLog::close() {
     if (written_ != 0) hand_over();
-    {
-        const std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
-    readable_.notify_all();
+    sink_.close();
 }
-
-std::shared_ptr<const DrawingChunk> DrawingLog::next(std::size_t reader) {
-    std::unique_lock lock(mutex_);
-    auto& queue = unread_[reader];
-    readable_.wait(lock, [&] { return !queue.empty() || closed_ || stopped_; });
-    if (stopped_ || queue.empty()) return nullptr;
-    std::shared_ptr<const DrawingChunk> chunk = std::move(queue.front());
-    queue.pop_front();
-    lock.unlock();
-    writable_.notify_one();
-    return chunk;
-}
-
-void DrawingLog::stop() {
-    std::vector<std::deque<std::shared_ptr<const DrawingChunk>>> dropped(unread_.size());
-    {
-        const std::lock_guard lock(mutex_);
-        stopped_ = true;
-        for (std::size_t reader = 0; reader < unread_.size(); ++reader) dropped[reader].swap(unread_[reader]);
-    }
-    readable_.notify_all();
-    writable_.notify_all();
-    // Out of the lock: each chunk let go of goes back through recycle().
-    dropped.clear();
-}
-
-DrawingLog::~DrawingLog() { stop(); }
 
 }  // namespace vga

@@ -1,21 +1,18 @@
 // Every change to the surface as a command, in order, with the present
-// points between them: the playing thread writes the log, and other threads
-// draw the same commands again on surfaces of their own, through the same
-// raster and text code, so they have every frame without the playing thread
-// copying a single one.
+// points between them: the session writes the log, a chunk of commands at a
+// time, and whoever takes the chunks (threads that hash the frames, say) draws
+// the same commands again on surfaces of their own, through the same raster
+// and text code, so they have every frame without the playing thread copying
+// a single one.
 #pragma once
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -57,15 +54,25 @@ void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surfac
 // over the whole screen): nothing drawn before it shows after it.
 bool covers_screen(const DrawingCommand& command);
 
-// Read by `readers` threads, each of which sees every chunk in order.
+// Where the log's full chunks go.
+class ChunkSink {
+public:
+    virtual ~ChunkSink() = default;
+    // Takes a full chunk and gives back an empty one to write on (the same
+    // one, emptied, when nobody reads any more).
+    virtual std::unique_ptr<DrawingChunk> hand_over(std::unique_ptr<DrawingChunk> full) = 0;
+    // No more chunks come.
+    virtual void close() = 0;
+};
+
+// The writer's side, on the playing thread: commands gather in a chunk, and
+// each full chunk goes to the sink.
 class DrawingLog {
 public:
-    explicit DrawingLog(std::size_t readers);
-    ~DrawingLog();
+    explicit DrawingLog(ChunkSink& sink);
     DrawingLog(const DrawingLog&) = delete;
     DrawingLog& operator=(const DrawingLog&) = delete;
 
-    // The writer's side, on the playing thread.
     void fill(std::uint8_t attribute) { add(command(DrawingCommand::Kind::fill, attribute)); }
     void line(Point from, Point to, std::uint8_t attribute) {
         add(command(DrawingCommand::Kind::line, attribute, from, to));
@@ -78,21 +85,10 @@ public:
     }
     void text(const TextCursor& before, std::string_view text);
     void present() { add(command(DrawingCommand::Kind::present, 0)); }
-    // No more commands: hands over what is written.
+    // No more commands: hands over what is written and closes the sink.
     void close();
 
-    // A reader's side: its next chunk in order, waiting for it; nullptr once
-    // the log is closed and read to the end, or stopped. A chunk goes back
-    // to the writer when every reader has let go of it.
-    std::shared_ptr<const DrawingChunk> next(std::size_t reader);
-    // The readers leave: next() gives nullptr from now on.
-    void stop();
-
 private:
-    // The writer waits while a reader has this many chunks unread, so a
-    // reader that falls behind holds the log to a few megabytes.
-    static constexpr std::size_t chunks_unread = 64;
-
     static DrawingCommand command(DrawingCommand::Kind kind, std::uint8_t attribute, Point first = {},
                                   Point second = {}) {
         return {kind,
@@ -114,19 +110,11 @@ private:
     static constexpr std::size_t commands_per_line = 4;
     void stream_line();
     void hand_over();
-    std::unique_ptr<DrawingChunk> fresh_chunk();  // called with the lock held
-    void recycle(DrawingChunk* chunk);
 
+    ChunkSink& sink_;
     std::unique_ptr<DrawingChunk> writing_;
     std::size_t written_ = 0;
     alignas(64) std::array<DrawingCommand, commands_per_line> line_{};
-    alignas(64) std::mutex mutex_;  // on a line of its own, away from what the writer touches per command
-    std::condition_variable readable_;
-    std::condition_variable writable_;
-    std::vector<std::deque<std::shared_ptr<const DrawingChunk>>> unread_;  // per reader
-    std::vector<std::unique_ptr<DrawingChunk>> spare_;
-    bool closed_ = false;
-    bool stopped_ = false;
 };
 
 inline void DrawingLog::stream_line() {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "display/snapshot.hpp"
+#include "output/palette_png.hpp"
 
 namespace vga {
 

@@ -1,4 +1,4 @@
-// The window is a module of its own (see display/program_module.hpp), loaded
+// The window is a module of its own (see modules/program_module.hpp), loaded
 // only when the demo plays in a window: SDL2 and X11 bring some fifty shared
 // libraries that a headless run does not need.
 #pragma once

@@ -14,7 +14,7 @@
 #include "host/screenshot.hpp"
 #include "host/window_keys.hpp"
 #include "host/window_layout.hpp"
-#include "host/window_pacing.hpp"
+#include "display/pace.hpp"
 #include "host/window_screen.hpp"
 #include "host/window_title.hpp"
 #include "host/stop_signals.hpp"

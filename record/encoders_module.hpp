@@ -1,5 +1,5 @@
 // The video and GIF encoders are a module of their own (see
-// display/program_module.hpp), loaded only when a recording asks for one of
+// modules/program_module.hpp), loaded only when a recording asks for one of
 // them: FFmpeg and GIFLIB bring about a hundred and fifty shared libraries.
 #pragma once
 

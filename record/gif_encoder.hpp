@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/frame_range.hpp"
-#include "display/output_file.hpp"
+#include "output/output_file.hpp"
 #include "record/frame_sink.hpp"
 
 struct GifFileType;

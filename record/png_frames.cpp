@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "display/output_file.hpp"
-#include "display/snapshot.hpp"
+#include "output/output_file.hpp"
+#include "output/palette_png.hpp"
 
 namespace vga {
 

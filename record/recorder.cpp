@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "display/clock.hpp"
-#include "display/output_file.hpp"
+#include "output/output_file.hpp"
 #include "record/encoder_loader.hpp"
 #include "record/png_frames.hpp"
 

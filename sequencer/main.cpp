@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "display/display.hpp"
-#include "display/output_file.hpp"
+#include "output/output_file.hpp"
 #include "numeric/fatal.hpp"
 #include "display/session.hpp"
 #include "host/headless_platform.hpp"
-#include "display/snapshot.hpp"
-#include "display/stats.hpp"
+#include "output/snapshot.hpp"
+#include "figures/figures.hpp"
 #if VGA_WINDOW
 #include "host/window_loader.hpp"
 #endif

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "display/session.hpp"
-#include "display/snapshot.hpp"
+#include "output/palette_png.hpp"
 #include "host/headless_platform.hpp"
 #include "sequencer/sequence.hpp"
 #include "tools/icon_picture.hpp"

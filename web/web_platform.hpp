@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "display/platform.hpp"
-#include "host/window_pacing.hpp"
+#include "display/pace.hpp"
 #include "web/web_options.hpp"
 
 namespace vga {

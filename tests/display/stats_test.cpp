@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/session.hpp"
-#include "display/stats.hpp"
+#include "figures/figures.hpp"
 #include "host/headless_platform.hpp"
 #include "numeric/fatal.hpp"
 

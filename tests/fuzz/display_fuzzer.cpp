@@ -27,6 +27,7 @@
 #include "display/operations.hpp"
 #include "display/raster.hpp"
 #include "display/session.hpp"
+#include "figures/drawing_log_readers.hpp"
 #include "numeric/fatal.hpp"
 #include "numeric/numeric.hpp"
 
@@ -482,7 +483,7 @@ private:
         display_.log_drawing(nullptr);
         log_.close();
         vga::Surface replica;
-        while (const auto chunk = log_.next(0))
+        while (const auto chunk = readers_.next(0))
             for (std::size_t i = 0; i < chunk->size; ++i) vga::draw_again(chunk->commands[i], *chunk, replica);
         require(std::memcmp(replica.data(), display_.surface().data(), vga::screen_pixels) == 0,
                 "the drawing log draws the screen again");
@@ -491,7 +492,8 @@ private:
     FuzzedDataProvider& data_;
     CountingPlatform platform_;
     vga::DisplaySession display_;
-    vga::DrawingLog log_{1};  // every drawing call of the run, read once at its end
+    vga::DrawingLogReaders readers_{1};
+    vga::DrawingLog log_{readers_};  // every drawing call of the run, read once at its end
     vga::Surface before_;
     KeyModel keys_;
 };

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "display/snapshot.hpp"
+#include "output/palette_png.hpp"
 
 namespace vga {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "display/clock.hpp"
 #include "display/session.hpp"
-#include "display/snapshot.hpp"
+#include "output/palette_png.hpp"
 #include "host/headless_platform.hpp"
 #include "numeric/fatal.hpp"
 #include "sequencer/sequence.hpp"

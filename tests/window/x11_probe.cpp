@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/snapshot.hpp"
+#include "output/palette_png.hpp"
 #include "display/surface.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/window_pacing.hpp"
+#include "display/pace.hpp"
 
 namespace vga {
 namespace {

@@ -1,10 +1,17 @@
-// The wall-clock pace of the window: present point k of the virtual clock
-// falls due at its virtual time, less the time the window starts showing
-// at (--from), divided by the speed factor, counted from the moment the
-// first picture showed; a pause moves that moment on by its length.
+// The wall-clock pace of a door that shows the demo as it plays (the
+// window, the page): present point k of the virtual clock falls due at its
+// virtual time, less the time the door starts showing at (--from), divided
+// by the speed factor, counted from the moment the first picture showed; a
+// pause moves that moment on by its length. All in this header, so that a
+// door in a module finds it without the program having to link it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+
+#include "display/clock.hpp"
 
 namespace vga {
 
@@ -23,7 +30,14 @@ public:
     // Nanoseconds after the start at which present k falls due (0 for a
     // present before from_ns); saturates rather than overflowing at
     // absurdly slow speeds.
-    std::int64_t due_ns(std::uint64_t k) const;
+    std::int64_t due_ns(std::uint64_t k) const {
+        const std::uint64_t at_ns = VirtualClock::present_time(k);
+        if (at_ns <= from_ns_) return 0;
+        const long double due = static_cast<long double>(at_ns - from_ns_) / speed_;
+        constexpr long double latest = static_cast<long double>(std::numeric_limits<std::int64_t>::max() / 2);
+        if (!(due < latest)) return static_cast<std::int64_t>(latest);
+        return static_cast<std::int64_t>(std::floor(due));
+    }
 
     // Whether present k is worth drawing at wall time `now_ns`, the last
     // picture having been drawn at `last_drawn_ns`. Once the next present is
@@ -38,7 +52,11 @@ public:
 
     // How long to sleep now before present k: never negative (a late present
     // goes at once; nothing is skipped to catch up), never above longest_nap_ns.
-    std::int64_t nap_ns(std::uint64_t k, std::int64_t now_ns) const;
+    std::int64_t nap_ns(std::uint64_t k, std::int64_t now_ns) const {
+        const std::int64_t due = due_ns(k);
+        if (due <= now_ns) return 0;
+        return std::min(due - now_ns, longest_nap_ns);
+    }
 
 private:
     long double speed_;

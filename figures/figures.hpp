@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "display/frame_hashing.hpp"
+#include "figures/frame_hashing.hpp"
 #include "display/session.hpp"
 
 namespace vga {

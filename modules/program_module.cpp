@@ -1,4 +1,4 @@
-#include "display/program_module.hpp"
+#include "modules/program_module.hpp"
 
 #include <dlfcn.h>
 

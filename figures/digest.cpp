@@ -1,4 +1,4 @@
-#include "display/digest.hpp"
+#include "figures/digest.hpp"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "display/output_file.hpp"
+#include "output/output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

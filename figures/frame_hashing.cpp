@@ -1,4 +1,4 @@
-#include "display/frame_hashing.hpp"
+#include "figures/frame_hashing.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -141,7 +141,8 @@ FrameHashing::FrameHashing(DisplaySession& display) : display_(display) {
         digest_ = std::make_unique<DigestContext>();
         return;
     }
-    log_ = std::make_unique<DrawingLog>(replaying);
+    readers_ = std::make_unique<DrawingLogReaders>(replaying);
+    log_ = std::make_unique<DrawingLog>(*readers_);
     for (unsigned reader = 0; reader < replaying; ++reader) {
         // Each replica starts as the display is now and follows its drawing.
         auto& replayer = *replayers_.emplace_back(std::make_unique<Replayer>());
@@ -160,7 +161,7 @@ FrameHashing::~FrameHashing() {
             replay_stopping_ = true;
         }
         buffer_free_.notify_all();
-        log_->stop();
+        readers_->stop();
         for (auto& replayer : replayers_)
             if (replayer->thread.joinable()) replayer->thread.join();
     }
@@ -222,7 +223,7 @@ void FrameHashing::replay(Replayer& replayer) {
     std::size_t present = 0;
     std::shared_ptr<const Pixels> last;
     std::vector<bool> shown(DrawingChunk::capacity);
-    while (const std::shared_ptr<const DrawingChunk> chunk = log_->next(replayer.reader)) {
+    while (const std::shared_ptr<const DrawingChunk> chunk = readers_->next(replayer.reader)) {
         const auto commands = std::span(chunk->commands).first(chunk->size);
         // From the end back: a command shows when one of this replayer's
         // frames, or the next chunk, comes before anything covers it.

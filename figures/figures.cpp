@@ -1,11 +1,11 @@
-#include "display/stats.hpp"
+#include "figures/figures.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string_view>
 
-#include "display/digest.hpp"
+#include "figures/digest.hpp"
 
 namespace vga {
 

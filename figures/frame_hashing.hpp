@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "display/digest.hpp"
 #include "display/drawing_log.hpp"
+#include "figures/digest.hpp"
+#include "figures/drawing_log_readers.hpp"
 #include "display/session.hpp"
 
 namespace vga {
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<DigestContext> digest_;
 
     // The replaying threads, with the log they read.
+    std::unique_ptr<DrawingLogReaders> readers_;
     std::unique_ptr<DrawingLog> log_;
     std::vector<std::unique_ptr<Replayer>> replayers_;
 

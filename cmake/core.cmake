@@ -1,0 +1,28 @@
+# The number rules, the scenes and the drawing core: the libraries every
+# door links, the native program and the web edition alike. The includer
+# sets VGA_ROOT (the source tree) and FONT_TABLE (the generated font source,
+# with the rule that makes it).
+
+# Numbers: the store rounding, integer conversion and the pacing loop.
+set(NUMERIC_SOURCES ${VGA_ROOT}/numeric/numeric.cpp)
+add_library(vga_numeric STATIC ${NUMERIC_SOURCES})
+target_include_directories(vga_numeric PUBLIC ${VGA_ROOT})
+# The pixels depend on every extended-precision operation being rounded as
+# written: no contraction into fused multiply-adds, no fast-math
+# reassociation. Public, so that everything that evaluates the number rules
+# (the scenes, the display's hand-over, the tests) is built the same way.
+target_compile_options(vga_numeric PUBLIC -ffp-contract=off -fno-fast-math)
+
+# The scenes: plain code over the display services.
+file(GLOB SCENE_SOURCES CONFIGURE_DEPENDS ${VGA_ROOT}/scenes/*.cpp)
+add_library(vga_scenes STATIC ${SCENE_SOURCES})
+target_link_libraries(vga_scenes PUBLIC vga_numeric)
+
+# The drawing core: surface, raster, text and font, keyboard queue, virtual
+# clock, the session with its drawing log; the wall-clock pace is a header.
+set(DISPLAY_SOURCES ${VGA_ROOT}/display/display.cpp ${VGA_ROOT}/display/session.cpp
+  ${VGA_ROOT}/display/cp437.cpp ${VGA_ROOT}/display/raster.cpp ${VGA_ROOT}/display/text.cpp
+  ${VGA_ROOT}/display/keyboard.cpp ${VGA_ROOT}/display/drawing_log.cpp
+  ${FONT_TABLE})
+add_library(vga_display STATIC ${DISPLAY_SOURCES})
+target_link_libraries(vga_display PUBLIC vga_numeric)
