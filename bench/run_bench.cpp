@@ -19,7 +19,7 @@ void run_once(const char* skip_key, bool figures) {
     vga::HeadlessPlatform platform;
     vga::DisplaySession display(platform);
     if (skip_key) display.schedule_key({skip_key, 0});
-    std::optional<vga::RunStatistics> statistics;
+    std::optional<vga::RunFigures> statistics;
     if (figures) display.watch(statistics.emplace(display));
     benchmark::DoNotOptimize(vga::run_demo(display));
     if (figures) benchmark::DoNotOptimize(statistics->to_json());

@@ -1,32 +1,33 @@
-// What a run tells those who watch it: every presented frame, the figures of
-// every scene play as it ends, and the end of the program.
+// What a run tells those who watch it: every scene play as it begins and
+// ends, every presented frame, and at the end of the program the plays and
+// the run's length. Observers are told all they need, so none holds the
+// session to read its clock.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 
-#include "display/operations.hpp"
 #include "display/surface.hpp"
+#include "display/timeline.hpp"
 
 namespace vga {
 
-struct PlayFigures {
-    std::string name;
-    std::array<std::uint64_t, operation_count> calls{};
-    std::uint64_t delay_passes = 0;
-    std::uint64_t start_ns = 0;  // the virtual time the play began at
-    std::uint64_t virtual_ns = 0;
-    std::uint64_t presents = 0;
+// Present point `index` (from 1), due at virtual time `time_ns`, with the
+// surface as it is shown then.
+struct Present {
+    std::uint64_t index = 0;
+    std::uint64_t time_ns = 0;
+    const Surface& surface;
 };
 
-// Watches a run: every presented frame, and the end of every scene play.
 class RunObserver {
 public:
     virtual ~RunObserver() = default;
-    virtual void frame_presented(const Surface&) {}
-    virtual void play_ended(const PlayFigures&, const Surface&) {}
-    virtual void program_ended() {}
+    virtual void play_started(const ScenePlay&) {}
+    virtual void frame_presented(const Present&) {}
+    // `surface` is the picture the play leaves on the screen.
+    virtual void play_ended(const ScenePlay&, const Surface&) {}
+    // The program came to its end: `run` holds every play, complete.
+    virtual void program_ended(const Timeline&) {}
 };
 
 }  // namespace vga

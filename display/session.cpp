@@ -23,9 +23,10 @@ void DisplaySession::log_line(Point from, Point to, std::uint8_t attribute) { dr
 void DisplaySession::present_due_frames() {
     while (clock_.present_due()) {
         const std::uint64_t index = clock_.take_present();
+        const Present present{index, VirtualClock::present_time(index), surface_};
         if (current_play_) ++current_play_->presents;
-        for (RunObserver* observer : observers_) observer->frame_presented(surface_);
-        platform_.present(surface_, index, VirtualClock::present_time(index));
+        for (RunObserver* observer : observers_) observer->frame_presented(present);
+        platform_.present(surface_, index, present.time_ns);
     }
 }
 
@@ -104,7 +105,10 @@ std::string DisplaySession::poll_key() {
 
 void DisplaySession::end_program() {
     platform_.close();
-    for (RunObserver* observer : observers_) observer->program_ended();
+    if (current_play_) current_play_->end_ns = clock_.now();  // as far as it came; not ended
+    timeline_.end_ns = clock_.now();
+    timeline_.presents = clock_.presents_taken();
+    for (RunObserver* observer : observers_) observer->program_ended(timeline_);
     throw ProgramExit{0};
 }
 
@@ -117,17 +121,20 @@ void DisplaySession::count_delay_passes(std::uint64_t passes) {
 
 void DisplaySession::begin_play(std::string_view name) {
     end_play();
-    plays_.push_back({});
-    plays_.back().name = name;
-    plays_.back().start_ns = clock_.now();
-    current_play_ = &plays_.back();
+    ScenePlay& play = timeline_.plays.emplace_back();
+    play.number = static_cast<int>(timeline_.plays.size());
+    play.name = name;
+    play.start_ns = play.end_ns = clock_.now();
+    current_play_ = &play;
     platform_.scene_started(name);
+    for (RunObserver* observer : observers_) observer->play_started(play);
 }
 
 void DisplaySession::end_play() {
     if (!current_play_) return;
-    PlayFigures& play = *current_play_;
-    play.virtual_ns = clock_.now() - play.start_ns;
+    ScenePlay& play = *current_play_;
+    play.end_ns = clock_.now();
+    play.ended = true;
     current_play_ = nullptr;
     for (RunObserver* observer : observers_) observer->play_ended(play, surface_);
 }

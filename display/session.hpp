@@ -1,5 +1,5 @@
 // The state behind the display services: surface, text cursor, keyboard
-// queue and virtual clock, with the figures of each scene play. The free
+// queue and virtual clock, with the timeline of the scene plays. The free
 // operations of display.hpp act on the one installed DisplaySession.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "display/raster.hpp"
 #include "display/surface.hpp"
 #include "display/text.hpp"
+#include "display/timeline.hpp"
 
 namespace vga {
 
@@ -53,7 +54,7 @@ public:
     const Surface& surface() const { return surface_; }
     const TextCursor& cursor() const { return cursor_; }
     const VirtualClock& clock() const { return clock_; }
-    const std::vector<PlayFigures>& plays() const { return plays_; }
+    const std::vector<ScenePlay>& plays() const { return timeline_.plays; }
 
 private:
     // One call of `operation`: its cost from the table plus `work_ns`.
@@ -86,8 +87,8 @@ private:
     bool keys_sorted_ = true;
     std::vector<RunObserver*> observers_;
     DrawingLog* drawing_log_ = nullptr;
-    std::vector<PlayFigures> plays_;
-    PlayFigures* current_play_ = nullptr;  // the last of plays_ while a play runs
+    Timeline timeline_;
+    ScenePlay* current_play_ = nullptr;  // the last of the timeline's plays while a play runs
 };
 
 // The call the scenes make most, kept where the free draw_line can take it

@@ -25,16 +25,16 @@ std::string lines_digest(std::vector<std::string>::const_iterator first,
 
 }  // namespace
 
-RunStatistics::RunStatistics(DisplaySession& display)
-    : display_(display), frames_(std::make_unique<FrameHashing>(display)) {}
+RunFigures::RunFigures(DisplaySession& display) : frames_(std::make_unique<FrameHashing>(display)) {}
 
-RunStatistics::~RunStatistics() = default;
+RunFigures::~RunFigures() = default;
 
-void RunStatistics::frame_presented(const Surface& surface) { frames_->add(surface); }
+void RunFigures::frame_presented(const Present& present) { frames_->add(present.surface); }
 
-void RunStatistics::play_ended(const PlayFigures&, const Surface&) { play_ends_.push_back(frames_->frames()); }
+void RunFigures::play_ended(const ScenePlay&, const Surface&) { play_ends_.push_back(frames_->frames()); }
 
-void RunStatistics::program_ended() {
+void RunFigures::program_ended(const Timeline& run) {
+    run_ = run;
     const std::vector<std::string> frames = frames_->digests();
     std::size_t begin = 0;
     for (const std::size_t end : play_ends_) {
@@ -46,12 +46,12 @@ void RunStatistics::program_ended() {
     complete_ = true;
 }
 
-nlohmann::json RunStatistics::to_json() const {
+nlohmann::json RunFigures::to_json() const {
     nlohmann::json scenes = nlohmann::json::array();
-    PlayFigures total;
-    const auto& plays = display_.plays();
+    ScenePlay total;
+    const std::vector<ScenePlay>& plays = run_.plays;
     for (std::size_t i = 0; i < plays.size(); ++i) {
-        const PlayFigures& play = plays[i];
+        const ScenePlay& play = plays[i];
         nlohmann::json entry;
         entry["name"] = play.name;
         for (std::size_t op = 0; op < operation_count; ++op) {
@@ -59,7 +59,7 @@ nlohmann::json RunStatistics::to_json() const {
             total.calls[op] += play.calls[op];
         }
         entry["delay_passes"] = play.delay_passes;
-        entry["virtual_ns"] = play.virtual_ns;
+        entry["virtual_ns"] = play.virtual_ns();
         entry["presents"] = play.presents;
         entry["frames_sha256"] = i < play_digests_.size() ? play_digests_[i] : std::string();
         total.delay_passes += play.delay_passes;
@@ -71,13 +71,13 @@ nlohmann::json RunStatistics::to_json() const {
     for (std::size_t op = 0; op < operation_count; ++op)
         figures[std::string(operation_table[op].name)] = total.calls[op];
     figures["delay_passes"] = total.delay_passes;
-    figures["virtual_ns"] = display_.clock().now();
-    figures["presents"] = display_.clock().presents_taken();
+    figures["virtual_ns"] = run_.end_ns;
+    figures["presents"] = run_.presents;
     figures["frames_sha256"] = run_digest_;
     return figures;
 }
 
-std::string RunStatistics::to_table() const {
+std::string RunFigures::to_table() const {
     const nlohmann::json figures = to_json();
     std::ostringstream table;
     auto width = [](std::string_view name) { return static_cast<int>(std::max<std::size_t>(name.size(), 9)); };

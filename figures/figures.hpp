@@ -11,20 +11,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "figures/frame_hashing.hpp"
+#include "display/run_observer.hpp"
 #include "display/session.hpp"
+#include "display/timeline.hpp"
+#include "figures/frame_hashing.hpp"
 
 namespace vga {
 
-class RunStatistics final : public RunObserver {
+class RunFigures final : public RunObserver {
 public:
-    // Follows `display` from its present state; the display outlives this.
-    explicit RunStatistics(DisplaySession& display);
-    ~RunStatistics() override;
+    // Follows the drawing of `display` from its present state (the frames
+    // are drawn again from its drawing log); the display outlives this.
+    explicit RunFigures(DisplaySession& display);
+    ~RunFigures() override;
 
-    void frame_presented(const Surface& surface) override;
-    void play_ended(const PlayFigures& play, const Surface& surface) override;
-    void program_ended() override;
+    void frame_presented(const Present& present) override;
+    void play_ended(const ScenePlay& play, const Surface& surface) override;
+    void program_ended(const Timeline& run) override;
 
     // True once the program has come to its end; a run stopped early (the
     // window closed, a signal) has no complete figures to give.
@@ -36,7 +39,7 @@ public:
     std::string to_table() const;
 
 private:
-    const DisplaySession& display_;
+    Timeline run_;
     std::unique_ptr<FrameHashing> frames_;
     std::vector<std::size_t> play_ends_;  // frames presented when each play ended
     std::vector<std::string> play_digests_;

@@ -10,13 +10,11 @@ SnapshotWriter::SnapshotWriter(std::filesystem::path directory, FrameRange range
     prepare_output_directory(directory_);
 }
 
-void SnapshotWriter::play_ended(const PlayFigures& play, const Surface& surface) {
-    const int number = ++plays_;
+void SnapshotWriter::play_ended(const ScenePlay& play, const Surface& surface) {
     if (!failure_.empty()) return;
     // A play that ends just where the range begins has none of its time in it.
-    const std::uint64_t end_ns = play.start_ns + play.virtual_ns;
-    if (!range_.contains(end_ns) || end_ns == range_.from_ns) return;
-    std::string file_name = std::to_string(number);
+    if (!range_.contains(play.end_ns) || play.end_ns == range_.from_ns) return;
+    std::string file_name = std::to_string(play.number);
     if (file_name.size() < 2) file_name.insert(file_name.begin(), '0');
     file_name.append("-").append(play.name).append(".png");
     try {

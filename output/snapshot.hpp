@@ -19,7 +19,7 @@ namespace vga {
 class SnapshotWriter final : public RunObserver {
 public:
     explicit SnapshotWriter(std::filesystem::path directory, FrameRange range = {});
-    void play_ended(const PlayFigures& play, const Surface& surface) override;
+    void play_ended(const ScenePlay& play, const Surface& surface) override;
 
     // Empty while every picture was written.
     const std::string& failure() const { return failure_; }
@@ -27,7 +27,6 @@ public:
 private:
     std::filesystem::path directory_;
     FrameRange range_;
-    int plays_ = 0;
     std::string failure_;
 };
 

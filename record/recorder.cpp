@@ -25,25 +25,22 @@ RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, Fr
     return length;
 }
 
-Recorder::Recorder(const DisplaySession& display, std::unique_ptr<FrameSink> sink, FrameRange range,
-                   std::unique_ptr<Progress> progress)
-    : display_(display), sink_(std::move(sink)), range_(range), progress_(std::move(progress)) {}
+Recorder::Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress)
+    : sink_(std::move(sink)), range_(range), progress_(std::move(progress)) {}
 
 std::uint64_t Recorder::virtual_done(std::uint64_t time_ns) const {
     const std::uint64_t reached = std::min(time_ns, range_.to_ns);
     return reached > range_.from_ns ? reached - range_.from_ns : 0;
 }
 
-void Recorder::frame_presented(const Surface& surface) {
-    // The session takes the present point before it tells its observers.
-    const std::uint64_t time_ns = VirtualClock::present_time(display_.clock().presents_taken());
-    sink_->present(surface, time_ns);
-    if (range_.contains(time_ns)) ++frames_;
-    progress_->advance(frames_, virtual_done(time_ns));
+void Recorder::frame_presented(const Present& present) {
+    sink_->present(present.surface, present.time_ns);
+    if (range_.contains(present.time_ns)) ++frames_;
+    progress_->advance(frames_, virtual_done(present.time_ns));
 }
 
-void Recorder::program_ended() {
-    end_ns_ = display_.clock().now();
+void Recorder::program_ended(const Timeline& run) {
+    end_ns_ = run.end_ns;
     ended_ = true;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/frame_range.hpp"
-#include "display/session.hpp"
+#include "display/run_observer.hpp"
 #include "record/frame_sink.hpp"
 #include "record/progress.hpp"
 #include "record/record_format.hpp"
@@ -29,11 +29,10 @@ RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, Fr
 
 class Recorder final : public RunObserver {
 public:
-    Recorder(const DisplaySession& display, std::unique_ptr<FrameSink> sink, FrameRange range,
-             std::unique_ptr<Progress> progress);
+    Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress);
 
-    void frame_presented(const Surface& surface) override;
-    void program_ended() override;
+    void frame_presented(const Present& present) override;
+    void program_ended(const Timeline& run) override;
 
     // True once the run came to its end, so the recording can be finished.
     bool complete() const { return ended_; }
@@ -43,7 +42,6 @@ public:
 private:
     std::uint64_t virtual_done(std::uint64_t time_ns) const;
 
-    const DisplaySession& display_;
     std::unique_ptr<FrameSink> sink_;
     FrameRange range_;
     std::unique_ptr<Progress> progress_;

@@ -33,7 +33,7 @@
 namespace {
 
 // The whole run's figures, with the range of frames chosen by --from and --to.
-nlohmann::json figures_of(const vga::RunStatistics& statistics, const vga::Options& options) {
+nlohmann::json figures_of(const vga::RunFigures& statistics, const vga::Options& options) {
     nlohmann::json figures = statistics.to_json();
     if (!options.range.whole()) {
         const std::uint64_t end_ns = figures["virtual_ns"];
@@ -44,7 +44,7 @@ nlohmann::json figures_of(const vga::RunStatistics& statistics, const vga::Optio
 
 // The figures of a finished run, to their outputs: the table is printed
 // even when the JSON file cannot be written. Returns the JSON file's error.
-std::string write_figures(const vga::Options& options, const vga::RunStatistics& statistics) {
+std::string write_figures(const vga::Options& options, const vga::RunFigures& statistics) {
     if (options.stats_table) std::cerr << statistics.to_table();
     if (options.stats_json_path.empty()) return {};
     try {
@@ -62,7 +62,7 @@ std::string write_figures(const vga::Options& options, const vga::RunStatistics&
 // Checks where the recording goes before any work, learns the length of the
 // path for the progress line (only a terminal shows it), and opens the
 // encoder.
-std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options, const vga::DisplaySession& display) {
+std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
     vga::RecordSettings settings;
     settings.file = options.record_path;
     settings.format = *vga::record_format_of(options.record_path);
@@ -77,7 +77,7 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options, cons
         length = vga::length_in_range(path.presents, path.end_ns, options.range);
     }
     auto progress = std::make_unique<vga::Progress>(std::cerr, terminal, length, settings.file);
-    return std::make_unique<vga::Recorder>(display, vga::make_frame_sink(settings), options.range, std::move(progress));
+    return std::make_unique<vga::Recorder>(vga::make_frame_sink(settings), options.range, std::move(progress));
 }
 #endif
 
@@ -107,11 +107,11 @@ int run(const vga::Options& options) {
     if (snapshots) display.watch(*snapshots);
 #if VGA_RECORD
     std::unique_ptr<vga::Recorder> recorder;
-    if (!options.record_path.empty()) display.watch(*(recorder = start_recording(options, display)));
+    if (!options.record_path.empty()) display.watch(*(recorder = start_recording(options)));
 #else
     if (!options.record_path.empty()) throw vga::FatalError("vgademo: this build cannot record (built without FFmpeg)");
 #endif
-    std::optional<vga::RunStatistics> statistics;
+    std::optional<vga::RunFigures> statistics;
     if (!options.stats_json_path.empty() || options.stats_table) display.watch(statistics.emplace(display));
 
     int status = vga::run_demo(display);

@@ -9,47 +9,33 @@
 
 namespace vga {
 
-const ScenePlay* Timeline::first_play(const std::string& name) const {
-    for (const ScenePlay& play : plays) {
-        if (play.name == name) return &play;
-    }
-    return nullptr;
-}
-
 namespace {
 
-Timeline timeline_of(const DisplaySession& display, bool complete) {
-    Timeline timeline;
-    for (const PlayFigures& figures : display.plays()) {
-        ScenePlay& play = timeline.plays.emplace_back();
-        play.number = static_cast<int>(timeline.plays.size());
-        play.name = figures.name;
-        play.start_ns = figures.start_ns;
-        // Every play takes some time, so one with none yet is still going on.
-        play.ended = figures.virtual_ns > 0;
-        play.end_ns = play.ended ? figures.start_ns + figures.virtual_ns : display.clock().now();
-        play.presents = figures.presents;
-    }
-    timeline.end_ns = display.clock().now();
-    timeline.presents = display.clock().presents_taken();
-    timeline.complete = complete;
-    return timeline;
-}
-
-// Asks the question at every present and stops the run once it is answered.
-class EarlyStop final : public RunObserver {
+// Keeps the timeline of the run as it goes and, when asked, stops the run at
+// the first present at which the timeline so far will do.
+class TimelineWatch final : public RunObserver {
 public:
-    EarlyStop(const DisplaySession& display, const TimelineQuestion& enough) : display_(display), enough_(enough) {}
-    void frame_presented(const Surface&) override {
-        if (!enough_(timeline_of(display_, false))) return;
-        stopped = true;
-        throw ProgramExit{0};  // the rest of the run is not needed
+    explicit TimelineWatch(const TimelineQuestion& enough) : enough_(enough) { so_far_.complete = false; }
+
+    void play_started(const ScenePlay& play) override { so_far_.plays.push_back(play); }
+    void play_ended(const ScenePlay& play, const Surface&) override { so_far_.plays.back() = play; }
+    void frame_presented(const Present& present) override {
+        so_far_.end_ns = present.time_ns;
+        so_far_.presents = present.index;
+        if (!so_far_.plays.empty() && !so_far_.plays.back().ended) {
+            ScenePlay& playing = so_far_.plays.back();
+            playing.end_ns = present.time_ns;
+            ++playing.presents;
+        }
+        if (enough_ && enough_(so_far_)) throw ProgramExit{0};  // the rest of the run is not needed
     }
-    bool stopped = false;
+    void program_ended(const Timeline& run) override { so_far_ = run; }
+
+    const Timeline& timeline() const { return so_far_; }
 
 private:
-    const DisplaySession& display_;
     const TimelineQuestion& enough_;
+    Timeline so_far_;
 };
 
 }  // namespace
@@ -58,10 +44,10 @@ Timeline path_timeline(const std::vector<ScheduledKey>& presses, const TimelineQ
     HeadlessPlatform platform;
     DisplaySession display(platform);
     for (const ScheduledKey& press : presses) display.schedule_key(press);
-    EarlyStop early_stop(display, enough);
-    if (enough) display.watch(early_stop);
+    TimelineWatch watch(enough);
+    display.watch(watch);
     run_demo(display);
-    return timeline_of(display, !early_stop.stopped);
+    return watch.timeline();
 }
 
 std::string seconds_text(std::uint64_t ns) {

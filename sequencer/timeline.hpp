@@ -10,27 +10,9 @@
 #include <vector>
 
 #include "display/keyboard.hpp"
+#include "display/timeline.hpp"
 
 namespace vga {
-
-struct ScenePlay {
-    int number = 0;  // from 1, in play order; the NN of the snapshot names
-    std::string name;
-    std::uint64_t start_ns = 0;
-    std::uint64_t end_ns = 0;
-    std::uint64_t presents = 0;
-    bool ended = true;  // false for the play in progress when a run stopped early
-};
-
-struct Timeline {
-    std::vector<ScenePlay> plays;
-    std::uint64_t end_ns = 0;  // the virtual length of the whole run, or as far as it went
-    std::uint64_t presents = 0;
-    bool complete = true;  // false when the run stopped early
-
-    // The first play of `name`, or nullptr when the path does not play it.
-    const ScenePlay* first_play(const std::string& name) const;
-};
 
 // Whether the timeline so far answers what the caller wants to know.
 using TimelineQuestion = std::function<bool(const Timeline& so_far)>;

@@ -27,7 +27,7 @@ constexpr int centre_y = vga::screen_height / 2;
 // Keeps the picture on the screen when the tunnel's play ends.
 class LastPicture final : public vga::RunObserver {
 public:
-    void play_ended(const vga::PlayFigures& play, const vga::Surface& surface) override {
+    void play_ended(const vga::ScenePlay& play, const vga::Surface& surface) override {
         if (play.name == "tunnel") picture_ = surface;
     }
     const vga::Surface& picture() const {

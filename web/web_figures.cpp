@@ -29,16 +29,17 @@ void add_number(std::string& json, std::string_view name, std::uint64_t value) {
 
 }  // namespace
 
-std::string figures_json(const PlayFigures& figures) {
+std::string figures_json(const ScenePlay& figures) {
     std::string json = "{\"name\":\"" + figures.name + "\"";  // scene names are plain words
     for (std::size_t op = 0; op < operation_count; ++op) add_number(json, operation_table[op].name, figures.calls[op]);
     add_number(json, "delay_passes", figures.delay_passes);
-    add_number(json, "virtual_ns", figures.virtual_ns);
+    add_number(json, "virtual_ns", figures.virtual_ns());
     add_number(json, "presents", figures.presents);
     return json + "}";
 }
 
-void WebFigures::frame_presented(const Surface& surface) {
+void WebFigures::frame_presented(const Present& present) {
+    const Surface& surface = present.surface;
     const bool repeat = hashed_any_ && surface.version() == hashed_version_;
     web_figures_frame(surface.data(), screen_pixels, repeat ? 1 : 0);
     hashed_version_ = surface.version();
@@ -46,16 +47,17 @@ void WebFigures::frame_presented(const Surface& surface) {
     if (web_figures_backlog() > longest_backlog) web_figures_catch_up();
 }
 
-void WebFigures::play_ended(const PlayFigures& play, const Surface&) { web_figures_play(figures_json(play).c_str()); }
+void WebFigures::play_ended(const ScenePlay& play, const Surface&) { web_figures_play(figures_json(play).c_str()); }
 
-void WebFigures::program_ended() {
-    PlayFigures total;
-    for (const PlayFigures& play : display_.plays()) {
+void WebFigures::program_ended(const Timeline& run) {
+    // The whole run as one play from the start to its end.
+    ScenePlay total;
+    for (const ScenePlay& play : run.plays) {
         for (std::size_t op = 0; op < operation_count; ++op) total.calls[op] += play.calls[op];
         total.delay_passes += play.delay_passes;
     }
-    total.virtual_ns = display_.clock().now();
-    total.presents = display_.clock().presents_taken();
+    total.end_ns = run.end_ns;
+    total.presents = run.presents;
     web_figures_finish(figures_json(total).c_str());
 }
 

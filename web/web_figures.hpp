@@ -9,27 +9,24 @@
 #include <string>
 
 #include "display/run_observer.hpp"
-#include "display/session.hpp"
+#include "display/timeline.hpp"
 
 namespace vga {
 
 class WebFigures final : public RunObserver {
 public:
-    explicit WebFigures(const DisplaySession& display) : display_(display) {}
-
-    void frame_presented(const Surface& surface) override;
-    void play_ended(const PlayFigures& play, const Surface& surface) override;
+    void frame_presented(const Present& present) override;
+    void play_ended(const ScenePlay& play, const Surface& surface) override;
     // Puts the figures into the page's <pre id="figures">.
-    void program_ended() override;
+    void program_ended(const Timeline& run) override;
 
 private:
-    const DisplaySession& display_;
     std::uint64_t hashed_version_ = 0;
     bool hashed_any_ = false;
 };
 
 // The figures of one play, or the totals, as a JSON object without its
 // frames_sha256, which the page adds.
-std::string figures_json(const PlayFigures& figures);
+std::string figures_json(const ScenePlay& figures);
 
 }  // namespace vga

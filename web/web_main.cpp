@@ -28,7 +28,7 @@ namespace {
 // Tells the page which scene plays have ended, for whoever watches it.
 class PlayMarks final : public vga::RunObserver {
 public:
-    void play_ended(const vga::PlayFigures& play, const vga::Surface&) override { web_play_ended(play.name.c_str()); }
+    void play_ended(const vga::ScenePlay& play, const vga::Surface&) override { web_play_ended(play.name.c_str()); }
 };
 
 int play(const vga::WebOptions& options) {
@@ -39,7 +39,7 @@ int play(const vga::WebOptions& options) {
     PlayMarks marks;
     display->watch(marks);
     std::optional<vga::WebFigures> figures;
-    if (options.fast) display->watch(figures.emplace(*display));
+    if (options.fast) display->watch(figures.emplace());
     return vga::run_demo(*display);
 }
 

@@ -177,15 +177,74 @@ TEST_F(DisplayTest, PlaysCollectTheirOwnFigures) {
     display.end_play();
 
     ASSERT_EQ(display.plays().size(), 2u);
-    const PlayFigures& first = display.plays()[0];
+    const ScenePlay& first = display.plays()[0];
     EXPECT_EQ(first.name, "first");
     EXPECT_EQ(first.calls[operation("draw_line").index], 2u);
     EXPECT_EQ(first.calls[operation("poll_key").index], 0u);
     EXPECT_EQ(first.delay_passes, 17'000u);
-    EXPECT_EQ(first.virtual_ns, 2 * (cost::call + 11 * cost::line_pixel) + 17'000 * cost::delay_pass);
+    EXPECT_EQ(first.virtual_ns(), 2 * (cost::call + 11 * cost::line_pixel) + 17'000 * cost::delay_pass);
     EXPECT_EQ(first.presents, 1u);
     EXPECT_EQ(display.plays()[1].calls[operation("poll_key").index], 1u);
     EXPECT_EQ(display.plays()[1].presents, 0u);
+}
+
+// Writes down everything an observer is told, as one line per event.
+class EventLog final : public RunObserver {
+public:
+    void play_started(const ScenePlay& play) override {
+        events.push_back("start " + std::to_string(play.number) + " " + play.name + " at " +
+                         std::to_string(play.start_ns) + (play.ended ? " ended" : ""));
+    }
+    void frame_presented(const Present& present) override {
+        events.push_back("present " + std::to_string(present.index) + " at " + std::to_string(present.time_ns) +
+                         " version " + std::to_string(present.surface.version()));
+    }
+    void play_ended(const ScenePlay& play, const Surface& surface) override {
+        events.push_back("end " + std::to_string(play.number) + " " + play.name + " " + std::to_string(play.start_ns) +
+                         ".." + std::to_string(play.end_ns) + " presents " + std::to_string(play.presents) +
+                         (play.ended ? " ended" : "") + " version " + std::to_string(surface.version()));
+    }
+    void program_ended(const Timeline& run) override {
+        std::string event = "program end at " + std::to_string(run.end_ns) + " presents " +
+                            std::to_string(run.presents) + (run.complete ? " complete" : "") + ":";
+        for (const ScenePlay& play : run.plays)
+            event += " " + std::to_string(play.number) + play.name + (play.ended ? "" : "(playing)");
+        events.push_back(event);
+    }
+    std::vector<std::string> events;
+};
+
+// The observer learns each present's index and time and each play's record
+// from what it is told, without asking the session; a play not ended is
+// named so at the end.
+TEST_F(DisplayTest, ObserversAreToldThePresentsThePlaysAndTheEnd) {
+    EventLog log;
+    display.watch(log);
+    const std::uint64_t box = cost::call + 10 * 10 * cost::filled_pixel;
+    const std::uint64_t period = VirtualClock::present_time(1);
+    display.begin_play("first");
+    display.fill_box(0, 0, 9, 9, 4);                                    // the surface's version moves on
+    display.count_delay_passes((period - box) / cost::delay_pass + 1);  // past the first present
+    const std::uint64_t first_end = display.clock().now();
+    display.begin_play("second");  // ends the first
+    display.count_delay_passes(period / cost::delay_pass + 1);
+    const std::uint64_t end = display.clock().now();
+    const std::uint64_t version = display.surface().version();
+    EXPECT_THROW(display.end_program(), ProgramExit);
+
+    const auto at = [](std::uint64_t ns) { return std::to_string(ns); };
+    const std::vector<std::string> want = {
+        "start 1 first at 0",
+        "present 1 at " + at(period) + " version " + at(version),
+        "end 1 first 0.." + at(first_end) + " presents 1 ended version " + at(version),
+        "start 2 second at " + at(first_end),
+        "present 2 at " + at(VirtualClock::present_time(2)) + " version " + at(version),
+        "program end at " + at(end) + " presents 2 complete: 1first 2second(playing)",
+    };
+    EXPECT_EQ(log.events, want);
+    ASSERT_EQ(display.plays().size(), 2u);
+    EXPECT_EQ(display.plays()[1].end_ns, end);
+    EXPECT_FALSE(display.plays()[1].ended);
 }
 
 }  // namespace

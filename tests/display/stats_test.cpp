@@ -22,8 +22,8 @@ namespace {
 // Keeps a copy of every presented frame.
 class FrameKeeper final : public RunObserver {
 public:
-    void frame_presented(const Surface& surface) override {
-        frames.emplace_back(surface.data(), surface.data() + screen_pixels);
+    void frame_presented(const Present& present) override {
+        frames.emplace_back(present.surface.data(), present.surface.data() + screen_pixels);
     }
     std::vector<std::vector<std::uint8_t>> frames;
 };
@@ -82,7 +82,7 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
     // Drawn before the figures start: they follow the screen from here.
     display.fill_box(0, 0, 639, 479, 2);
     display.set_text_cursor(28, 75);
-    RunStatistics statistics(display);
+    RunFigures statistics(display);
     display.watch(keeper);
     display.watch(statistics);
 
@@ -134,11 +134,11 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(HashThreads, FrameDigests, testing::Values("0", "1", "4"));
 
-TEST(RunStatistics, AStoppedRunHasNoFiguresAndStopsItsWorkers) {
+TEST(RunFigures, AStoppedRunHasNoFiguresAndStopsItsWorkers) {
     HeadlessPlatform platform;
     DisplaySession display(platform);
     {
-        RunStatistics statistics(display);
+        RunFigures statistics(display);
         display.watch(statistics);
         display.set_graphics_mode();
         display.begin_play("only");

@@ -9,7 +9,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "display/clock.hpp"
 #include "display/session.hpp"
 #include "output/palette_png.hpp"
 #include "host/headless_platform.hpp"
@@ -20,21 +19,18 @@ namespace {
 
 class FrameAt final : public vga::RunObserver {
 public:
-    FrameAt(const vga::DisplaySession& display, std::uint64_t at_ns, std::filesystem::path out)
-        : display_(display), at_ns_(at_ns), out_(std::move(out)) {}
+    FrameAt(std::uint64_t at_ns, std::filesystem::path out) : at_ns_(at_ns), out_(std::move(out)) {}
 
-    void frame_presented(const vga::Surface& surface) override {
-        // The present being made is the last one the clock has taken.
-        if (vga::VirtualClock::present_time(display_.clock().presents_taken()) < at_ns_) return;
-        vga::write_snapshot(surface, out_);
+    void frame_presented(const vga::Present& present) override {
+        if (present.time_ns < at_ns_) return;
+        vga::write_snapshot(present.surface, out_);
         throw vga::ProgramExit{0};  // nothing later is needed
     }
-    void program_ended() override { missed = true; }
+    void program_ended(const vga::Timeline&) override { missed = true; }
 
     bool missed = false;
 
 private:
-    const vga::DisplaySession& display_;
     std::uint64_t at_ns_;
     std::filesystem::path out_;
 };
@@ -49,7 +45,7 @@ int main(int argc, char** argv) {
     try {
         vga::HeadlessPlatform platform;
         vga::DisplaySession display(platform);
-        FrameAt frame(display, std::strtoull(argv[1], nullptr, 10), argv[2]);
+        FrameAt frame(std::strtoull(argv[1], nullptr, 10), argv[2]);
         display.watch(frame);
         vga::run_demo(display);
         if (frame.missed) {

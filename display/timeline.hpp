@@ -1,0 +1,45 @@
+// The scene plays of a run: each with its number, name, start and end in
+// virtual time and what it did, and the run's own length. The session keeps
+// them as the run goes; the figures, the snapshots and --from / --to read
+// them from here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/operations.hpp"
+
+namespace vga {
+
+struct ScenePlay {
+    int number = 0;  // from 1, in play order; the NN of the snapshot names
+    std::string name;
+    std::uint64_t start_ns = 0;
+    std::uint64_t end_ns = 0;  // of a play not ended: as far as it is known to have come
+    std::uint64_t presents = 0;
+    bool ended = false;  // false for the play in progress, or the one a run stopped in
+    std::array<std::uint64_t, operation_count> calls{};
+    std::uint64_t delay_passes = 0;
+
+    std::uint64_t virtual_ns() const { return end_ns - start_ns; }
+};
+
+struct Timeline {
+    std::vector<ScenePlay> plays;
+    std::uint64_t end_ns = 0;  // the virtual length of the whole run, or as far as it went
+    std::uint64_t presents = 0;
+    bool complete = true;  // false when the run stopped early
+
+    // The first play of `name`, or nullptr when the run does not play it.
+    const ScenePlay* first_play(std::string_view name) const {
+        for (const ScenePlay& play : plays) {
+            if (play.name == name) return &play;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace vga
