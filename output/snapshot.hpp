@@ -5,8 +5,8 @@
 #include <string>
 
 #include "display/frame_range.hpp"
-#include "display/run_observer.hpp"
 #include "display/surface.hpp"
+#include "output/run_output.hpp"
 
 namespace vga {
 
@@ -15,14 +15,14 @@ namespace vga {
 // picture has the same name whatever range chose it.
 // The folder is made (and checked) when the writer is. A picture that cannot
 // be written ends the writing but not the run, so the run's other outputs
-// still come out; failure() then says what went wrong.
-class SnapshotWriter final : public RunObserver {
+// still come out; finish() then says what went wrong.
+class SnapshotWriter final : public RunOutput {
 public:
     explicit SnapshotWriter(std::filesystem::path directory, FrameRange range = {});
     void play_ended(const ScenePlay& play, const Surface& surface) override;
 
-    // Empty while every picture was written.
-    const std::string& failure() const { return failure_; }
+    // Each picture is whole as soon as it is written: only a failure is left.
+    std::string finish() override { return failure_; }
 
 private:
     std::filesystem::path directory_;

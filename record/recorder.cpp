@@ -44,9 +44,15 @@ void Recorder::program_ended(const Timeline& run) {
     ended_ = true;
 }
 
-void Recorder::finish() {
-    sink_->finish(end_ns_);
+std::string Recorder::finish() {
+    if (!ended_) return {};
+    try {
+        sink_->finish(end_ns_);
+    } catch (const OutputError& error) {
+        return error.what();
+    }
     progress_->finish(frames_, virtual_done(end_ns_));
+    return {};
 }
 
 }  // namespace vga

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/frame_range.hpp"
-#include "display/run_observer.hpp"
+#include "output/run_output.hpp"
 #include "record/frame_sink.hpp"
 #include "record/progress.hpp"
 #include "record/record_format.hpp"
@@ -27,17 +27,16 @@ std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings);
 // What a run of `presents` presents that ends at `end_ns` gives in `range`.
 RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, FrameRange range);
 
-class Recorder final : public RunObserver {
+class Recorder final : public RunOutput {
 public:
     Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress);
 
     void frame_presented(const Present& present) override;
     void program_ended(const Timeline& run) override;
 
-    // True once the run came to its end, so the recording can be finished.
-    bool complete() const { return ended_; }
-    // Writes the rest and gives the file its name; throws OutputError.
-    void finish();
+    // After a run that came to its end: writes the rest and gives the file
+    // its name. A recording of a run stopped early is removed unfinished.
+    std::string finish() override;
 
 private:
     std::uint64_t virtual_done(std::uint64_t time_ns) const;

@@ -1,8 +1,6 @@
 // Entry point: options, the platform behind the door, the run, and the exit.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,7 +13,7 @@
 #include "display/session.hpp"
 #include "host/headless_platform.hpp"
 #include "output/snapshot.hpp"
-#include "figures/figures.hpp"
+#include "figures/figures_output.hpp"
 #if VGA_WINDOW
 #include "host/window_loader.hpp"
 #endif
@@ -31,32 +29,6 @@
 #include "sequencer/standard_streams.hpp"
 
 namespace {
-
-// The whole run's figures, with the range of frames chosen by --from and --to.
-nlohmann::json figures_of(const vga::RunFigures& statistics, const vga::Options& options) {
-    nlohmann::json figures = statistics.to_json();
-    if (!options.range.whole()) {
-        const std::uint64_t end_ns = figures["virtual_ns"];
-        figures["range"] = {{"from_ns", options.range.from_ns}, {"to_ns", std::min(options.range.to_ns, end_ns)}};
-    }
-    return figures;
-}
-
-// The figures of a finished run, to their outputs: the table is printed
-// even when the JSON file cannot be written. Returns the JSON file's error.
-std::string write_figures(const vga::Options& options, const vga::RunFigures& statistics) {
-    if (options.stats_table) std::cerr << statistics.to_table();
-    if (options.stats_json_path.empty()) return {};
-    try {
-        vga::OutputFile file(options.stats_json_path);
-        const std::string text = figures_of(statistics, options).dump(2) + "\n";
-        std::fwrite(text.data(), 1, text.size(), file.stream());
-        file.commit();
-    } catch (const vga::OutputError& error) {
-        return error.what();
-    }
-    return {};
-}
 
 #if VGA_RECORD
 // Checks where the recording goes before any work, learns the length of the
@@ -104,35 +76,31 @@ int run(const vga::Options& options) {
     vga::DisplaySession display(*platform);
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
-    if (snapshots) display.watch(*snapshots);
+    std::vector<vga::RunOutput*> outputs;
+    if (snapshots) outputs.push_back(&*snapshots);
 #if VGA_RECORD
     std::unique_ptr<vga::Recorder> recorder;
-    if (!options.record_path.empty()) display.watch(*(recorder = start_recording(options)));
+    if (!options.record_path.empty()) outputs.push_back((recorder = start_recording(options)).get());
 #else
     if (!options.record_path.empty()) throw vga::FatalError("vgademo: this build cannot record (built without FFmpeg)");
 #endif
-    std::optional<vga::RunFigures> statistics;
-    if (!options.stats_json_path.empty() || options.stats_table) display.watch(statistics.emplace(display));
+    std::optional<vga::FiguresOutput> figures;
+    if (!options.stats_json_path.empty() || options.stats_table) {
+        outputs.push_back(&figures.emplace(display, options.stats_table ? &std::cerr : nullptr, options.stats_json_path,
+                                           options.range));
+    }
+    for (vga::RunOutput* output : outputs) display.watch(*output);
 
     int status = vga::run_demo(display);
 
-    std::vector<std::string> failures;
-    if (snapshots && !snapshots->failure().empty()) failures.push_back(snapshots->failure());
-#if VGA_RECORD
-    if (recorder && recorder->complete()) {
-        try {
-            recorder->finish();
-        } catch (const vga::OutputError& error) {
-            failures.push_back(error.what());
+    bool failed = false;
+    for (vga::RunOutput* output : outputs) {
+        if (const std::string failure = output->finish(); !failure.empty()) {
+            std::cerr << "vgademo: " << failure << "\n";
+            failed = true;
         }
     }
-#endif
-    if (statistics && statistics->complete()) {
-        if (std::string failure = write_figures(options, *statistics); !failure.empty())
-            failures.push_back(std::move(failure));
-    }
-    for (const std::string& failure : failures) std::cerr << "vgademo: " << failure << "\n";
-    if (!failures.empty() && status == 0) status = 1;
+    if (failed && status == 0) status = 1;
     return status;
 }
 

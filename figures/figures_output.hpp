@@ -1,0 +1,36 @@
+// --stats and --stats-json: the figures of a run that came to its end, as a
+// table on standard error and as JSON in a file. When --from and --to chose
+// a range of frames, the JSON says which.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "display/frame_range.hpp"
+#include "display/session.hpp"
+#include "figures/figures.hpp"
+#include "output/run_output.hpp"
+
+namespace vga {
+
+class FiguresOutput final : public RunOutput {
+public:
+    // Follows `display` from its present state (see RunFigures); `table`
+    // null: no table; `json_path` empty: no JSON file.
+    FiguresOutput(DisplaySession& display, std::ostream* table, std::string json_path, FrameRange range);
+
+    void frame_presented(const Present& present) override { figures_.frame_presented(present); }
+    void play_ended(const ScenePlay& play, const Surface& surface) override { figures_.play_ended(play, surface); }
+    void program_ended(const Timeline& run) override { figures_.program_ended(run); }
+
+    // The table is printed even when the JSON file cannot be written.
+    std::string finish() override;
+
+private:
+    RunFigures figures_;
+    std::ostream* table_;
+    std::string json_path_;
+    FrameRange range_;
+};
+
+}  // namespace vga
