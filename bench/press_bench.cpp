@@ -8,7 +8,7 @@
 
 #include "display/session.hpp"
 #include "host/headless_platform.hpp"
-#include "sequencer/options.hpp"
+#include "command_line/options.hpp"
 
 namespace {
 

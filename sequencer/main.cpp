@@ -23,10 +23,10 @@
 #if VGA_RECORD
 #include "record/recorder.hpp"
 #endif
-#include "sequencer/options.hpp"
-#include "sequencer/timeline.hpp"
+#include "command_line/options.hpp"
+#include "sequencer/path_timeline.hpp"
 #include "sequencer/sequence.hpp"
-#include "sequencer/standard_streams.hpp"
+#include "command_line/standard_streams.hpp"
 
 namespace {
 

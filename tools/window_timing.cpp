@@ -19,7 +19,7 @@
 #include "numeric/fatal.hpp"
 #include "display/session.hpp"
 #include "host/window_platform.hpp"
-#include "sequencer/options.hpp"
+#include "command_line/options.hpp"
 #include "sequencer/sequence.hpp"
 
 namespace {

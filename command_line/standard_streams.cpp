@@ -1,4 +1,4 @@
-#include "sequencer/standard_streams.hpp"
+#include "command_line/standard_streams.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

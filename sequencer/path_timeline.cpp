@@ -1,4 +1,4 @@
-#include "sequencer/timeline.hpp"
+#include "sequencer/path_timeline.hpp"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sequencer/sequence.hpp"
-#include "sequencer/where.hpp"
+#include "command_line/where.hpp"
 
 namespace vga {
 namespace {

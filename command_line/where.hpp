@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "display/frame_range.hpp"
-#include "sequencer/timeline.hpp"
+#include "sequencer/path_timeline.hpp"
 
 namespace vga {
 

@@ -1,4 +1,4 @@
-#include "sequencer/options.hpp"
+#include "command_line/options.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -10,8 +10,8 @@
 
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
-#include "sequencer/timeline.hpp"
-#include "sequencer/where.hpp"
+#include "sequencer/path_timeline.hpp"
+#include "command_line/where.hpp"
 #include "record/record_format.hpp"
 
 #ifndef VGADEMO_VERSION

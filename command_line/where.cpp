@@ -1,4 +1,4 @@
-#include "sequencer/where.hpp"
+#include "command_line/where.hpp"
 
 #include <algorithm>
 #include <cerrno>
