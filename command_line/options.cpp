@@ -10,7 +10,6 @@
 
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
-#include "sequencer/path_timeline.hpp"
 #include "command_line/where.hpp"
 #include "record/record_format.hpp"
 
@@ -90,48 +89,27 @@ bool read_where(const char* option, const CLI::Option* given, const std::string&
     return where.has_value();
 }
 
-// Turns --from, --to and --scene into the range of frames, against the
-// path's timeline; prints the timeline for --list-scenes.
+// The texts of --from, --to and --scene, with the options that carry them.
 struct WhereOptions {
     std::string from_text, to_text, scene_text;
     CLI::Option *from = nullptr, *to = nullptr, *scene = nullptr;
 };
 
-std::optional<int> settle_range(const WhereOptions& given, Options& options) {
-    const std::string& scene_text = given.scene_text;
-    std::optional<Where> from, to;
+// Reads --from, --to and --scene into places on the path; false after
+// telling the user what is wrong with one of them.
+bool read_places(const WhereOptions& given, PathPlaces& places) {
     if (given.scene->count() > 0) {
-        if (!read_where("--scene", given.scene, scene_text, from)) return 2;
-        if (from->ns) {
-            std::cerr << "vgademo: --scene: bad value '" << scene_text << "' (want a scene: " << scene_name_list()
+        if (!read_where("--scene", given.scene, given.scene_text, places.from)) return false;
+        if (places.from->ns) {
+            std::cerr << "vgademo: --scene: bad value '" << given.scene_text << "' (want a scene: " << scene_name_list()
                       << ")\n";
-            return 2;
+            return false;
         }
-        to = from;
+        places.to = places.from;
+        places.scene = true;
     }
-    if (!read_where("--from", given.from, given.from_text, from) || !read_where("--to", given.to, given.to_text, to))
-        return 2;
-    if (!from && !to && !options.list_scenes) return std::nullopt;
-
-    // Only the list needs the whole path; a range is mostly settled early on.
-    const Timeline timeline =
-        options.list_scenes
-            ? path_timeline(options.presses)
-            : path_timeline(options.presses, [&](const Timeline& so_far) { return range_settled(from, to, so_far); });
-    const RangeChoice choice = choose_range(from, to, timeline);
-    if (!choice.error.empty()) {
-        // --scene NAME stands for --from NAME --to NAME: name what the user wrote.
-        std::string error = choice.error;
-        if (given.scene->count() > 0 && error.rfind("--from: ", 0) == 0) error.replace(0, 6, "--scene");
-        std::cerr << "vgademo: " << error << "\n";
-        return 2;
-    }
-    options.range = choice.range;
-    if (options.list_scenes) {
-        std::cout << timeline_table(timeline);
-        return 0;
-    }
-    return std::nullopt;
+    return read_where("--from", given.from, given.from_text, places.from) &&
+           read_where("--to", given.to, given.to_text, places.to);
 }
 
 constexpr long double slowest_speed = 0.01L;
@@ -221,7 +199,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
             ->type_name("NAME")
             ->excludes(where.from)
             ->excludes(where.to);
-    app.add_flag("--list-scenes", options.list_scenes,
+    app.add_flag("--list-scenes", options.places.list,
                  "Print every scene play of the path (with --press): number, name, start and end in virtual "
                  "seconds, presents");
 
@@ -267,7 +245,8 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         if (const UsageError* error = std::get_if<UsageError>(&press)) return report(*error);
         options.presses.push_back(std::move(std::get<ScheduledKey>(press)));
     }
-    return settle_range(where, options);
+    if (!read_places(where, options.places)) return 2;
+    return std::nullopt;
 }
 
 }  // namespace vga

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/places.hpp"
 #include "display/frame_range.hpp"
 #include "display/keyboard.hpp"
 #include "host/window_platform.hpp"
@@ -18,8 +19,8 @@ struct Options {
     std::string stats_json_path;     // empty: no JSON figures
     bool stats_table = false;
     std::vector<ScheduledKey> presses;
-    FrameRange range;  // --from, --to: the frames written out or shown
-    bool list_scenes = false;
+    PathPlaces places;        // --from, --to, --scene, --list-scenes as written
+    FrameRange range;         // what the places come to: the frames written out or shown
     std::string record_path;  // empty: no recording; a recording runs headless
     int record_scale = 0;     // 0: the format's own default
     WindowSettings window;
@@ -27,8 +28,9 @@ struct Options {
 
 // Parses argv into `options`. Returns an exit status when the program should
 // stop at once: 0 after --help or --version, 2 after a bad option or value
-// (with a one-line error on standard error). --from, --to and --scene are
-// resolved against a headless run of the path, which --list-scenes prints.
+// (with a one-line error on standard error). Plays nothing: the places on
+// the path are settled afterwards, against the path's timeline
+// (settle_places), which sets `range`.
 std::optional<int> parse_options(int argc, const char* const* argv, Options& options);
 
 }  // namespace vga

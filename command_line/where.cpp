@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "command_line/timeline_table.hpp"
 #include "display/clock.hpp"
-#include "sequencer/sequence.hpp"
+#include "scenes/scenes.hpp"
 
 namespace vga {
 

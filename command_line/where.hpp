@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "display/frame_range.hpp"
-#include "sequencer/path_timeline.hpp"
+#include "display/timeline.hpp"
 
 namespace vga {
 

@@ -2,9 +2,17 @@
 // and returns when its outermost loop ends.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "numeric/numeric.hpp"
 
 namespace vga {
+
+// The names the scene plays carry, in the order of a full run; the bands
+// play twice under one name.
+inline constexpr std::array<std::string_view, 8> scene_names = {"rings",     "spokes", "bands",  "squares",
+                                                                "greetings", "curves", "banner", "tunnel"};
 
 // Colour 0, black: what the scenes draw with to erase a shape, blank the
 // screen or wipe it.

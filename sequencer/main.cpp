@@ -1,4 +1,5 @@
-// Entry point: options, the platform behind the door, the run, and the exit.
+// Entry point: the command line read and its places settled on the path,
+// the platform behind the door, the run and its outputs, and the exit.
 #include <unistd.h>
 
 #include <iostream>
@@ -104,8 +105,9 @@ int run(const vga::Options& options) {
     return status;
 }
 
-int play(const vga::Options& options) {
+int play(vga::Options& options) {
     try {
+        if (const std::optional<int> status = vga::settle_places_on_path(options)) return *status;
 #if defined(VGA_MARGIN)
         return vga::finish_margin_check(run(options));
 #else

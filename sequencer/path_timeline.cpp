@@ -1,10 +1,9 @@
 #include "sequencer/path_timeline.hpp"
 
-#include <cstdio>
-
+#include "command_line/places.hpp"
 #include "display/session.hpp"
-#include "numeric/fatal.hpp"
 #include "host/headless_platform.hpp"
+#include "numeric/fatal.hpp"
 #include "sequencer/sequence.hpp"
 
 namespace vga {
@@ -50,26 +49,12 @@ Timeline path_timeline(const std::vector<ScheduledKey>& presses, const TimelineQ
     return watch.timeline();
 }
 
-std::string seconds_text(std::uint64_t ns) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu.%09llu", static_cast<unsigned long long>(ns / 1'000'000'000),
-                  static_cast<unsigned long long>(ns % 1'000'000'000));
-    return text;
-}
-
-std::string timeline_table(const Timeline& timeline) {
-    std::string table = " #  scene         start_s          end_s  presents\n";
-    char line[96];
-    for (const ScenePlay& play : timeline.plays) {
-        std::snprintf(line, sizeof line, "%2d  %-9s %14s %14s %9llu\n", play.number, play.name.c_str(),
-                      seconds_text(play.start_ns).c_str(), seconds_text(play.end_ns).c_str(),
-                      static_cast<unsigned long long>(play.presents));
-        table += line;
-    }
-    std::snprintf(line, sizeof line, "    %-9s %14s %14s %9llu\n", "total", seconds_text(0).c_str(),
-                  seconds_text(timeline.end_ns).c_str(), static_cast<unsigned long long>(timeline.presents));
-    table += line;
-    return table;
+std::optional<int> settle_places_on_path(Options& options) {
+    if (!options.places.wanted()) return std::nullopt;
+    const PathPlaces& places = options.places;
+    const Timeline path =
+        path_timeline(options.presses, [&](const Timeline& so_far) { return places_settled(places, so_far); });
+    return settle_places(places, path, options.range);
 }
 
 }  // namespace vga

@@ -4,11 +4,11 @@
 // --list-scenes prints it and --from / --to resolve scene names against it.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <string>
+#include <optional>
 #include <vector>
 
+#include "command_line/options.hpp"
 #include "display/keyboard.hpp"
 #include "display/timeline.hpp"
 
@@ -22,11 +22,10 @@ using TimelineQuestion = std::function<bool(const Timeline& so_far)>;
 // timeline so far will do.
 Timeline path_timeline(const std::vector<ScheduledKey>& presses, const TimelineQuestion& enough = {});
 
-// Virtual nanoseconds as seconds with all nine decimals: "83.125000000".
-std::string seconds_text(std::uint64_t ns);
-
-// One line per play (number, name, start and end in seconds, presents)
-// under a heading, and a line with the totals.
-std::string timeline_table(const Timeline& timeline);
+// --from, --to, --scene and --list-scenes settled against the path's
+// timeline (see settle_places), from a quick headless run of the path that
+// stops as soon as the places are settled; only the list needs the whole
+// path. Returns an exit status when the program should stop.
+std::optional<int> settle_places_on_path(Options& options);
 
 }  // namespace vga

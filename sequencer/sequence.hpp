@@ -2,15 +2,7 @@
 // with the skip key, and the end of the program.
 #pragma once
 
-#include <array>
-#include <string_view>
-
 namespace vga {
-
-// The names the scene plays carry, in the order of a full run; the bands
-// play twice under one name.
-inline constexpr std::array<std::string_view, 8> scene_names = {"rings",     "spokes", "bands",  "squares",
-                                                                "greetings", "curves", "banner", "tunnel"};
 
 class DisplaySession;
 

@@ -20,6 +20,7 @@
 #include "display/session.hpp"
 #include "host/window_platform.hpp"
 #include "command_line/options.hpp"
+#include "sequencer/path_timeline.hpp"
 #include "sequencer/sequence.hpp"
 
 namespace {
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     vga::Options options;
     if (const std::optional<int> status = vga::parse_options(argc, argv, options)) return *status;
     try {
+        if (const std::optional<int> status = vga::settle_places_on_path(options)) return *status;
         const std::unique_ptr<vga::Platform> window = vga::make_window_platform(options.window);
         TimedPlatform timed(*window, options.window.speed);
         vga::DisplaySession display(timed);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "sequencer/sequence.hpp"
+#include "scenes/scenes.hpp"
 #include "command_line/where.hpp"
 
 namespace vga {

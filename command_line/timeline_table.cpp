@@ -1,0 +1,29 @@
+#include "command_line/timeline_table.hpp"
+
+#include <cstdio>
+
+namespace vga {
+
+std::string seconds_text(std::uint64_t ns) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%09llu", static_cast<unsigned long long>(ns / 1'000'000'000),
+                  static_cast<unsigned long long>(ns % 1'000'000'000));
+    return text;
+}
+
+std::string timeline_table(const Timeline& timeline) {
+    std::string table = " #  scene         start_s          end_s  presents\n";
+    char line[96];
+    for (const ScenePlay& play : timeline.plays) {
+        std::snprintf(line, sizeof line, "%2d  %-9s %14s %14s %9llu\n", play.number, play.name.c_str(),
+                      seconds_text(play.start_ns).c_str(), seconds_text(play.end_ns).c_str(),
+                      static_cast<unsigned long long>(play.presents));
+        table += line;
+    }
+    std::snprintf(line, sizeof line, "    %-9s %14s %14s %9llu\n", "total", seconds_text(0).c_str(),
+                  seconds_text(timeline.end_ns).c_str(), static_cast<unsigned long long>(timeline.presents));
+    table += line;
+    return table;
+}
+
+}  // namespace vga
