@@ -19,10 +19,10 @@ void run_once(const char* skip_key, bool figures) {
     vga::HeadlessPlatform platform;
     vga::DisplaySession display(platform);
     if (skip_key) display.schedule_key({skip_key, 0});
-    std::optional<vga::RunFigures> statistics;
-    if (figures) display.watch(statistics.emplace(display));
+    std::optional<vga::RunFigures> run_figures;
+    if (figures) display.watch(run_figures.emplace(display));
     benchmark::DoNotOptimize(vga::run_demo(display));
-    if (figures) benchmark::DoNotOptimize(statistics->to_json());
+    if (figures) benchmark::DoNotOptimize(run_figures->to_json());
     benchmark::DoNotOptimize(display.surface().data());
 }
 

@@ -167,9 +167,9 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
                    "KEY is one character or a key name such as Up, F1, PageDown")
         ->type_name("KEY@SECONDS")
         ->allow_extra_args(false);
-    app.add_option("--stats-json", options.stats_json_path, "Write the figures of the run as JSON to FILE")
+    app.add_option("--stats-json", options.figures_json_path, "Write the figures of the run as JSON to FILE")
         ->type_name("FILE");
-    app.add_flag("--stats", options.stats_table, "Print the figures of the run as a table on standard error");
+    app.add_flag("--stats", options.figures_table, "Print the figures of the run as a table on standard error");
     app.add_flag("--fullscreen", options.window.fullscreen, "Start in desktop fullscreen (Alt+Enter toggles)");
     app.add_option("--scale", options.window.scale, "Whole-number scale factor of the window")
         ->type_name("N")
@@ -218,7 +218,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     // A recording plays without a window, as --headless does.
     const bool headless = options.headless || app.count("--record") != 0;
     for (const std::optional<UsageError>& error : {refuse_empty_path(app, "--snapshots", options.snapshot_directory),
-                                                   refuse_empty_path(app, "--stats-json", options.stats_json_path),
+                                                   refuse_empty_path(app, "--stats-json", options.figures_json_path),
                                                    refuse_empty_path(app, "--record", options.record_path),
                                                    refuse_window_options_when_headless(app, headless)}) {
         if (error) return report(*error);

@@ -16,8 +16,8 @@ namespace vga {
 struct Options {
     bool headless = false;
     std::string snapshot_directory;  // empty: no snapshots
-    std::string stats_json_path;     // empty: no JSON figures
-    bool stats_table = false;
+    std::string figures_json_path;   // --stats-json; empty: no JSON figures
+    bool figures_table = false;      // --stats
     std::vector<ScheduledKey> presses;
     PathPlaces places;        // --from, --to, --scene, --list-scenes as written
     FrameRange range;         // what the places come to: the frames written out or shown

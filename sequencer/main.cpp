@@ -58,7 +58,7 @@ int run(const vga::Options& options) {
     vga::remove_outputs_on_stop_signals();
     // Every output's folder is checked before the first frame, so a bad
     // path costs no run.
-    if (!options.stats_json_path.empty()) vga::check_output_folder(options.stats_json_path);
+    if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
     std::optional<vga::SnapshotWriter> snapshots;
     if (!options.snapshot_directory.empty()) snapshots.emplace(options.snapshot_directory, options.range);
 
@@ -86,9 +86,9 @@ int run(const vga::Options& options) {
     if (!options.record_path.empty()) throw vga::FatalError("vgademo: this build cannot record (built without FFmpeg)");
 #endif
     std::optional<vga::FiguresOutput> figures;
-    if (!options.stats_json_path.empty() || options.stats_table) {
-        outputs.push_back(&figures.emplace(display, options.stats_table ? &std::cerr : nullptr, options.stats_json_path,
-                                           options.range));
+    if (!options.figures_json_path.empty() || options.figures_table) {
+        outputs.push_back(&figures.emplace(display, options.figures_table ? &std::cerr : nullptr,
+                                           options.figures_json_path, options.range));
     }
     for (vga::RunOutput* output : outputs) display.watch(*output);
 

@@ -86,9 +86,9 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
     // Drawn before the figures start: they follow the screen from here.
     display.fill_box(0, 0, 639, 479, 2);
     display.set_text_cursor(28, 75);
-    RunFigures statistics(display);
+    RunFigures run_figures(display);
     display.watch(keeper);
-    display.watch(statistics);
+    display.watch(run_figures);
 
     // About one present per 17,000 delay passes. Frames of every kind, many
     // more than there are workers: every operation that draws, clipped and
@@ -125,12 +125,12 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
         display.end_play();
     }
     EXPECT_THROW(display.end_program(), ProgramExit);
-    ASSERT_TRUE(statistics.complete());
+    ASSERT_TRUE(run_figures.complete());
 
     const std::size_t frames = keeper.frames.size();
     ASSERT_GT(frames, 250u);
     const std::size_t first_play = display.plays()[0].presents;
-    const nlohmann::json figures = statistics.to_json();
+    const nlohmann::json figures = run_figures.to_json();
     EXPECT_EQ(figures["frames_sha256"], lines_digest(keeper.frames, 0, frames));
     EXPECT_EQ(figures["scenes"][0]["frames_sha256"], lines_digest(keeper.frames, 0, first_play));
     EXPECT_EQ(figures["scenes"][1]["frames_sha256"], lines_digest(keeper.frames, first_play, frames));
@@ -142,15 +142,15 @@ TEST(RunFigures, AStoppedRunHasNoFiguresAndStopsItsWorkers) {
     HeadlessPlatform platform;
     DisplaySession display(platform);
     {
-        RunFigures statistics(display);
-        display.watch(statistics);
+        RunFigures run_figures(display);
+        display.watch(run_figures);
         display.set_graphics_mode();
         display.begin_play("only");
         for (int step = 0; step < 40; ++step) {
             display.draw_line(static_cast<float>(step), 0, 0, 479, 4);
             display.count_delay_passes(17'000);
         }
-        EXPECT_FALSE(statistics.complete());
+        EXPECT_FALSE(run_figures.complete());
     }  // destroyed with frames still queued: must not hang or leak
 }
 
