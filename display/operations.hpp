@@ -18,6 +18,12 @@ struct OperationSpec {
     std::uint64_t call_ns;
 };
 
+// Every operation that may change pixels calls Surface::touch() and writes
+// its command to the drawing log (DisplaySession does both): the frame
+// hashing takes a frame whose surface version did not change for the one
+// before, the window sends nothing for it, and the figures' replaying
+// threads draw only what the log holds. A new operation that draws keeps
+// to it, or those frames go wrong.
 inline constexpr std::array<OperationSpec, 7> operation_table = {{
     {"draw_line", cost::call},
     {"fill_box", cost::call},

@@ -6,9 +6,18 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <span>
+#include <thread>
+
+#include "display/drawing_log.hpp"
+#include "display/worker_queue.hpp"
+#include "figures/digest.hpp"
+#include "figures/drawing_log_readers.hpp"
 
 namespace vga {
 
@@ -21,6 +30,10 @@ struct alignas(64) Pixels {
 };
 
 namespace {
+
+// Where a worker unpacks a packed frame, a piece at a time.
+constexpr std::size_t unpack_piece = 10240;
+using UnpackRoom = std::array<std::uint8_t, unpack_piece>;
 
 // Copies a frame for a worker on another core to read. Streaming stores send
 // it to memory without first reading the lines it overwrites into this
@@ -132,15 +145,87 @@ constexpr std::size_t jobs_per_wake = 3;
 
 }  // namespace
 
-FrameHashing::FrameHashing(DisplaySession& display) : display_(display) {
+struct FrameHashing::Threads {
+    struct Job {
+        std::size_t copy = 0;  // the frame's place among the copied frames
+        std::shared_ptr<const Pixels> pixels;
+        std::shared_ptr<const Pixels> previous;  // the copied frame before it, if any
+    };
+    struct Result {
+        std::size_t copy;
+        bool same_as_previous;
+        Sha256 digest;
+    };
+
+    // A thread that draws the log again on a surface of its own.
+    struct Replayer {
+        std::size_t reader = 0;  // its place among the log's readers
+        Surface surface;
+        std::thread thread;
+    };
+
+    explicit Threads(DisplaySession& display);
+    ~Threads();
+    void add(const Surface& surface);
+    std::vector<std::string> digests();
+
+    void copy_and_submit(const Surface& surface, std::size_t copy, std::shared_ptr<const Pixels>& last);
+    void replay(Replayer& replayer);
+    std::shared_ptr<Pixels> take_buffer();
+    void give_back(Pixels* buffer);
+    static Result hash(const Job& job, UnpackRoom& room, DigestContext& digest);
+
+    DisplaySession& display_;
+
+    // The playing thread's: per frame presented, whether its surface version
+    // was that of the frame before.
+    std::vector<bool> repeated_;
+    std::uint64_t last_version_ = 0;
+    std::size_t copies_ = 0;
+    // With no workers: the last frame copied, where it is unpacked and
+    // hashed, and the results.
+    std::shared_ptr<const Pixels> last_;
+    std::unique_ptr<UnpackRoom> room_;
+    std::unique_ptr<DigestContext> digest_;
+    std::vector<Result> results_;
+
+    // The copy buffers: a run that plays faster than its frames hash holds
+    // a bounded memory.
+    std::mutex buffers_mutex_;
+    std::condition_variable buffer_free_;
+    std::vector<std::unique_ptr<Pixels>> free_;
+    std::size_t buffers_ = 0;
+    std::size_t buffer_limit_ = 0;
+    bool replay_stopping_ = false;
+
+    // The workers, each with its own results, and their jobs.
+    std::vector<std::vector<Result>> worker_results_;
+    std::unique_ptr<WorkerQueue<Job>> jobs_;
+
+    // The replaying threads, with the log they read.
+    std::unique_ptr<DrawingLogReaders> readers_;
+    std::unique_ptr<DrawingLog> log_;
+    std::vector<std::unique_ptr<Replayer>> replayers_;
+};
+
+FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
     const auto [workers, replaying] = hashing_threads();
     buffer_limit_ = 2 * workers + 2;
-    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
     if (workers == 0) {
         room_ = std::make_unique<UnpackRoom>();
         digest_ = std::make_unique<DigestContext>();
         return;
     }
+    worker_results_.resize(workers);
+    // Every waiting job holds a buffer of its own, so the buffers bound the
+    // queue before its own limit does.
+    jobs_ = std::make_unique<WorkerQueue<Job>>(
+        workers, WorkerQueueLimits{.most_waiting = buffer_limit_, .jobs_per_wake = jobs_per_wake}, [this](unsigned i) {
+            return [results = &worker_results_[i], room = std::make_unique<UnpackRoom>(),
+                    digest = std::make_unique<DigestContext>()](Job& job) {
+                results->push_back(hash(job, *room, *digest));
+            };
+        });
     readers_ = std::make_unique<DrawingLogReaders>(replaying);
     log_ = std::make_unique<DrawingLog>(*readers_);
     for (unsigned reader = 0; reader < replaying; ++reader) {
@@ -153,11 +238,11 @@ FrameHashing::FrameHashing(DisplaySession& display) : display_(display) {
     display_.log_drawing(log_.get());
 }
 
-FrameHashing::~FrameHashing() {
+FrameHashing::Threads::~Threads() {
     if (log_) {
         display_.log_drawing(nullptr);
         {
-            const std::lock_guard lock(mutex_);
+            const std::lock_guard lock(buffers_mutex_);
             replay_stopping_ = true;
         }
         buffer_free_.notify_all();
@@ -165,16 +250,11 @@ FrameHashing::~FrameHashing() {
         for (auto& replayer : replayers_)
             if (replayer->thread.joinable()) replayer->thread.join();
     }
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    job_ready_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
+    jobs_.reset();
     last_.reset();  // back to the pool while the pool is still there
 }
 
-void FrameHashing::add(const Surface& surface) {
+void FrameHashing::Threads::add(const Surface& surface) {
     if (!repeated_.empty() && surface.version() == last_version_) {
         repeated_.push_back(true);
         return;
@@ -191,24 +271,18 @@ void FrameHashing::add(const Surface& surface) {
 
 // The frame on `surface` copied, after `last`, and hashed: by a worker, or
 // here when there are none.
-void FrameHashing::copy_and_submit(const Surface& surface, std::size_t copy, std::shared_ptr<const Pixels>& last) {
+void FrameHashing::Threads::copy_and_submit(const Surface& surface, std::size_t copy,
+                                            std::shared_ptr<const Pixels>& last) {
     std::shared_ptr<Pixels> pixels = take_buffer();
     if (!pixels) return;  // stopping
     copy_frame(*pixels, surface.data());
     Job job{copy, pixels, std::move(last)};
     last = std::move(pixels);
-    if (workers_.empty()) {
+    if (!jobs_) {
         results_.push_back(hash(job, *room_, *digest_));
         return;
     }
-    bool wake = false;
-    {
-        const std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-        ++pending_;
-        wake = jobs_.size() >= jobs_per_wake;
-    }
-    if (wake) job_ready_.notify_one();
+    jobs_->push(std::move(job));
 }
 
 // Draws the log again on the replayer's surface, and copies the frames of
@@ -216,7 +290,7 @@ void FrameHashing::copy_and_submit(const Surface& surface, std::size_t copy, std
 // the frame before. A command hidden before the replayer's next frame (by a
 // cleared screen, say) is not drawn at all: the other replayers copy the
 // frames it showed in.
-void FrameHashing::replay(Replayer& replayer) {
+void FrameHashing::Threads::replay(Replayer& replayer) {
     constexpr std::size_t presents_per_turn = 4;
     const std::size_t replaying = replayers_.size();
     const auto mine = [&](std::size_t copy) { return copy / presents_per_turn % replaying == replayer.reader; };
@@ -254,18 +328,18 @@ void FrameHashing::replay(Replayer& replayer) {
     }
 }
 
-std::vector<std::string> FrameHashing::digests() {
+std::vector<std::string> FrameHashing::Threads::digests() {
     if (log_) {
         display_.log_drawing(nullptr);
         log_->close();
         for (auto& replayer : replayers_) replayer->thread.join();
     }
-    job_ready_.notify_all();  // the jobs still waiting for a wake-up
-    std::unique_lock lock(mutex_);
-    all_done_.wait(lock, [this] { return pending_ == 0; });
+    if (jobs_) jobs_->finish();
 
     std::vector<Result> copied(copies_);
     for (const Result& result : results_) copied[result.copy] = result;
+    for (const std::vector<Result>& results : worker_results_)
+        for (const Result& result : results) copied[result.copy] = result;
     for (std::size_t copy = 1; copy < copied.size(); ++copy)
         if (copied[copy].same_as_previous) copied[copy].digest = copied[copy - 1].digest;
     std::vector<std::string> in_order;
@@ -275,15 +349,14 @@ std::vector<std::string> FrameHashing::digests() {
     return in_order;
 }
 
-// A copy buffer from the pool; waits while all of them are in use, so a run
-// that plays faster than its frames hash holds a bounded memory. Gives none
-// once the replay is stopping.
-std::shared_ptr<Pixels> FrameHashing::take_buffer() {
-    std::unique_lock lock(mutex_);
+// A copy buffer from the pool; waits while all of them are in use. Gives
+// none once the replay is stopping.
+std::shared_ptr<Pixels> FrameHashing::Threads::take_buffer() {
+    std::unique_lock lock(buffers_mutex_);
     if (free_.empty() && buffers_ >= buffer_limit_) {
         // Every buffer is in a job: none may wait for a wake-up now.
         lock.unlock();
-        job_ready_.notify_all();
+        if (jobs_) jobs_->wake();
         lock.lock();
     }
     buffer_free_.wait(lock, [this] { return !free_.empty() || buffers_ < buffer_limit_ || replay_stopping_; });
@@ -299,43 +372,25 @@ std::shared_ptr<Pixels> FrameHashing::take_buffer() {
     return {buffer, [this](Pixels* returned) { give_back(returned); }};
 }
 
-void FrameHashing::give_back(Pixels* buffer) {
+void FrameHashing::Threads::give_back(Pixels* buffer) {
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(buffers_mutex_);
         free_.emplace_back(buffer);
     }
     buffer_free_.notify_one();
 }
 
 // The job's digest, or the mark that its frame equals the one before.
-FrameHashing::Result FrameHashing::hash(const Job& job, UnpackRoom& room, DigestContext& digest) {
+FrameHashing::Threads::Result FrameHashing::Threads::hash(const Job& job, UnpackRoom& room, DigestContext& digest) {
     if (job.previous && same_frame(*job.previous, *job.pixels)) return {job.copy, true, {}};
     add_frame(digest, *job.pixels, room);
     return {job.copy, false, digest.finish_bytes()};
 }
 
-void FrameHashing::work() {
-    auto room = std::make_unique<UnpackRoom>();
-    DigestContext digest;
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            job_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        const Result result = hash(job, *room, digest);
-        job = {};  // the buffers go back to the pool before the frame counts as done
-        bool last = false;
-        {
-            const std::lock_guard lock(mutex_);
-            results_.push_back(result);
-            last = --pending_ == 0;
-        }
-        if (last) all_done_.notify_all();
-    }
-}
+FrameHashing::FrameHashing(DisplaySession& display) : threads_(std::make_unique<Threads>(display)) {}
+FrameHashing::~FrameHashing() = default;
+void FrameHashing::add(const Surface& surface) { threads_->add(surface); }
+std::size_t FrameHashing::frames() const { return threads_->repeated_.size(); }
+std::vector<std::string> FrameHashing::digests() { return threads_->digests(); }
 
 }  // namespace vga

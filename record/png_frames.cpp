@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "output/output_file.hpp"
 #include "output/palette_png.hpp"
@@ -24,66 +25,28 @@ PngFrames::PngFrames(std::filesystem::path directory, FrameRange range)
     if (error) throw OutputError(cannot_write(directory_, error.value()));
     check_output_folder(directory_ / frame_file_name(1));
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
-    most_jobs_ = 2 * threads;
-    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    jobs_ = std::make_unique<WorkerQueue<Job>>(
+        threads, WorkerQueueLimits{.most_waiting = 2 * threads, .reuse_jobs = true},
+        [](unsigned) { return [](Job& job) { write_snapshot(*job.picture, job.path); }; });
 }
 
-PngFrames::~PngFrames() {
-    // Unwinding from an error: the frames still queued are not written.
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.clear();
-    }
-    stop_workers();
-}
-
-void PngFrames::stop_workers() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-    workers_.clear();
-}
-
-void PngFrames::work() {
-    for (;;) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        lock.unlock();
-        changed_.notify_all();
-        try {
-            write_snapshot(job.picture, job.path);
-        } catch (...) {
-            std::lock_guard failed(mutex_);
-            if (!failure_) failure_ = std::current_exception();
-        }
-    }
-}
-
-void PngFrames::rethrow_failure() {
-    std::lock_guard lock(mutex_);
-    if (failure_) std::rethrow_exception(failure_);
-}
+// Unwinding from an error: the frames still queued are not written.
+PngFrames::~PngFrames() = default;
 
 void PngFrames::present(const Surface& surface, std::uint64_t time_ns) {
     if (!range_.contains(time_ns)) return;
-    rethrow_failure();
-    Job job{surface, directory_ / frame_file_name(++written_)};
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.size() < most_jobs_ || failure_; });
-    jobs_.push_back(std::move(job));
-    lock.unlock();
-    changed_.notify_all();
+    jobs_->push_with([&](Job& job) {
+        if (job.picture) {
+            *job.picture = surface;
+        } else {
+            job.picture = std::make_unique<Surface>(surface);
+        }
+        job.path = directory_ / frame_file_name(++written_);
+    });
 }
 
 void PngFrames::finish(std::uint64_t) {
-    stop_workers();
-    rethrow_failure();
+    jobs_->finish();
     if (written_ == 0) throw OutputError("no frame lies in the range of --from and --to; nothing written");
 }
 

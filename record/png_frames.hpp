@@ -3,16 +3,12 @@
 // the 4-bit palette PNG of --snapshots and appears only when whole.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <filesystem>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 #include "display/frame_range.hpp"
+#include "display/worker_queue.hpp"
 #include "record/frame_sink.hpp"
 
 namespace vga {
@@ -35,23 +31,14 @@ public:
 
 private:
     struct Job {
-        Surface picture;
+        std::unique_ptr<Surface> picture;
         std::filesystem::path path;
     };
-    void work();
-    void stop_workers();
-    void rethrow_failure();
 
     std::filesystem::path directory_;
     FrameRange range_;
     std::uint64_t written_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Job> jobs_;
-    std::size_t most_jobs_;
-    bool stopping_ = false;
-    std::exception_ptr failure_;
-    std::vector<std::thread> workers_;
+    std::unique_ptr<WorkerQueue<Job>> jobs_;
 };
 
 class PngPicture final : public FrameSink {

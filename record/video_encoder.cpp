@@ -138,15 +138,13 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
     frame_->height = height;
     status = av_frame_get_buffer(frame_, 0);
     if (status < 0) fail(status, "a frame");
-    worker_ = std::thread([this] { work(); });
+    pictures_ = std::make_unique<WorkerQueue<std::unique_ptr<Surface>>>(
+        1, WorkerQueueLimits{.most_waiting = 4, .reuse_jobs = true},
+        [this](unsigned) { return [this](std::unique_ptr<Surface>& picture) { add_frame(*picture); }; });
 }
 
 VideoEncoder::~VideoEncoder() {
-    {
-        std::lock_guard lock(mutex_);
-        waiting_.clear();  // unwinding from an error: the rest is not encoded
-    }
-    stop_worker();
+    pictures_.reset();  // unwinding from an error: the rest is not encoded
     if (container_ && container_->pb) avio_closep(&container_->pb);
     avformat_free_context(container_);
     avcodec_free_context(&codec_);
@@ -163,66 +161,16 @@ void VideoEncoder::fail(int error, const char* what) {
     throw OutputError(message);
 }
 
-constexpr std::size_t most_waiting = 4;
-
-void VideoEncoder::stop_worker() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
-
-void VideoEncoder::rethrow_failure() {
-    std::lock_guard lock(mutex_);
-    if (failure_) std::rethrow_exception(failure_);
-}
-
-void VideoEncoder::work() {
-    for (;;) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
-        std::unique_ptr<Surface> picture = std::move(waiting_.front());
-        waiting_.pop_front();
-        lock.unlock();
-        changed_.notify_all();
-        try {
-            add_frame(*picture);
-        } catch (...) {
-            std::lock_guard failed(mutex_);
-            failure_ = std::current_exception();
-            waiting_.clear();
-            changed_.notify_all();
-            return;
-        }
-        lock.lock();
-        spare_.push_back(std::move(picture));
-    }
-}
-
 void VideoEncoder::present(const Surface& surface, std::uint64_t time_ns) {
     if (!range_.contains(time_ns)) return;
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.size() < most_waiting || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
-    std::unique_ptr<Surface> picture;
-    if (!spare_.empty()) {
-        picture = std::move(spare_.back());
-        spare_.pop_back();
-    }
-    lock.unlock();
-    if (picture) {
-        *picture = surface;
-    } else {
-        picture = std::make_unique<Surface>(surface);
-    }
-    lock.lock();
-    waiting_.push_back(std::move(picture));
+    pictures_->push_with([&](std::unique_ptr<Surface>& picture) {
+        if (picture) {
+            *picture = surface;
+        } else {
+            picture = std::make_unique<Surface>(surface);
+        }
+    });
     ++next_pts_;
-    lock.unlock();
-    changed_.notify_all();
 }
 
 void VideoEncoder::add_frame(const Surface& surface) {
@@ -335,8 +283,7 @@ void VideoEncoder::encode(AVFrame* frame) {
 }
 
 void VideoEncoder::finish(std::uint64_t) {
-    stop_worker();
-    rethrow_failure();
+    pictures_->finish();
     if (next_pts_ == 0) throw OutputError("no frame lies in the range of --from and --to; nothing written");
     encode(nullptr);
     int status = av_write_trailer(container_);

@@ -5,17 +5,13 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "display/frame_range.hpp"
+#include "display/worker_queue.hpp"
 #include "output/output_file.hpp"
 #include "record/frame_sink.hpp"
 #include "record/record_format.hpp"
@@ -40,11 +36,6 @@ public:
     void finish(std::uint64_t end_ns) override;
 
 private:
-    // The encoder's own thread turns the pictures into frames and encodes
-    // them while the demo draws the next ones.
-    void work();
-    void stop_worker();
-    void rethrow_failure();
     void add_frame(const Surface& surface);
     void find_changed_rows(const Surface& surface);
     void fill_planar(const Surface& surface);
@@ -72,13 +63,9 @@ private:
     std::vector<std::uint8_t> in_frame_;
     std::array<bool, screen_height> row_changed_{};
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Surface>> waiting_;  // pictures not yet encoded
-    std::vector<std::unique_ptr<Surface>> spare_;   // for reuse
-    bool stopping_ = false;
-    std::exception_ptr failure_;
-    std::thread worker_;
+    // The encoder's own thread turns the pictures into frames and encodes
+    // them while the demo draws the next ones.
+    std::unique_ptr<WorkerQueue<std::unique_ptr<Surface>>> pictures_;
 };
 
 }  // namespace vga
