@@ -1,18 +1,31 @@
 #include "host/window_keys.hpp"
 
 #include <array>
-#include <utility>
 
 #include <SDL_keyboard.h>
 
-#include "display/cp437.hpp"
+#include "display/key_mapping.hpp"
 #include "display/keyboard.hpp"
 
 namespace vga {
 
 namespace {
 
-std::string extended_key(unsigned char scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
+PressedKey pressed_key(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return PressedKey::enter;
+        case SDLK_ESCAPE: return PressedKey::escape;
+        case SDLK_BACKSPACE: return PressedKey::backspace;
+        case SDLK_TAB: return PressedKey::tab;
+        case SDLK_PAUSE: return PressedKey::pause_break;
+        default: return PressedKey::other;
+    }
+}
+
+// SDL's code of a key with a printable character is that character, as the
+// layout puts it on the key unshifted.
+char32_t character_on(SDL_Keycode key) { return key >= 0x20 && key < 0x7F ? static_cast<char32_t>(key) : 0; }
 
 // With Num Lock off the keypad is a second set of cursor and editing keys;
 // with it on, its digits arrive as text.
@@ -73,47 +86,9 @@ bool ends_pause(SDL_Keycode key) {
 }
 
 std::optional<std::string> key_for_press(SDL_Keycode key, std::uint16_t modifiers) {
-    // Ctrl together with Alt is AltGr on some hosts, which types text.
-    const bool ctrl = (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0;
-    const bool shift = (modifiers & KMOD_SHIFT) != 0;
-
-    if (ctrl) {
-        if (key == SDLK_PAUSE) return std::string(2, '\0');  // Ctrl+Break
-        if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>(key - SDLK_a + 1));
-        switch (key) {
-            case SDLK_LEFTBRACKET: return std::string(1, '\x1b');
-            case SDLK_BACKSLASH: return std::string(1, '\x1c');
-            case SDLK_RIGHTBRACKET: return std::string(1, '\x1d');
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER: return std::string(1, '\n');
-            case SDLK_BACKSPACE: return std::string(1, '\x7f');
-            default: break;
-        }
-    }
-    switch (key) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return std::string(1, '\r');
-        case SDLK_ESCAPE: return std::string(1, '\x1b');
-        case SDLK_BACKSPACE: return std::string(1, '\b');
-        case SDLK_TAB: return shift ? extended_key(0x0F) : std::string(1, '\t');
-        default: break;
-    }
+    const KeyModifiers held{(modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_SHIFT) != 0};
+    if (std::optional<std::string> by_rule = key_by_pc_rules(pressed_key(key), character_on(key), held)) return by_rule;
     return extended_key_of(key, modifiers);
-}
-
-std::vector<std::string> keys_for_text(std::string_view utf8) {
-    std::vector<std::string> keys;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::optional<Utf8Character> character = decode_utf8(utf8, at);
-        if (!character) {
-            ++at;  // a stray byte: not a character, and not the end of the text
-            continue;
-        }
-        at += character->length;
-        if (const std::optional<char> byte = cp437_byte(character->code_point)) keys.emplace_back(1, *byte);
-    }
-    return keys;
 }
 
 }  // namespace vga

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace vga {
 
@@ -23,15 +21,12 @@ bool is_pause_key(SDL_Keycode key, std::uint16_t modifiers);
 // as on a PC. The key that ends a pause is not queued either.
 bool ends_pause(SDL_Keycode key);
 
-// The key a press gives by itself: Enter, Esc, Backspace, Tab, Ctrl with a
-// letter, Ctrl+Break, and the keys without a character (arrows, editing and
-// function keys). Empty for keys whose character comes as typed text, which
-// keeps the user's keyboard layout in charge of what they type, and for
-// modifiers alone.
+// The key a press gives by itself: those of the PC's rules (key_by_pc_rules:
+// Enter, Esc, Backspace, Tab, Ctrl with a letter, Ctrl+Break), and the keys
+// without a character (arrows, editing and function keys). Empty for keys
+// whose character comes as typed text (keys_for_text), which keeps the
+// user's keyboard layout in charge of what they type, and for modifiers
+// alone.
 std::optional<std::string> key_for_press(SDL_Keycode key, std::uint16_t modifiers);
-
-// The keys a piece of typed text (UTF-8) gives: one per character, in code
-// page 437. Characters the code page lacks, and control characters, give none.
-std::vector<std::string> keys_for_text(std::string_view utf8);
 
 }  // namespace vga

@@ -12,6 +12,7 @@
 
 #include "numeric/fatal.hpp"
 #include "host/screenshot.hpp"
+#include "display/key_mapping.hpp"
 #include "host/window_keys.hpp"
 #include "host/window_layout.hpp"
 #include "display/pace.hpp"

@@ -1,10 +1,11 @@
-// What each key press and each piece of typed text puts in the keyboard
-// queue, and which press belongs to the window instead.
+// What SDL's key presses put in the keyboard queue, and which press belongs
+// to the window instead. The PC's rules and typed text, which the page
+// shares, are tested in tests/display/key_mapping_test.cpp; here, that the
+// window's keys reach them.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <SDL_keyboard.h>
 
@@ -59,12 +60,7 @@ TEST(WindowKeys, PressesThatGiveAKeyOfTheirOwn) {
         {SDLK_TAB, KMOD_NONE, "\t"s},
         {SDLK_TAB, KMOD_LSHIFT, "\0\x0F"s},
         {SDLK_c, KMOD_LCTRL, "\x03"s},
-        {SDLK_a, KMOD_LCTRL, "\x01"s},
-        {SDLK_z, KMOD_RCTRL, "\x1a"s},
-        {SDLK_v, KMOD_LCTRL | KMOD_LSHIFT, "\x16"s},
         {SDLK_LEFTBRACKET, KMOD_LCTRL, "\x1b"s},
-        {SDLK_RETURN, KMOD_LCTRL, "\n"s},
-        {SDLK_BACKSPACE, KMOD_LCTRL, "\x7f"s},
         {SDLK_PAUSE, KMOD_LCTRL, "\0\0"s},  // Ctrl+Break
         {SDLK_KP_8, KMOD_NONE, "\0\x48"s},
         {SDLK_KP_2, KMOD_NONE, "\0\x50"s},
@@ -151,41 +147,6 @@ TEST(WindowKeys, PauseBelongsToTheWindowAndMostKeysEndIt) {
     }
     EXPECT_EQ(key_for_press(SDLK_PAUSE, KMOD_NONE), std::nullopt);  // Pause alone is never queued
     EXPECT_EQ(key_for_press(SDLK_PAUSE, KMOD_LCTRL), std::string(2, '\0'));
-}
-
-TEST(WindowKeys, TypedTextInCodePage437) {
-    struct Case {
-        std::string utf8;
-        std::vector<std::string> keys;
-    };
-    const Case cases[] = {
-        {"v", {"v"}},
-        {"V", {"V"}},
-        {" ", {" "}},
-        {"~", {"~"}},
-        {"ab", {"a", "b"}},          // an input method may commit several at once
-        {"\xC3\xA9", {"\x82"}},      // e acute
-        {"\xC3\x87", {"\x80"}},      // C cedilla, the first of the upper half
-        {"\xC3\x9F", {"\xE1"}},      // sharp s
-        {"\xC2\xA0", {"\xFF"}},      // no-break space, the last
-        {"\xE2\x96\x91", {"\xB0"}},  // light shade, three bytes
-        {"a\xE2\x82\xAC"
-         "b",
-         {"a", "b"}},              // the euro sign has no place in the code page
-        {"\xF0\x9F\x98\x80", {}},  // four bytes, not in the code page
-        {"\x7F", {}},
-        {"\xC3", {}},  // cut short
-        {"\xFF"
-         "v",
-         {"v"}},  // a stray byte is skipped, not the rest
-        {"\xC3"
-         "v",
-         {"v"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "text of " << c.utf8.size() << " bytes: " << c.utf8);
-        EXPECT_EQ(keys_for_text(c.utf8), c.keys);
-    }
 }
 
 }  // namespace

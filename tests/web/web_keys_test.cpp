@@ -1,5 +1,7 @@
 // The page's key events as keys of the queue: characters in code page 437
-// from the event's key value, scan codes for the keys without one.
+// from the event's key value, scan codes for the keys without one. The PC's
+// rules, which the window shares, are tested in
+// tests/display/key_mapping_test.cpp; here, that the page's keys reach them.
 #include "web/web_keys.hpp"
 
 #include <gtest/gtest.h>
@@ -50,12 +52,7 @@ TEST(WebKeys, EventsGiveTheKeysOfThePcKeyboard) {
         {{"F11"}, scan(0x85)},
         {{"F12"}, scan(0x86)},
         {{"a", true}, "\x01"},
-        {{"Z", true, false, true}, "\x1a"},
         {{"[", true}, "\x1b"},
-        {{"\\", true}, "\x1c"},
-        {{"]", true}, "\x1d"},
-        {{"Enter", true}, "\n"},
-        {{"Backspace", true}, "\x7f"},
         {{"Cancel", true}, std::string(2, '\0')},  // Ctrl+Break
         {{"Shift", false, false, true}, std::nullopt},
         {{"Control", true}, std::nullopt},
@@ -65,6 +62,9 @@ TEST(WebKeys, EventsGiveTheKeysOfThePcKeyboard) {
         {{""}, std::nullopt},
         {{"ab"}, std::nullopt},    // not one character
         {{"\xC3"}, std::nullopt},  // a broken UTF-8 sequence
+        {{"\xC0\xB6"}, std::nullopt},      // an overlong form of "6"
+        {{"\xC0\xB6", true}, std::nullopt},
+        {{"\xED\xA0\x80"}, std::nullopt},  // a surrogate
     };
     for (const Case& c : cases) EXPECT_EQ(key_for_event(c.event), c.key) << "key \"" << c.event.key << "\"";
 }
