@@ -16,6 +16,7 @@
 #include "host/window_keys.hpp"
 #include "host/window_layout.hpp"
 #include "display/pace.hpp"
+#include "host/window_probes.hpp"
 #include "host/window_screen.hpp"
 #include "host/window_title.hpp"
 #include "host/stop_signals.hpp"

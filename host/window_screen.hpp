@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <memory>
 
 #include "display/surface.hpp"
@@ -24,10 +23,6 @@ public:
     // The drawing device was lost with everything on it.
     virtual void reset() {}
 };
-
-// The refresh period of the display the window is on, 60 Hz when it does
-// not say (or before there is a window).
-std::int64_t refresh_period_ns(SDL_Window* window);
 
 // A GPU renderer on the window, or nullptr when there is none or only a
 // software rasteriser; with `any`, whatever renderer SDL can make. May

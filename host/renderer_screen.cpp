@@ -1,0 +1,163 @@
+#include "host/window_screen.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "host/shown_picture.hpp"
+#include "host/window_layout.hpp"
+#include "host/window_probes.hpp"
+
+namespace vga {
+
+namespace {
+
+std::int64_t ticks_ns() {
+    return static_cast<std::int64_t>(SDL_GetPerformanceCounter() * 1'000'000'000.0L /
+                                     static_cast<long double>(SDL_GetPerformanceFrequency()));
+}
+
+// The palette as the streaming texture's ARGB8888 words.
+constexpr std::array<std::uint32_t, 16> make_argb_colours() {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = 0xFF000000u | static_cast<std::uint32_t>(palette[i].red) << 16 |
+                     static_cast<std::uint32_t>(palette[i].green) << 8 | palette[i].blue;
+    }
+    return colours;
+}
+constexpr std::array<std::uint32_t, 16> argb_colours = make_argb_colours();
+
+class RendererScreen final : public Screen {
+public:
+    RendererScreen(SDL_Window* window, SDL_Renderer* renderer, std::uint32_t flags)
+        : window_(window), renderer_(renderer), flags_(flags) {
+        take_vsync();
+        refresh_ns_ = refresh_period_ns(window_);
+    }
+    ~RendererScreen() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+    }
+    RendererScreen(const RendererScreen&) = delete;
+    RendererScreen& operator=(const RendererScreen&) = delete;
+
+    void reset() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        shown_.forget();
+    }
+
+    void show(const Surface& surface, bool whole) override {
+        if (!window_within_limit(window_)) return;
+        if (!renderer_ && !create_renderer()) return;
+        if (!texture_ && !create_texture()) return;
+        const std::optional<Box> changed = shown_.changes(surface);
+        if (changed) upload(surface, *changed);
+        if (!changed && !whole) return;
+
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);  // in pixels, also on HiDPI screens
+        const PictureArea area = picture_area({width, height});
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (area.width > 0 && area.height > 0) {
+            const SDL_Rect target{area.x, area.y, area.width, area.height};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        }
+        // The driver has taken the window's size by the time it has drawn;
+        // a window grown past the limit since the last event must not be
+        // presented at that size.
+        SDL_RenderFlush(renderer_);
+        if (!server_window_within_limit(window_)) {
+            renew_renderer();
+            return;
+        }
+        const std::int64_t before = ticks_ns();
+        SDL_RenderPresent(renderer_);
+
+        // A vsync'd present waits for one refresh at most. One that keeps
+        // waiting much longer (some drivers throttle windows they take for
+        // covered) would hold the pace up, so vsync is given up then.
+        if (vsync_) {
+            slow_presents_ = ticks_ns() - before > 2 * refresh_ns_ + 4'000'000 ? slow_presents_ + 1 : 0;
+            if (slow_presents_ >= 3 && SDL_RenderSetVSync(renderer_, 0) == 0) vsync_ = false;
+        }
+    }
+
+private:
+    // Mesa's software OpenGL asks the server for the window's size only
+    // after a present: the buffers it sized for the huge window would be
+    // sent at the next one. A new renderer starts from the size as it is.
+    void renew_renderer() {
+        reset();
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        create_renderer();  // or at the next show
+    }
+
+    bool create_renderer() {
+        renderer_ = SDL_CreateRenderer(window_, -1, flags_);
+        if (renderer_) take_vsync();
+        return renderer_ != nullptr;
+    }
+
+    void take_vsync() {
+        SDL_RendererInfo info{};
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        slow_presents_ = 0;
+    }
+
+    bool create_texture() {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                                     screen_height);
+        if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        shown_.forget();
+        return texture_ != nullptr;
+    }
+
+    void upload(const Surface& surface, const Box& box) {
+        const SDL_Rect rect{box.x1, box.y1, box.x2 - box.x1 + 1, box.y2 - box.y1 + 1};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return;  // tried again at the next show
+        for (int y = 0; y < rect.h; ++y) {
+            const std::uint8_t* source = surface.row(box.y1 + y) + box.x1;
+            auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < rect.w; ++x) target[x] = colours_[source[x] & 0x0F];
+        }
+        SDL_UnlockTexture(texture_);
+        shown_.remember(surface, box);
+    }
+
+    static constexpr std::array<std::uint32_t, 16> colours_ = argb_colours;
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    std::uint32_t flags_;  // what the renderer was made with
+    SDL_Texture* texture_ = nullptr;
+    ShownPicture shown_;
+    bool vsync_ = false;
+    std::int64_t refresh_ns_;
+    int slow_presents_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> make_renderer_screen(SDL_Window* window, bool any) {
+    // A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
+    any = any || SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (!any && !may_have_hardware_opengl(window)) return nullptr;
+    std::uint32_t flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer && any) renderer = SDL_CreateRenderer(window, -1, flags = 0);
+    if (!renderer) return nullptr;
+    if (!any && is_software_rasteriser(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return std::make_unique<RendererScreen>(window, renderer, flags);
+}
+
+}  // namespace vga
