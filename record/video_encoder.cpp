@@ -4,14 +4,12 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstring>
 #include <string>
 
-#include "record/scaled_rows.hpp"
-
+#include "record/video_fill.hpp"
 
 namespace vga {
 
@@ -36,35 +34,6 @@ Settings settings_for(RecordFormat format) {
             return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "deadline=realtime:cpu-used=8:row-mt=1:crf=15:b=0"};
         default: return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "level=3:slices=16:slicecrc=1"};
     }
-}
-
-// The palette in BT.709 limited-range Y'CbCr, as FFmpeg's own converter
-// gives it, so the file's colours are what a player expects from its tags.
-std::array<std::array<std::uint8_t, 3>, 16> palette_in_yuv() {
-    constexpr int width = 16, height = 2;
-    std::array<std::uint8_t, width * height * 3> rgb{};
-    for (int y = 0; y < height; ++y) {
-        for (int a = 0; a < 16; ++a) {
-            std::uint8_t* pixel = rgb.data() + (y * width + a) * 3;
-            pixel[0] = palette[a].red, pixel[1] = palette[a].green, pixel[2] = palette[a].blue;
-        }
-    }
-    std::array<std::array<std::uint8_t, width * height>, 3> planes{};
-    SwsContext* converter = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV444P,
-                                           SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                                           nullptr);
-    if (!converter) throw OutputError("the colour converter is not available");
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    const std::uint8_t* source[] = {rgb.data()};
-    const int source_stride[] = {width * 3};
-    std::uint8_t* target[] = {planes[0].data(), planes[1].data(), planes[2].data()};
-    const int target_stride[] = {width, width, width};
-    sws_scale(converter, source, source_stride, 0, height, target, target_stride);
-    sws_freeContext(converter);
-    std::array<std::array<std::uint8_t, 3>, 16> table{};
-    for (int a = 0; a < 16; ++a) table[a] = {planes[0][a], planes[1][a], planes[2][a]};
-    return table;
 }
 
 std::string error_text(int error) {
@@ -104,10 +73,7 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
         codec_->color_trc = AVCOL_TRC_IEC61966_2_1;
         yuv_ = palette_in_yuv();
     } else {
-        for (int a = 0; a < 16; ++a) {
-            packed_[a] = static_cast<std::uint32_t>(palette[a].blue) | static_cast<std::uint32_t>(palette[a].green) << 8 |
-                         static_cast<std::uint32_t>(palette[a].red) << 16;
-        }
+        packed_ = palette_in_bgr0();
     }
     if (container_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
@@ -143,13 +109,14 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
         [this](unsigned) { return [this](std::unique_ptr<Surface>& picture) { add_frame(*picture); }; });
 }
 
-VideoEncoder::~VideoEncoder() {
-    pictures_.reset();  // unwinding from an error: the rest is not encoded
-    if (container_ && container_->pb) avio_closep(&container_->pb);
-    avformat_free_context(container_);
-    avcodec_free_context(&codec_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
+VideoEncoder::~VideoEncoder() = default;
+
+VideoEncoder::FreeHandles::~FreeHandles() {
+    if (encoder.container_ && encoder.container_->pb) avio_closep(&encoder.container_->pb);
+    avformat_free_context(encoder.container_);
+    avcodec_free_context(&encoder.codec_);
+    av_frame_free(&encoder.frame_);
+    av_packet_free(&encoder.packet_);
 }
 
 void VideoEncoder::fail(int error, const char* what) {
@@ -178,94 +145,16 @@ void VideoEncoder::add_frame(const Surface& surface) {
     // if the encoder still holds it), so only the changed rows are filled.
     const int status = av_frame_make_writable(frame_);
     if (status < 0) fail(status, "a frame");
-    find_changed_rows(surface);
+    rows_.take(surface);
+    const FramePlanes planes{{frame_->data[0], frame_->data[1], frame_->data[2]},
+                             {frame_->linesize[0], frame_->linesize[1], frame_->linesize[2]}};
     if (codec_->pix_fmt == AV_PIX_FMT_YUV420P) {
-        fill_planar(surface);
+        fill_planar(surface, rows_, yuv_, scale_, planes);
     } else {
-        fill_packed(surface);
+        fill_packed(surface, rows_, packed_, scale_, planes);
     }
     frame_->pts = frame_pts_++;
     encode(frame_);
-}
-
-void VideoEncoder::find_changed_rows(const Surface& surface) {
-    const bool first = in_frame_.empty();
-    if (first) in_frame_.resize(screen_pixels);
-    for (int y = 0; y < screen_height; ++y) {
-        std::uint8_t* shown = in_frame_.data() + static_cast<std::ptrdiff_t>(y) * screen_width;
-        const bool changed = first || std::memcmp(shown, surface.row(y), screen_width) != 0;
-        if (changed) std::memcpy(shown, surface.row(y), screen_width);
-        row_changed_[static_cast<std::size_t>(y)] = changed;
-    }
-}
-
-// Each source row is looked up in the palette once, at its own width, and
-// then enlarged; the rows a source row covers are copies of the first. The
-// loops read everything through local copies: stores of bytes may alias
-// anything, which would make the compiler reload members on every pixel.
-void VideoEncoder::fill_planar(const Surface& surface) {
-    const int scale = scale_, width = screen_width * scale;
-    std::array<std::uint8_t, 16> luma_of{}, blue_of{}, red_of{};
-    for (std::size_t a = 0; a < 16; ++a) luma_of[a] = yuv_[a][0], blue_of[a] = yuv_[a][1], red_of[a] = yuv_[a][2];
-    std::uint8_t source[screen_width];
-    const std::ptrdiff_t luma_stride = frame_->linesize[0];
-    for (int y = 0; y < screen_height; ++y) {
-        if (!row_changed_[static_cast<std::size_t>(y)]) continue;
-        const std::uint8_t* attributes = surface.row(y);
-        for (int x = 0; x < screen_width; ++x) source[x] = luma_of[attributes[x]];
-        std::uint8_t* target = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * scale * luma_stride;
-        scale_row(source, screen_width, scale, target);
-        for (int copy = 1; copy < scale; ++copy)
-            std::memcpy(target + copy * luma_stride, target, static_cast<std::size_t>(width));
-    }
-    // Each chroma sample takes the source pixel under its top-left luma
-    // sample, (2x / scale, 2y / scale); from scale 2 on that pixel covers the
-    // whole 2 x 2 block, and at scale 2 the chroma planes have the source's
-    // own size.
-    const int chroma_width = width / 2, chroma_height = screen_height * scale / 2;
-    const std::ptrdiff_t blue_stride = frame_->linesize[1], red_stride = frame_->linesize[2];
-    int previous_row = -1;
-    for (int y = 0; y < chroma_height; ++y) {
-        std::uint8_t* blue = frame_->data[1] + y * blue_stride;
-        std::uint8_t* red = frame_->data[2] + y * red_stride;
-        const int source_row = 2 * y / scale;
-        if (!row_changed_[static_cast<std::size_t>(source_row)]) continue;
-        if (source_row == previous_row) {
-            std::memcpy(blue, blue - blue_stride, static_cast<std::size_t>(chroma_width));
-            std::memcpy(red, red - red_stride, static_cast<std::size_t>(chroma_width));
-            continue;
-        }
-        previous_row = source_row;
-        const std::uint8_t* attributes = surface.row(source_row);
-        if (scale == 2) {
-            for (int x = 0; x < chroma_width; ++x) blue[x] = blue_of[attributes[x]];
-            for (int x = 0; x < chroma_width; ++x) red[x] = red_of[attributes[x]];
-        } else {
-            for (int x = 0; x < chroma_width; ++x) blue[x] = blue_of[attributes[2 * x / scale]];
-            for (int x = 0; x < chroma_width; ++x) red[x] = red_of[attributes[2 * x / scale]];
-        }
-    }
-}
-
-void VideoEncoder::fill_packed(const Surface& surface) {
-    const int scale = scale_, width = screen_width * scale;
-    const std::array<std::uint32_t, 16> table = packed_;
-    const std::ptrdiff_t stride = frame_->linesize[0];
-    for (int y = 0; y < screen_height; ++y) {
-        if (!row_changed_[static_cast<std::size_t>(y)]) continue;
-        const std::uint8_t* attributes = surface.row(y);
-        std::uint8_t* first = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * scale * stride;
-        auto* target = reinterpret_cast<std::uint32_t*>(first);
-        if (scale == 1) {
-            for (int x = 0; x < screen_width; ++x) target[x] = table[attributes[x]];
-        } else if (scale == 2) {
-            for (int x = 0; x < screen_width; ++x) target[2 * x] = target[2 * x + 1] = table[attributes[x]];
-        } else {
-            for (int x = 0; x < width; ++x) target[x] = table[attributes[x / scale]];
-        }
-        for (int copy = 1; copy < scale; ++copy)
-            std::memcpy(first + copy * stride, first, static_cast<std::size_t>(width) * 4);
-    }
 }
 
 void VideoEncoder::encode(AVFrame* frame) {

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "display/frame_range.hpp"
 #include "display/worker_queue.hpp"
 #include "output/output_file.hpp"
+#include "record/changed_rows.hpp"
 #include "record/frame_sink.hpp"
 #include "record/record_format.hpp"
+#include "record/video_colours.hpp"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -37,9 +38,6 @@ public:
 
 private:
     void add_frame(const Surface& surface);
-    void find_changed_rows(const Surface& surface);
-    void fill_planar(const Surface& surface);
-    void fill_packed(const Surface& surface);
     // Sends `frame` (nullptr: the end) and writes every packet it gives.
     void encode(AVFrame* frame);
     [[noreturn]] void fail(int error, const char* what);
@@ -53,18 +51,21 @@ private:
     AVStream* stream_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
+    // Frees the handles above, also when opening fails half-way.
+    struct FreeHandles {
+        VideoEncoder& encoder;
+        ~FreeHandles();
+    } free_handles_{*this};
     std::int64_t next_pts_ = 0;   // frames handed over
     std::int64_t frame_pts_ = 0;  // frames encoded (the encoder's thread)
     // Per attribute: Y, Cb, Cr for the planar formats, or a packed pixel.
-    std::array<std::array<std::uint8_t, 3>, 16> yuv_{};
+    YuvColours yuv_{};
     std::array<std::uint32_t, 16> packed_{};
-    // The attributes the frame's buffer shows (the encoder's thread): rows
-    // that did not change since the picture before are not converted again.
-    std::vector<std::uint8_t> in_frame_;
-    std::array<bool, screen_height> row_changed_{};
+    ChangedRows rows_;  // what the frame's buffer shows (the encoder's thread)
 
     // The encoder's own thread turns the pictures into frames and encodes
-    // them while the demo draws the next ones.
+    // them while the demo draws the next ones. Last, so that it stops
+    // first: unwinding from an error, the rest is not encoded.
     std::unique_ptr<WorkerQueue<std::unique_ptr<Surface>>> pictures_;
 };
 
