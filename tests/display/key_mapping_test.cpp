@@ -14,13 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string shown(const std::optional<std::string>& key) {
-    if (!key) return "(none)";
-    std::string out;
-    for (const char c : *key) out += std::to_string(static_cast<unsigned char>(c)) + " ";
-    return out;
-}
-
 TEST(KeyMapping, ThePcRulesForEnterEscBackspaceTabAndCtrl) {
     constexpr KeyModifiers none{};
     constexpr KeyModifiers ctrl{.ctrl = true};
@@ -73,7 +66,7 @@ TEST(KeyMapping, ThePcRulesForEnterEscBackspaceTabAndCtrl) {
         SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key) << " character "
                                         << static_cast<unsigned>(c.character) << " ctrl " << c.modifiers.ctrl
                                         << " alt " << c.modifiers.alt << " shift " << c.modifiers.shift);
-        EXPECT_EQ(shown(key_by_pc_rules(c.key, c.character, c.modifiers)), shown(c.queued));
+        EXPECT_EQ(key_by_pc_rules(c.key, c.character, c.modifiers), c.queued);
     }
 }
 
