@@ -9,7 +9,8 @@ namespace vga {
 // Each source row is looked up in the palette once, at its own width, and
 // then enlarged; the rows a source row covers are copies of the first. The
 // loops read everything through local copies: stores of bytes may alias
-// anything, which would make the compiler reload members on every pixel.
+// anything, which would make the compiler reload what it reads through a
+// reference on every pixel.
 void fill_planar(const Surface& surface, const ChangedRows& rows, const YuvColours& yuv, int scale,
                  const FramePlanes& frame) {
     const int width = screen_width * scale;
