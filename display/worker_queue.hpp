@@ -34,7 +34,8 @@ class WorkerQueue {
 public:
     // Starts `workers` threads (at least one). Each calls `make_worker(i)`
     // once, on its own thread, with its number i, and does every job it
-    // takes with what that gives: a callable taking `Job&`.
+    // takes with what that gives: a callable taking `Job&`. A worker that
+    // cannot be made fails as a job does.
     template <class MakeWorker>
     WorkerQueue(unsigned workers, WorkerQueueLimits limits, MakeWorker make_worker) : limits_(limits) {
         if (limits_.most_waiting == 0) limits_.most_waiting = 1;
@@ -43,8 +44,16 @@ public:
         threads_.reserve(workers);
         for (unsigned i = 0; i < workers; ++i) {
             threads_.emplace_back([this, make_worker, i] {
-                auto worker = make_worker(i);
-                work(worker);
+                std::exception_ptr failed;
+                try {
+                    auto worker = make_worker(i);
+                    work(worker);
+                    return;
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+                const std::lock_guard lock(mutex_);
+                keep_failure(failed);
             });
         }
     }
@@ -141,14 +150,22 @@ private:
             if (!limits_.reuse_jobs) job = Job{};  // what it holds goes back before the job counts as done
             lock.lock();
             if (limits_.reuse_jobs) spares_.push_back(std::move(job));
-            if (failed && !failure_) {
-                failure_ = failed;
-                pending_ -= waiting_.size();
-                waiting_.clear();
-                room_.notify_all();
+            --pending_;
+            if (failed) {
+                keep_failure(failed);
+            } else if (pending_ == 0) {
+                all_done_.notify_all();
             }
-            if (--pending_ == 0) all_done_.notify_all();
         }
+    }
+
+    // The first failure ends the work: the jobs still waiting are dropped.
+    void keep_failure(std::exception_ptr failed) {
+        if (!failure_) failure_ = std::move(failed);
+        pending_ -= waiting_.size();
+        waiting_.clear();
+        room_.notify_all();
+        if (pending_ == 0) all_done_.notify_all();
     }
 
     void stop() {

@@ -282,7 +282,12 @@ void FrameHashing::Threads::copy_and_submit(const Surface& surface, std::size_t 
         results_.push_back(hash(job, *room_, *digest_));
         return;
     }
-    jobs_->push(std::move(job));
+    try {
+        jobs_->push(std::move(job));
+    } catch (...) {
+        // The queue keeps the failure for digests(); the replay goes on
+        // reading the log, so that the playing thread is not held up.
+    }
 }
 
 // Draws the log again on the replayer's surface, and copies the frames of

@@ -1,7 +1,7 @@
 // The bounded queue of jobs that the frame hashing, the PNG frames and the
 // video encoder hand their work to: every job done once, the maker held
-// back while the queue is full, the first failure given back and the rest
-// dropped, done jobs filled again.
+// back while the queue is full, the first failure (of a job or of making a
+// worker) given back and the rest dropped, done jobs filled again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +119,22 @@ TEST(WorkerQueue, TheFirstFailureReachesTheMakerAndTheRestIsDropped) {
     // Jobs 3 to 5, and any 6 that came before the failure was kept, waited
     // behind it and were dropped.
     EXPECT_EQ(done, (std::vector<int>{1, 2}));
+}
+
+TEST(WorkerQueue, AWorkerThatCannotBeMadeFailsTheWork) {
+    WorkerQueue<int> queue(2, WorkerQueueLimits{.most_waiting = 2}, [](unsigned i) {
+        if (i == 1) throw std::runtime_error("no room for worker 1");
+        return [](int&) {};
+    });
+    std::string message = "(nothing thrown)";
+    try {
+        // Once the queue is full, a push waits for room or the failure.
+        for (int job = 0; job < 1'000'000; ++job) queue.push(job);
+    } catch (const std::runtime_error& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, "no room for worker 1");
+    EXPECT_THROW(queue.finish(), std::runtime_error);
 }
 
 TEST(WorkerQueue, DoneJobsAreFilledAgainOnlyWhenAsked) {
