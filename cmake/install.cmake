@@ -64,13 +64,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/doc/copyright ${VGA_DOC_BUILD_DIR}/changelog.g
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(VGA_TESTS)
-  # The manual page against the program's own --help, and the icon cutter.
+  # The manual page against the program's own --help.
   add_test(NAME manual_lists_every_option
     COMMAND ${CMAKE_SOURCE_DIR}/tools/check-manual.sh $<TARGET_FILE:vgademo> ${VGA_DOC_BUILD_DIR}/vgademo.6.gz)
   set_tests_properties(manual_lists_every_option PROPERTIES SKIP_RETURN_CODE 77)
-
-  find_package(GTest REQUIRED)
-  add_executable(test_icons tests/tools/icon_picture_test.cpp)
-  target_link_libraries(test_icons PRIVATE vga_display GTest::gtest_main)
-  gtest_discover_tests(test_icons DISCOVERY_TIMEOUT 60)
 endif()

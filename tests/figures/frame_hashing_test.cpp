@@ -1,6 +1,7 @@
 // The run's frame digests against a plain computation: every presented
-// frame hashed on its own, in order, whether it changed, was drawn again
-// with the same pixels, or was left alone.
+// frame, drawn again from the drawing log by the replaying threads and
+// hashed by the workers, against its own SHA-256 taken in order, whether it
+// changed, was drawn again with the same pixels, or was left alone.
 #include <openssl/evp.h>
 
 #include <gtest/gtest.h>
@@ -8,15 +9,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "display/session.hpp"
 #include "figures/figures.hpp"
-#include "figures/figures_output.hpp"
 #include "host/headless_platform.hpp"
 #include "numeric/fatal.hpp"
 
@@ -137,78 +134,6 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HashThreads, FrameDigests, testing::Values("0", "1", "4"));
-
-TEST(RunFigures, AStoppedRunHasNoFiguresAndStopsItsWorkers) {
-    HeadlessPlatform platform;
-    DisplaySession display(platform);
-    {
-        RunFigures run_figures(display);
-        display.watch(run_figures);
-        display.set_graphics_mode();
-        display.begin_play("only");
-        for (int step = 0; step < 40; ++step) {
-            display.draw_line(static_cast<float>(step), 0, 0, 479, 4);
-            display.count_delay_passes(17'000);
-        }
-        EXPECT_FALSE(run_figures.complete());
-    }  // destroyed with frames still queued: must not hang or leak
-}
-
-// The figures as a run output: written only after a run that came to its
-// end, the table even when the JSON file cannot be, the range when one was
-// chosen, and a failure named for the user.
-TEST(FiguresOutput, FinishesOnlyAWholeRunAndNamesWhatItCouldNotWrite) {
-    const std::filesystem::path folder = testing::TempDir() + "figures_output_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    struct Case {
-        const char* what;
-        bool run_ends;
-        std::filesystem::path json;
-        FrameRange range;
-        const char* failure;  // nullptr: none
-    };
-    const Case cases[] = {
-        {"whole run", true, folder / "whole.json", {}, nullptr},
-        {"a range", true, folder / "range.json", {1'000, 1'000'000'000'000}, nullptr},
-        {"run stopped early", false, folder / "stopped.json", {}, nullptr},
-        {"folder gone", true, folder / "missing" / "x.json", {}, "cannot write"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        HeadlessPlatform platform;
-        DisplaySession display(platform);
-        std::ostringstream table;
-        FiguresOutput output(display, &table, c.json.string(), c.range);
-        display.watch(output);
-        display.set_graphics_mode();
-        display.begin_play("only");
-        display.count_delay_passes(40'000);
-        display.end_play();
-        if (c.run_ends) {
-            EXPECT_THROW(display.end_program(), ProgramExit);
-        }
-
-        const std::string failure = output.finish();
-        if (c.failure) {
-            EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
-        } else {
-            EXPECT_EQ(failure, "");
-        }
-        EXPECT_EQ(table.str().find("only") != std::string::npos, c.run_ends);
-        EXPECT_EQ(std::filesystem::exists(c.json), c.run_ends && !c.failure);
-        if (!std::filesystem::exists(c.json)) continue;
-        const nlohmann::json figures = nlohmann::json::parse(std::ifstream(c.json));
-        EXPECT_EQ(figures["scenes"][0]["name"], "only");
-        EXPECT_EQ(figures["virtual_ns"], display.clock().now());
-        EXPECT_EQ(figures.contains("range"), !c.range.whole());
-        if (!c.range.whole()) {
-            EXPECT_EQ(figures["range"]["from_ns"], c.range.from_ns);
-            EXPECT_EQ(figures["range"]["to_ns"], display.clock().now());  // no later than the end
-        }
-    }
-    std::filesystem::remove_all(folder);
-}
 
 }  // namespace
 }  // namespace vga

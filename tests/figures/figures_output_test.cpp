@@ -1,0 +1,74 @@
+#include "figures/figures_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "display/session.hpp"
+#include "host/headless_platform.hpp"
+#include "numeric/fatal.hpp"
+
+namespace vga {
+namespace {
+
+// The figures as a run output: written only after a run that came to its
+// end, the table even when the JSON file cannot be, the range when one was
+// chosen, and a failure named for the user.
+TEST(FiguresOutput, FinishesOnlyAWholeRunAndNamesWhatItCouldNotWrite) {
+    const std::filesystem::path folder = testing::TempDir() + "figures_output_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* what;
+        bool run_ends;
+        std::filesystem::path json;
+        FrameRange range;
+        const char* failure;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"whole run", true, folder / "whole.json", {}, nullptr},
+        {"a range", true, folder / "range.json", {1'000, 1'000'000'000'000}, nullptr},
+        {"run stopped early", false, folder / "stopped.json", {}, nullptr},
+        {"folder gone", true, folder / "missing" / "x.json", {}, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessPlatform platform;
+        DisplaySession display(platform);
+        std::ostringstream table;
+        FiguresOutput output(display, &table, c.json.string(), c.range);
+        display.watch(output);
+        display.set_graphics_mode();
+        display.begin_play("only");
+        display.count_delay_passes(40'000);
+        display.end_play();
+        if (c.run_ends) {
+            EXPECT_THROW(display.end_program(), ProgramExit);
+        }
+
+        const std::string failure = output.finish();
+        if (c.failure) {
+            EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+        } else {
+            EXPECT_EQ(failure, "");
+        }
+        EXPECT_EQ(table.str().find("only") != std::string::npos, c.run_ends);
+        EXPECT_EQ(std::filesystem::exists(c.json), c.run_ends && !c.failure);
+        if (!std::filesystem::exists(c.json)) continue;
+        const nlohmann::json figures = nlohmann::json::parse(std::ifstream(c.json));
+        EXPECT_EQ(figures["scenes"][0]["name"], "only");
+        EXPECT_EQ(figures["virtual_ns"], display.clock().now());
+        EXPECT_EQ(figures.contains("range"), !c.range.whole());
+        if (!c.range.whole()) {
+            EXPECT_EQ(figures["range"]["from_ns"], c.range.from_ns);
+            EXPECT_EQ(figures["range"]["to_ns"], display.clock().now());  // no later than the end
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vga

@@ -1,0 +1,28 @@
+// The figures of a run that does not reach its end.
+#include <gtest/gtest.h>
+
+#include "display/session.hpp"
+#include "figures/figures.hpp"
+#include "host/headless_platform.hpp"
+
+namespace vga {
+namespace {
+
+TEST(RunFigures, AStoppedRunHasNoFiguresAndStopsItsWorkers) {
+    HeadlessPlatform platform;
+    DisplaySession display(platform);
+    {
+        RunFigures run_figures(display);
+        display.watch(run_figures);
+        display.set_graphics_mode();
+        display.begin_play("only");
+        for (int step = 0; step < 40; ++step) {
+            display.draw_line(static_cast<float>(step), 0, 0, 479, 4);
+            display.count_delay_passes(17'000);
+        }
+        EXPECT_FALSE(run_figures.complete());
+    }  // destroyed with frames still queued: must not hang or leak
+}
+
+}  // namespace
+}  // namespace vga
