@@ -1,23 +1,34 @@
 #!/usr/bin/env bash
-# The demo in a real window, as a user meets it.
+# The demo in a real window, as a user meets it, one case at a time.
 #
-#   window_test.sh no-display VGADEMO
+#   window_test.sh no_display VGADEMO
 #       with no display at all: "Illegal function call" first on stderr,
 #       status 1, within a second.
-#   window_test.sh xvfb VGADEMO X11_PROBE HEADLESS_FRAME
-#       under a virtual X server: the window shows, pixel for pixel through
-#       the palette and the scale, what the headless run computes; a typed
-#       v skips to the finale; a resize letterboxes; a window grown to
-#       32767 x 32767 neither aborts nor stays blank; the close button,
-#       SIGTERM and SIGINT end the program at once with 0, 143 and 130;
-#       under a window manager Alt+Enter and --fullscreen fill the screen;
-#       the title names the scene; Pause freezes the picture and the key
-#       that ends the pause is not queued; --from shows the picture at a
-#       scene's start at once and --to ends the run.
+#   window_test.sh CASE VGADEMO X11_PROBE HEADLESS_FRAME REFERENCE
+#       under a virtual X server of its own, against REFERENCE, the folder
+#       of the pictures of a headless run with v pressed at 0 (--snapshots):
+#         typed                 a typed v skips to the finale;
+#         resized_framebuffer, resized_opengl
+#                               the window shows, pixel for pixel through the
+#                               palette and the scale, what the headless run
+#                               computes, and a resize letterboxes;
+#         huge_framebuffer, huge_opengl
+#                               a window grown to 32767 x 32767 neither
+#                               aborts nor stays blank;
+#         interrupted, closed   SIGINT and the close button end the program
+#                               at once with 130 and 0 (SIGTERM, 143, ends
+#                               the others);
+#         paused                the title names the scene; Pause freezes the
+#                               picture and the key that ends the pause is
+#                               not queued;
+#         from                  --from shows the picture at a scene's start
+#                               at once and --to ends the run;
+#         toggled, fullscreen   under a window manager Alt+Enter and
+#                               --fullscreen fill the screen.
 #       Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
 
-mode=${1:-}
+which=${1:-}
 vgademo=${2:-}
 failures=0
 
@@ -67,6 +78,7 @@ no_display() {
 
 probe=${3:-}
 headless_frame=${4:-}
+reference=${5:-}
 work=""
 xvfb_pid=""
 demo_pid=""
@@ -167,7 +179,9 @@ wait_for_size() {
     return 1
 }
 
-xvfb() {
+# The virtual X server, the work folder and the reference picture: the
+# banner's end, as the headless run computed it.
+start_case() {
     if ! command -v Xvfb >/dev/null; then
         echo "Xvfb is not installed: skipped"
         exit 77
@@ -175,161 +189,185 @@ xvfb() {
     for tool in xdotool openbox "$probe" "$headless_frame"; do
         command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
     done
+    banner=$(ls "$reference"/*-banner.png 2>/dev/null | head -n 1)
+    [ -f "$banner" ] || { echo "no banner picture in '$reference'" >&2; exit 1; }
     work=$(mktemp -d)
     trap cleanup EXIT
     start_xvfb
+}
 
-    # The reference: the headless run's picture at the end of the banner.
-    "$vgademo" --headless --press v@0 --snapshots "$work/headless" || { echo "headless run failed" >&2; exit 1; }
-    banner=$(ls "$work"/headless/*-banner.png | head -n 1)
-    [ -f "$banner" ] || { echo "no banner snapshot" >&2; exit 1; }
+# At speed 50, v typed during the rings; the window, 1280 x 960 on a
+# 1600 x 1200 desktop, shows the banner's top 100 rows at scale 2.
+typed() {
+    start_demo typed --speed 50 --stats-json "$work/typed.json" || return
+    for _ in 1 2 3; do xdotool key v; done
+    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "typed: the banner never showed"
+    wait_for_exit "$demo_pid" 20000
+    local status=$exit_status plays
+    [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+    demo_pid=""
+    [ "$status" = 0 ] || fail "typed: status $status at the end, want 0"
+    [ ! -s "$work/typed.err" ] || fail "typed: wrote to stderr: $(cat "$work/typed.err")"
+    [ ! -s "$work/typed.out" ] || fail "typed: wrote to stdout: $(cat "$work/typed.out")"
+    plays=$(grep -o '"name": *"[a-z]*"' "$work/typed.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+    [ "$plays" = "rings banner bands tunnel " ] || fail "typed: the scenes played were: $plays"
+    echo "typed: v skipped to the finale; plays: $plays"
+}
 
-    # 1. At speed 50, v typed during the rings; the window, 1280 x 960 on a
-    #    1600 x 1200 desktop, shows the banner's top 100 rows at scale 2.
-    if start_demo typed --speed 50 --stats-json "$work/typed.json"; then
-        for _ in 1 2 3; do xdotool key v; done
-        "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "typed: the banner never showed"
-        wait_for_exit "$demo_pid" 20000
-        status=$exit_status
-        [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
-        demo_pid=""
-        [ "$status" = 0 ] || fail "typed: status $status at the end, want 0"
-        [ ! -s "$work/typed.err" ] || fail "typed: wrote to stderr: $(cat "$work/typed.err")"
-        [ ! -s "$work/typed.out" ] || fail "typed: wrote to stdout: $(cat "$work/typed.out")"
-        plays=$(grep -o '"name": *"[a-z]*"' "$work/typed.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
-        [ "$plays" = "rings banner bands tunnel " ] || fail "typed: the scenes played were: $plays"
-        echo "typed: v skipped to the finale; plays: $plays"
-    fi
-
-    # 2. Resized to 1440 x 1080 the picture stays at scale 2, centred with
-    #    black bars; then SIGTERM. Both ways of drawing: straight into the
-    #    window (what a software-only OpenGL gets) and an OpenGL renderer.
-    #    (X captures only what lies on the screen, hence the move.)
-    saved_lsan_options=${LSAN_OPTIONS:-}
-    for way in framebuffer opengl; do
-        if [ "$way" = opengl ]; then
-            # Mesa leaks from a driver module it has unloaded by exit,
-            # where no suppression can name it; this run alone goes without
-            # the leak check of a sanitizer build.
-            export SDL_RENDER_DRIVER=opengl LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0"
-        fi
-        if start_demo "resized-$way" --speed 5 --press v@0; then
-            "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "resized-$way: the banner never showed"
-            xdotool windowmove "$window" 0 0
-            xdotool windowsize "$window" 1440 1080
-            "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "resized-$way: no letterboxed picture"
-            stop_demo "resized-$way" TERM 143
-        fi
-        # A window resized far past any screen, to the most X allows, must
-        # not bring the drawing down: the program plays on without a word,
-        # and the picture is back once the window has a usable size again.
-        # The resize can land at any moment of a frame, the worst being
-        # between the program's look at the size and the driver's, hence
-        # three tries.
-        if start_demo "huge-$way" --speed 5 --press v@0; then
-            "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "huge-$way: the banner never showed"
-            xdotool windowmove "$window" 0 0
-            for try in 1 2 3; do
-                xdotool windowsize "$window" 32767 32767
-                sleep 0.$((2 + try))
-                if ! kill -0 "$demo_pid" 2>/dev/null; then
-                    fail "huge-$way: ended at 32767 x 32767: $(cat "$work/huge-$way.err")"
-                    break
-                fi
-                xdotool windowsize "$window" 1440 1080
-                "$probe" match "$window" "$banner" 100 80 60 2 5000 ||
-                    fail "huge-$way: no picture after the huge size (try $try)"
-            done
-            stop_demo "huge-$way" TERM 143
-        fi
-        unset SDL_RENDER_DRIVER
-    done
-    export LSAN_OPTIONS=$saved_lsan_options
-
-    # 3. At the period pace, SIGINT and the close button end it at once.
-    if start_demo interrupted; then
-        sleep 0.5
-        stop_demo interrupted INT 130
-    fi
-    if start_demo closed; then
-        sleep 0.5
-        stop_demo closed close 0
-    fi
-
-    # 4. At the period pace the title names the scene. Pause freezes the
-    #    picture and says so; the v that ends the pause is not queued, so
-    #    the rings do not skip (the figures of the whole run, written after
-    #    --to 3 closed the window, still have all nine plays).
-    if start_demo paused --to 3 --stats-json "$work/paused.json"; then
-        wait_for_title "vgademo — rings" || fail "paused: the title does not name the rings"
-        sleep 0.3
-        xdotool key Pause
-        wait_for_title "vgademo — paused" || fail "paused: the title does not say paused"
-        "$probe" still "$window" 1000 >/dev/null || fail "paused: the picture moved while paused"
-        xdotool key v
-        wait_for_title "vgademo — rings" || fail "paused: v did not end the pause"
-        "$probe" moves "$window" 1000 || fail "paused: the picture stood still after the pause"
-        wait_for_exit "$demo_pid" 10000
-        status=$exit_status
-        [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
-        demo_pid=""
-        [ "$status" = 0 ] || fail "paused: status $status after --to 3, want 0"
-        [ ! -s "$work/paused.err" ] || fail "paused: wrote to stderr: $(cat "$work/paused.err")"
-        plays=$(grep -o '"name": *"[a-z]*"' "$work/paused.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
-        [ "$plays" = "rings spokes bands squares greetings curves banner bands tunnel " ] ||
-            fail "paused: the v that ended the pause reached the queue; plays: $plays"
-        grep -q '"to_ns": *3000000000' "$work/paused.json" || fail "paused: the figures lack the range"
-        echo "paused: froze for a second, v resumed without skipping, ended after --to 3"
-    fi
-
-    # 5. --from curves shows, at once, the first frame the curves scene
-    #    presents, pixel for pixel as the headless run computes it (at a
-    #    slow speed the picture stays long enough to be captured).
-    curves_ns=$("$vgademo" --list-scenes | awk '$2 == "curves" { sub(/\./, "", $3); sub(/^0+/, "", $3); print $3; exit }')
-    "$headless_frame" "$curves_ns" "$work/curves.png" || fail "no headless frame at $curves_ns ns"
-    launched=$(now_ms)
-    if start_demo from --from curves --speed 0.05; then
-        appeared=$(now_ms)
-        "$probe" match "$window" "$work/curves.png" 480 0 0 2 5000 >/dev/null ||
-            fail "from: the curves' first frame never showed"
-        shown=$(now_ms)
-        # A sanitizer build computes a few times slower (VGADEMO_SLOWDOWN).
-        ((shown - appeared < 500 * ${VGADEMO_SLOWDOWN:-1})) ||
-            fail "from: the picture showed $((shown - appeared)) ms after the window"
-        wait_for_title "vgademo — curves" || fail "from: the title does not name the curves"
-        echo "from: curves' first frame $((shown - launched)) ms after launch, $((shown - appeared)) ms after the window appeared"
-        stop_demo from TERM 143
-    fi
-
-    # 6. Fullscreen needs a window manager. Alt+Enter fills the 1600 x 1200
-    #    screen with the picture centred at the same scale, and a second
-    #    Alt+Enter gives the window back; --fullscreen starts filled.
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
-    if start_demo toggled --speed 5 --press v@0; then
-        "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "toggled: the banner never showed"
-        xdotool windowactivate --sync "$window" 2>/dev/null
-        xdotool key --window "$window" alt+Return
-        wait_for_size 1600x1200 || fail "toggled: Alt+Enter did not fill the screen"
-        "$probe" match "$window" "$banner" 100 160 120 2 5000 || fail "toggled: no centred picture in fullscreen"
-        xdotool key --window "$window" alt+Return
-        wait_for_size 1280x960 || fail "toggled: a second Alt+Enter did not give the window back"
-        "$probe" match "$window" "$banner" 100 0 0 2 5000 || fail "toggled: no picture after fullscreen"
-        stop_demo toggled TERM 143
-    fi
-    if start_demo fullscreen --fullscreen --speed 5 --press v@0; then
-        wait_for_size 1600x1200 || fail "fullscreen: --fullscreen did not fill the screen"
-        "$probe" match "$window" "$banner" 100 160 120 2 10000 || fail "fullscreen: no centred picture"
-        stop_demo fullscreen TERM 143
+# The two ways of drawing: straight into the window (what a software-only
+# OpenGL gets) and an OpenGL renderer.
+draw_by() {
+    if [ "$1" = opengl ]; then
+        # Mesa leaks from a driver module it has unloaded by exit, where no
+        # suppression can name it; these runs go without the leak check of a
+        # sanitizer build.
+        export SDL_RENDER_DRIVER=opengl LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0"
     fi
 }
 
-case "$mode" in
-    no-display) no_display ;;
-    xvfb) xvfb ;;
+# Resized to 1440 x 1080 the picture stays at scale 2, centred with black
+# bars; then SIGTERM. (X captures only what lies on the screen, hence the
+# move.)
+resized() {
+    local way=$1
+    draw_by "$way"
+    start_demo "resized-$way" --speed 5 --press v@0 || return
+    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "resized-$way: the banner never showed"
+    xdotool windowmove "$window" 0 0
+    xdotool windowsize "$window" 1440 1080
+    "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "resized-$way: no letterboxed picture"
+    stop_demo "resized-$way" TERM 143
+}
+
+# A window resized far past any screen, to the most X allows, must not
+# bring the drawing down: the program plays on without a word, and the
+# picture is back once the window has a usable size again. The resize can
+# land at any moment of a frame, the worst being between the program's look
+# at the size and the driver's, hence three tries.
+huge() {
+    local way=$1
+    draw_by "$way"
+    start_demo "huge-$way" --speed 5 --press v@0 || return
+    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "huge-$way: the banner never showed"
+    xdotool windowmove "$window" 0 0
+    for try in 1 2 3; do
+        xdotool windowsize "$window" 32767 32767
+        sleep 0.$((2 + try))
+        if ! kill -0 "$demo_pid" 2>/dev/null; then
+            fail "huge-$way: ended at 32767 x 32767: $(cat "$work/huge-$way.err")"
+            break
+        fi
+        xdotool windowsize "$window" 1440 1080
+        "$probe" match "$window" "$banner" 100 80 60 2 5000 ||
+            fail "huge-$way: no picture after the huge size (try $try)"
+    done
+    stop_demo "huge-$way" TERM 143
+}
+
+# At the period pace, SIGINT and the close button end it at once.
+interrupted() {
+    start_demo interrupted || return
+    sleep 0.5
+    stop_demo interrupted INT 130
+}
+closed() {
+    start_demo closed || return
+    sleep 0.5
+    stop_demo closed close 0
+}
+
+# At the period pace the title names the scene. Pause freezes the picture
+# and says so; the v that ends the pause is not queued, so the rings do not
+# skip (the figures of the whole run, written after --to 3 closed the
+# window, still have all nine plays).
+paused() {
+    start_demo paused --to 3 --stats-json "$work/paused.json" || return
+    wait_for_title "vgademo — rings" || fail "paused: the title does not name the rings"
+    sleep 0.3
+    xdotool key Pause
+    wait_for_title "vgademo — paused" || fail "paused: the title does not say paused"
+    "$probe" still "$window" 1000 >/dev/null || fail "paused: the picture moved while paused"
+    xdotool key v
+    wait_for_title "vgademo — rings" || fail "paused: v did not end the pause"
+    "$probe" moves "$window" 1000 || fail "paused: the picture stood still after the pause"
+    wait_for_exit "$demo_pid" 10000
+    local status=$exit_status plays
+    [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+    demo_pid=""
+    [ "$status" = 0 ] || fail "paused: status $status after --to 3, want 0"
+    [ ! -s "$work/paused.err" ] || fail "paused: wrote to stderr: $(cat "$work/paused.err")"
+    plays=$(grep -o '"name": *"[a-z]*"' "$work/paused.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+    [ "$plays" = "rings spokes bands squares greetings curves banner bands tunnel " ] ||
+        fail "paused: the v that ended the pause reached the queue; plays: $plays"
+    grep -q '"to_ns": *3000000000' "$work/paused.json" || fail "paused: the figures lack the range"
+    echo "paused: froze for a second, v resumed without skipping, ended after --to 3"
+}
+
+# --from curves shows, at once, the first frame the curves scene presents,
+# pixel for pixel as the headless run computes it (at a slow speed the
+# picture stays long enough to be captured).
+from() {
+    local curves_ns launched appeared shown
+    curves_ns=$("$vgademo" --list-scenes | awk '$2 == "curves" { sub(/\./, "", $3); sub(/^0+/, "", $3); print $3; exit }')
+    "$headless_frame" "$curves_ns" "$work/curves.png" || fail "no headless frame at $curves_ns ns"
+    launched=$(now_ms)
+    start_demo from --from curves --speed 0.05 || return
+    appeared=$(now_ms)
+    "$probe" match "$window" "$work/curves.png" 480 0 0 2 5000 >/dev/null ||
+        fail "from: the curves' first frame never showed"
+    shown=$(now_ms)
+    # A sanitizer build computes a few times slower (VGADEMO_SLOWDOWN).
+    ((shown - appeared < 500 * ${VGADEMO_SLOWDOWN:-1})) ||
+        fail "from: the picture showed $((shown - appeared)) ms after the window"
+    wait_for_title "vgademo — curves" || fail "from: the title does not name the curves"
+    echo "from: curves' first frame $((shown - launched)) ms after launch, $((shown - appeared)) ms after the window appeared"
+    stop_demo from TERM 143
+}
+
+# Fullscreen needs a window manager.
+start_window_manager() {
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+}
+
+# Alt+Enter fills the 1600 x 1200 screen with the picture centred at the
+# same scale, and a second Alt+Enter gives the window back.
+toggled() {
+    start_window_manager
+    start_demo toggled --speed 5 --press v@0 || return
+    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "toggled: the banner never showed"
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    xdotool key --window "$window" alt+Return
+    wait_for_size 1600x1200 || fail "toggled: Alt+Enter did not fill the screen"
+    "$probe" match "$window" "$banner" 100 160 120 2 5000 || fail "toggled: no centred picture in fullscreen"
+    xdotool key --window "$window" alt+Return
+    wait_for_size 1280x960 || fail "toggled: a second Alt+Enter did not give the window back"
+    "$probe" match "$window" "$banner" 100 0 0 2 5000 || fail "toggled: no picture after fullscreen"
+    stop_demo toggled TERM 143
+}
+
+# --fullscreen starts filled.
+fullscreen() {
+    start_window_manager
+    start_demo fullscreen --fullscreen --speed 5 --press v@0 || return
+    wait_for_size 1600x1200 || fail "fullscreen: --fullscreen did not fill the screen"
+    "$probe" match "$window" "$banner" 100 160 120 2 10000 || fail "fullscreen: no centred picture"
+    stop_demo fullscreen TERM 143
+}
+
+case "$which" in
+    no_display) no_display ;;
+    typed | interrupted | closed | paused | from | toggled | fullscreen)
+        start_case
+        "$which"
+        ;;
+    resized_framebuffer | resized_opengl | huge_framebuffer | huge_opengl)
+        start_case
+        "${which%_*}" "${which#*_}"
+        ;;
     *)
-        echo "usage: $0 no-display VGADEMO | xvfb VGADEMO X11_PROBE" >&2
+        echo "usage: $0 no_display VGADEMO | $0 CASE VGADEMO X11_PROBE HEADLESS_FRAME REFERENCE" >&2
         exit 2
         ;;
 esac
@@ -337,4 +375,4 @@ if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
-echo "all checks passed"
+echo "all checks of $which passed"
