@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
 # Records through the built vgademo and checks the files with decoders other
 # than the writer's (ffprobe, ffmpeg, Pillow), then the failures: each must
-# leave no partial file behind.
-#   record_test.sh VGADEMO   (RECORD_ONLY_FAILURES=1: only the failures)
+# leave no partial file behind. One case at a time:
+#
+#   record_test.sh CASE VGADEMO [SHARED]
+#
+#   v_mkv            the v@0 path as a lossless MKV, with the headless run's
+#                    figures, into the folder SHARED, which the next two
+#                    read;
+#   v_mp4, v_gif     the same path as MP4 and GIF, against the MKV;
+#   v_frames         the same path as PNG frames, and one PNG picture;
+#   clip_webm, clip_scales
+#                    a clip from 10 s to 12 s as WebM, and at other scales
+#                    than the defaults;
+#   banner           one scene alone, as a video and as a GIF;
+#   full_path        the full path's frame count, rate and length;
+#   unknown_ending, missing_folder, full_disk, sigint, sigterm
+#                    the failures (full_disk exits 77, skipped, where a tmpfs
+#                    cannot be mounted).
 set -uo pipefail
-vgademo=$(realpath "$1")
+which=${1:-}
+vgademo=$(realpath "${2:-}")
+shared=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 check="/usr/bin/python3 $here/check_recording.py"
 work=$(mktemp -d)
@@ -25,53 +42,88 @@ left_nothing() {
   return 0
 }
 
-cd "$work" || exit 1
-if [ "${RECORD_ONLY_FAILURES:-0}" != 1 ]; then
-echo "== the v@0 path"
-"$vgademo" --headless --press v@0 --stats-json v.json || fail "headless run"
-presents=$(figure v.json presents) virtual=$(figure v.json virtual_ns) digest=$(figure v.json frames_sha256)
-"$vgademo" --record v.mkv --press v@0 || fail "recording v.mkv"
-"$vgademo" --record v.mp4 --press v@0 || fail "recording v.mp4"
-"$vgademo" --record v.gif --press v@0 || fail "recording v.gif"
-"$vgademo" --record frames/ --press v@0 2>summary.txt || fail "recording frames/"
-$check probe v.mkv "$presents" "$virtual" || fail "v.mkv"
-$check probe v.mp4 "$presents" "$virtual" || fail "v.mp4"
-$check mp4-vs-mkv v.mp4 v.mkv 2 "$digest" || fail "v.mp4 against v.mkv, and v.mkv's digest"
-$check gif v.gif v.mkv "$presents" "$virtual" || fail "v.gif"
-count=$(ls frames | wc -l)
-[ "$count" = "$presents" ] || fail "frames/ holds $count files, want $presents"
-[ -f frames/00001.png ] && [ -f "frames/$(printf %05d "$presents").png" ] || fail "frames/ is not numbered from 00001.png"
-/usr/bin/python3 -c "
+# The figures of the v@0 path's headless run, and its lossless recording,
+# both in the shared folder.
+v_path() {
+  [ -n "$shared" ] || { echo "the v@0 cases need the shared folder" >&2; exit 2; }
+  mkdir -p "$shared"
+  shared=$(realpath "$shared")
+  v_json=$shared/v.json v_mkv=$shared/v.mkv
+}
+v_figures() {
+  [ -s "$v_json" ] && [ -s "$v_mkv" ] || { echo "no v.json and v.mkv in $shared: run the case v_mkv first" >&2; exit 1; }
+  presents=$(figure "$v_json" presents) virtual=$(figure "$v_json" virtual_ns) digest=$(figure "$v_json" frames_sha256)
+}
+
+v_mkv() {
+  v_path
+  rm -f "$v_json" "$v_mkv"
+  "$vgademo" --headless --press v@0 --stats-json "$v_json" || fail "headless run"
+  "$vgademo" --record "$v_mkv" --press v@0 || fail "recording v.mkv"
+  v_figures
+  $check probe "$v_mkv" "$presents" "$virtual" || fail "v.mkv"
+}
+
+v_mp4() {
+  v_path
+  v_figures
+  "$vgademo" --record v.mp4 --press v@0 || fail "recording v.mp4"
+  $check probe v.mp4 "$presents" "$virtual" || fail "v.mp4"
+  $check mp4-vs-mkv v.mp4 "$v_mkv" 2 "$digest" || fail "v.mp4 against v.mkv, and v.mkv's digest"
+}
+
+v_gif() {
+  v_path
+  v_figures
+  "$vgademo" --record v.gif --press v@0 || fail "recording v.gif"
+  $check gif v.gif "$v_mkv" "$presents" "$virtual" || fail "v.gif"
+}
+
+v_frames() {
+  local presents
+  "$vgademo" --headless --press v@0 --stats-json v.json || fail "headless run"
+  presents=$(figure v.json presents)
+  "$vgademo" --record frames/ --press v@0 2>summary.txt || fail "recording frames/"
+  count=$(ls frames | wc -l)
+  [ "$count" = "$presents" ] || fail "frames/ holds $count files, want $presents"
+  [ -f frames/00001.png ] && [ -f "frames/$(printf %05d "$presents").png" ] || fail "frames/ is not numbered from 00001.png"
+  /usr/bin/python3 -c "
 from PIL import Image; import sys
 image = Image.open('frames/00100.png')
 sys.exit(0 if image.mode == 'P' and image.size == (640, 480) and len(image.getpalette()) >= 48 else 1)" ||
-  fail "frames/00100.png is not a 640 x 480 palette picture"
-grep -q '^vgademo: recorded [0-9]* frames' summary.txt || fail "no summary line when standard error is no terminal"
-[ "$(wc -l <summary.txt)" = 1 ] || fail "more than the summary line: $(cat summary.txt)"
+    fail "frames/00100.png is not a 640 x 480 palette picture"
+  grep -q '^vgademo: recorded [0-9]* frames' summary.txt || fail "no summary line when standard error is no terminal"
+  [ "$(wc -l <summary.txt)" = 1 ] || fail "more than the summary line: $(cat summary.txt)"
+  # One PNG picture: the present at 10 s.
+  "$vgademo" --record at10.png --press v@0 --from 10 || fail "recording at10.png"
+  [ -s at10.png ] && cmp -s at10.png frames/00600.png || fail "at10.png is not present 600"
+}
 
-echo "== a clip: WebM from 10 s to 12 s, and one PNG picture"
-"$vgademo" --record clip.webm --press v@0 --from 10 --to 12 || fail "recording clip.webm"
-# presents 600 to 720 lie in [10 s, 12 s]
-$check probe clip.webm 121 2000000000 || fail "clip.webm"
+# A clip: WebM from 10 s to 12 s (presents 600 to 720 lie in [10 s, 12 s]).
+clip_webm() {
+  "$vgademo" --record clip.webm --press v@0 --from 10 --to 12 || fail "recording clip.webm"
+  $check probe clip.webm 121 2000000000 || fail "clip.webm"
+}
+
 # Other scales than the defaults: each pixel a whole block, the 4:2:0 file's
 # attributes still those of the lossless one.
-"$vgademo" --record clip.mkv --press v@0 --from 10 --to 12 || fail "recording clip.mkv"
-"$vgademo" --record clip3.mkv --record-scale 3 --press v@0 --from 10 --to 12 || fail "recording clip3.mkv"
-"$vgademo" --record clip4.mp4 --record-scale 4 --press v@0 --from 10 --to 12 || fail "recording clip4.mp4"
-"$vgademo" --record clip1.mp4 --record-scale 1 --press v@0 --from 10 --to 12 || fail "recording clip1.mp4"
-$check scaled-mkv clip3.mkv clip.mkv 3 || fail "clip3.mkv"
-$check mp4-vs-mkv clip4.mp4 clip.mkv 4 || fail "clip4.mp4 against clip.mkv"
-$check probe clip1.mp4 121 2000000000 || fail "clip1.mp4"
-"$vgademo" --record at10.png --press v@0 --from 10 || fail "recording at10.png"
-[ -s at10.png ] && cmp -s at10.png frames/00600.png || fail "at10.png is not present 600"
+clip_scales() {
+  "$vgademo" --record clip.mkv --press v@0 --from 10 --to 12 || fail "recording clip.mkv"
+  "$vgademo" --record clip3.mkv --record-scale 3 --press v@0 --from 10 --to 12 || fail "recording clip3.mkv"
+  "$vgademo" --record clip4.mp4 --record-scale 4 --press v@0 --from 10 --to 12 || fail "recording clip4.mp4"
+  "$vgademo" --record clip1.mp4 --record-scale 1 --press v@0 --from 10 --to 12 || fail "recording clip1.mp4"
+  $check scaled-mkv clip3.mkv clip.mkv 3 || fail "clip3.mkv"
+  $check mp4-vs-mkv clip4.mp4 clip.mkv 4 || fail "clip4.mp4 against clip.mkv"
+  $check probe clip1.mp4 121 2000000000 || fail "clip1.mp4"
+}
 
-# The full path takes long on a small machine: only on request.
-echo "== one scene: the banner alone, as a video and as a GIF"
-"$vgademo" --scene banner --press v@0 --record banner.mkv || fail "recording banner.mkv"
-"$vgademo" --scene banner --press v@0 --record banner.gif || fail "recording banner.gif"
-# The banner plays 767 presents, from 0.00001 s to 12.79792436 s, on this path.
-$check probe banner.mkv 767 12797914360 || fail "banner.mkv is not the banner's frames"
-/usr/bin/python3 - banner.gif banner.mkv <<'PY' || fail "banner.gif is not the banner's frames"
+# One scene: the banner alone, as a video and as a GIF.
+banner() {
+  "$vgademo" --scene banner --press v@0 --record banner.mkv || fail "recording banner.mkv"
+  "$vgademo" --scene banner --press v@0 --record banner.gif || fail "recording banner.gif"
+  # The banner plays 767 presents, from 0.00001 s to 12.79792436 s, on this path.
+  $check probe banner.mkv 767 12797914360 || fail "banner.mkv is not the banner's frames"
+  /usr/bin/python3 - banner.gif banner.mkv <<'PY' || fail "banner.gif is not the banner's frames"
 import subprocess, sys
 from PIL import Image
 gif = Image.open(sys.argv[1])
@@ -93,28 +145,39 @@ ok = abs(total / 1000 - 12.797914) <= 0.01 and first.tobytes() == video
 print(f"banner.gif: {frames} frames, {total} ms; first picture {'equals' if first.tobytes() == video else 'differs from'} the video's")
 sys.exit(0 if ok else 1)
 PY
+}
 
-echo "== the full path"
-# Its frame count, rate and length do not depend on the scale: the smallest
-# picture encodes fastest.
-"$vgademo" --headless --stats-json full.json || fail "headless run"
-"$vgademo" --record full.mp4 --record-scale 1 || fail "recording full.mp4"
-$check probe full.mp4 "$(figure full.json presents)" "$(figure full.json virtual_ns)" || fail "full.mp4"
+# The full path: its frame count, rate and length do not depend on the
+# scale, so the smallest picture, which encodes fastest, shows them.
+full_path() {
+  "$vgademo" --headless --stats-json full.json || fail "headless run"
+  "$vgademo" --record full.mp4 --record-scale 1 || fail "recording full.mp4"
+  $check probe full.mp4 "$(figure full.json presents)" "$(figure full.json virtual_ns)" || fail "full.mp4"
+}
 
-fi
+unknown_ending() {
+  local out status
+  out=$("$vgademo" --record clip.avi 2>&1); status=$?
+  [ $status = 2 ] || fail "unknown ending: status $status, want 2"
+  [ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q '\.mp4, \.webm, \.mkv, \.gif' || fail "unknown ending: $out"
+  left_nothing clip.avi
+}
 
-echo "== failures"
-out=$("$vgademo" --record clip.avi 2>&1); status=$?
-[ $status = 2 ] || fail "unknown ending: status $status, want 2"
-[ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q '\.mp4, \.webm, \.mkv, \.gif' || fail "unknown ending: $out"
-left_nothing clip.avi
+missing_folder() {
+  local out status
+  out=$("$vgademo" --record missing/v.mp4 --press v@0 2>&1); status=$?
+  [ $status = 1 ] && [ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q 'cannot write missing/v.mp4' ||
+    fail "missing folder: status $status: $out"
+}
 
-out=$("$vgademo" --record missing/v.mp4 --press v@0 2>&1); status=$?
-[ $status = 1 ] && [ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q 'cannot write missing/v.mp4' ||
-  fail "missing folder: status $status: $out"
-
-mkdir small readonly
-if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null && mount -t tmpfs -o ro tmpfs readonly 2>/dev/null; then
+full_disk() {
+  local out status file
+  mkdir small readonly
+  if ! mount -t tmpfs -o size=64k tmpfs small 2>/dev/null || ! mount -t tmpfs -o ro tmpfs readonly 2>/dev/null; then
+    umount small 2>/dev/null
+    echo "cannot mount a tmpfs here: skipped"
+    exit 77
+  fi
   mounted+=("$work/small" "$work/readonly")
   for file in small/v.mp4 small/v.mkv small/v.gif; do
     out=$("$vgademo" --record "$file" --press v@0 2>&1); status=$?
@@ -126,25 +189,42 @@ if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null && mount -t tmpfs -o ro tm
   [ $status = 1 ] && echo "$out" | grep -q 'cannot write readonly/v.gif: Read-only file system' ||
     fail "unwritable folder: status $status: $out"
   left_nothing readonly/v.gif
-else
-  echo "skipped the full disk and the read-only folder: cannot mount a tmpfs here"
-fi
+}
 
-echo old >old.mkv
-"$vgademo" --record old.mkv & recording=$!
-sleep 1.5
-kill -INT $recording
-wait $recording; status=$?
-[ $status = 130 ] || fail "SIGINT: status $status, want 130"
-[ "$(cat old.mkv)" = old ] || fail "SIGINT: the older old.mkv was changed"
-compgen -G ".old.mkv.*" >/dev/null && fail "SIGINT: a temporary of old.mkv was left behind"
+sigint() {
+  local recording status
+  echo old >old.mkv
+  "$vgademo" --record old.mkv & recording=$!
+  sleep 1.5
+  kill -INT $recording
+  wait $recording; status=$?
+  [ $status = 130 ] || fail "SIGINT: status $status, want 130"
+  [ "$(cat old.mkv)" = old ] || fail "SIGINT: the older old.mkv was changed"
+  compgen -G ".old.mkv.*" >/dev/null && fail "SIGINT: a temporary of old.mkv was left behind"
+}
 
-"$vgademo" --record term.gif & recording=$!
-sleep 0.5
-kill -TERM $recording
-wait $recording; status=$?
-[ $status = 143 ] || fail "SIGTERM: status $status, want 143"
-left_nothing term.gif
+sigterm() {
+  local recording status
+  "$vgademo" --record term.gif & recording=$!
+  sleep 0.5
+  kill -TERM $recording
+  wait $recording; status=$?
+  [ $status = 143 ] || fail "SIGTERM: status $status, want 143"
+  left_nothing term.gif
+}
 
-[ $failures = 0 ] && echo "all recording checks passed"
+cd "$work" || exit 1
+case "$which" in
+  v_mkv | v_mp4 | v_gif | v_frames | clip_webm | clip_scales | banner | full_path | unknown_ending | missing_folder | \
+    full_disk | sigint | sigterm)
+    echo "== $which"
+    "$which"
+    ;;
+  *)
+    echo "usage: $0 CASE VGADEMO [SHARED]; the cases are listed at the top" >&2
+    exit 2
+    ;;
+esac
+
+[ $failures = 0 ] && echo "all recording checks of $which passed"
 [ $failures = 0 ]
