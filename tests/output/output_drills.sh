@@ -130,8 +130,9 @@ while_writing() {
     strace -ff -qq -o "$work/trace-$signal" -e trace=write -e inject=write:delay_enter=50000 \
         "$vgademo" --headless --snapshots "$dir" 2>"$work/signal.err" &
     runner=$!
-    # Wait for the first temporary picture, then stop the program.
-    for _ in $(seq 500); do
+    # Wait for the first temporary picture, then stop the program. The
+    # rings come first, traced: on a busy machine that can take seconds.
+    for _ in $(seq 3000); do
         [ -n "$(find "$dir" -name '.*' -type f)" ] && break
         sleep 0.01
     done
