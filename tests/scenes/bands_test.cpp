@@ -1,18 +1,9 @@
 #include <cstdint>
 
-#include <gtest/gtest.h>
-
-#include "scenes/scenes.hpp"
-#include "tests/scenes/recording_display.hpp"
+#include "tests/scenes/scene_test.hpp"
 
 namespace vga {
 namespace {
-
-using recording::Call;
-using recording::op;
-using recording::Op;
-using recording::Recorder;
-using recording::same_points;
 
 constexpr std::uint64_t frames = 641;
 

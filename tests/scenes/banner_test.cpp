@@ -4,23 +4,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "scenes/scenes.hpp"
-#include "numeric/numeric.hpp"
-#include "tests/scenes/recording_display.hpp"
+#include "tests/scenes/scene_test.hpp"
 
 namespace vga {
 namespace {
-
-using recording::Call;
-using recording::from_bits;
-using recording::near_single;
-using recording::op;
-using recording::Op;
-using recording::Recorder;
-using recording::same_points;
-using recording::same_single;
 
 constexpr std::uint64_t erase_passes = 561;
 constexpr std::uint64_t chords_per_pass = 300;
@@ -38,22 +25,16 @@ std::array<float, 4> chord(float t_value, float p_value) {
             single((cosine(4 * (t + s + p)) + sine(3 * (t - s - p))) * A + 0.5f + 240)};
 }
 
-class BannerRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        recorder = new Recorder;
-        recorder->keep_all(op("fill_box"));
-        recorder->keep_all(op("set_text_cursor"));
-        recorder->keep_all(op("print_text"));
-        recorder->keep(op("draw_line"), 0, chords_per_pass + 1);  // the first pass and the next chord
-        recorder->keep(op("draw_line"), chords - 1);
+class BannerRun : public SceneRun<BannerRun> {
+public:
+    static void play(Recorder& stand_in) {
+        stand_in.keep_all(op("fill_box"));
+        stand_in.keep_all(op("set_text_cursor"));
+        stand_in.keep_all(op("print_text"));
+        stand_in.keep(op("draw_line"), 0, chords_per_pass + 1);  // the first pass and the next chord
+        stand_in.keep(op("draw_line"), chords - 1);
         play_banner();
     }
-    static void TearDownTestSuite() {
-        delete recorder;
-        recorder = nullptr;
-    }
-    static inline Recorder* recorder = nullptr;
 };
 
 TEST_F(BannerRun, SetUpThenFiveHundredSixtyOneErasesEachWithThreeHundredChords) {

@@ -2,22 +2,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "scenes/scenes.hpp"
-#include "numeric/numeric.hpp"
-#include "tests/scenes/recording_display.hpp"
+#include "tests/scenes/scene_test.hpp"
 
 namespace vga {
 namespace {
-
-using recording::Call;
-using recording::from_bits;
-using recording::op;
-using recording::Op;
-using recording::Recorder;
-using recording::same_points;
-using recording::same_single;
 
 constexpr std::uint64_t passes_per_frame = 75'129;
 constexpr std::uint64_t lines_per_frame = 2 * passes_per_frame;

@@ -2,19 +2,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "scenes/scenes.hpp"
-#include "tests/scenes/recording_display.hpp"
+#include "tests/scenes/scene_test.hpp"
 
 namespace vga {
 namespace {
-
-using recording::Call;
-using recording::op;
-using recording::Op;
-using recording::Recorder;
-using recording::Stretch;
 
 // Per row: the column of the pointer text, and the greeting printed after it
 // (it lands at column 1 of the next row).

@@ -5,22 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "scenes/scenes.hpp"
-#include "numeric/numeric.hpp"
-#include "tests/scenes/recording_display.hpp"
+#include "tests/scenes/scene_test.hpp"
 
 namespace vga {
 namespace {
-
-using recording::Call;
-using recording::from_bits;
-using recording::op;
-using recording::Op;
-using recording::Recorder;
-using recording::same_single;
-using recording::Stretch;
 
 constexpr std::uint64_t circles_per_frame = 44;
 constexpr std::uint64_t frames = 1100;
@@ -36,21 +24,17 @@ std::array<float, 4> drawn_centres(float x, float p) {
 
 float pixel(float value) { return std::nearbyint(value); }
 
-class RingsFullRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        recorder = new Recorder;
-        recorder->keep_all(op("draw_circle"));
+class RingsFullRun : public SceneRun<RingsFullRun> {
+public:
+    static void play(Recorder& stand_in) {
+        stand_in.keep_all(op("draw_circle"));
         skipped = play_rings(shared);
     }
-    static void TearDownTestSuite() {
-        delete recorder;
-        recorder = nullptr;
-    }
+
+protected:
     static const Call& circle(std::uint64_t frame, std::uint64_t in_frame) {
         return recorder->call(op("draw_circle"), (frame - 1) * circles_per_frame + in_frame);
     }
-    static inline Recorder* recorder = nullptr;
     static inline SharedVariables shared{};
     static inline bool skipped = true;
 };

@@ -2,44 +2,31 @@
 #include <cmath>
 #include <cstdint>
 
-#include <gtest/gtest.h>
-
-#include "scenes/scenes.hpp"
-#include "tests/scenes/recording_display.hpp"
+#include "tests/scenes/scene_test.hpp"
 
 namespace vga {
 namespace {
 
-using recording::Call;
-using recording::op;
-using recording::Op;
-using recording::Recorder;
-using recording::same_points;
-
 constexpr std::uint64_t lines_per_frame = 190;
 constexpr std::uint64_t frames = 360;
 
-class SpokesRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        recorder = new Recorder;
-        recorder->keep(op("draw_line"), 0, 2 * lines_per_frame);  // frames 1 and 2
-        recorder->keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
-        recorder->keep(op("delay"), 0, 200);
+class SpokesRun : public SceneRun<SpokesRun> {
+public:
+    static void play(Recorder& stand_in) {
+        stand_in.keep(op("draw_line"), 0, 2 * lines_per_frame);  // frames 1 and 2
+        stand_in.keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
+        stand_in.keep(op("delay"), 0, 200);
         SharedVariables shared;
         shared.deg_per_rad = 57.29579f;  // as the ring clusters leave it
         play_spokes(shared);
         deg_per_rad_after = shared.deg_per_rad.value();
     }
-    static void TearDownTestSuite() {
-        delete recorder;
-        recorder = nullptr;
-    }
+
+protected:
     // Pair number `pair` (angle index × 5 + length) of a frame: erase, then draw.
     static const Call& line(std::uint64_t frame, std::uint64_t pair, bool drawn) {
         return recorder->call(op("draw_line"), (frame - 1) * lines_per_frame + pair * 2 + (drawn ? 1 : 0));
     }
-    static inline Recorder* recorder = nullptr;
     static inline float deg_per_rad_after = 0;
 };
 

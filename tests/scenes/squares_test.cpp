@@ -1,22 +1,10 @@
 #include <array>
 #include <cstdint>
 
-#include <gtest/gtest.h>
-
-#include "scenes/scenes.hpp"
-#include "numeric/numeric.hpp"
-#include "tests/scenes/recording_display.hpp"
+#include "tests/scenes/scene_test.hpp"
 
 namespace vga {
 namespace {
-
-using recording::Call;
-using recording::near_single;
-using recording::op;
-using recording::Op;
-using recording::Recorder;
-using recording::same_points;
-using recording::same_single;
 
 constexpr std::uint64_t cells = 13 * 17;
 constexpr std::uint64_t lines_per_frame = 4 * cells * 2;
@@ -27,23 +15,19 @@ std::uint64_t line_index(std::uint64_t frame, std::uint64_t side, std::uint64_t 
     return (frame - 1) * lines_per_frame + (side * cells + cell) * 2 + (drawn ? 1 : 0);
 }
 
-class SquaresRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        recorder = new Recorder;
-        recorder->keep(op("draw_line"), 0, 2 * lines_per_frame);  // frames 1 and 2
-        recorder->keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
-        recorder->keep_all(op("delay"));
+class SquaresRun : public SceneRun<SquaresRun> {
+public:
+    static void play(Recorder& stand_in) {
+        stand_in.keep(op("draw_line"), 0, 2 * lines_per_frame);  // frames 1 and 2
+        stand_in.keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
+        stand_in.keep_all(op("delay"));
         play_squares(shared);  // from the program-start value 0
     }
-    static void TearDownTestSuite() {
-        delete recorder;
-        recorder = nullptr;
-    }
+
+protected:
     static const Call& line(std::uint64_t frame, std::uint64_t side, std::uint64_t cell, bool drawn) {
         return recorder->call(op("draw_line"), line_index(frame, side, cell, drawn));
     }
-    static inline Recorder* recorder = nullptr;
     static inline SharedVariables shared{};
 };
 

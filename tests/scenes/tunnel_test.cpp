@@ -4,22 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "scenes/scenes.hpp"
-#include "numeric/numeric.hpp"
-#include "tests/scenes/recording_display.hpp"
+#include "tests/scenes/scene_test.hpp"
 
 namespace vga {
 namespace {
-
-using recording::Call;
-using recording::near_single;
-using recording::op;
-using recording::Op;
-using recording::Recorder;
-using recording::same_points;
-using recording::same_single;
 
 constexpr std::uint64_t frames = 1'001;
 constexpr std::uint64_t lines_per_frame = 11 * 9 * 2;
