@@ -155,6 +155,20 @@ stop_demo() {
     echo "$name: status $status ${elapsed} ms after $how"
 }
 
+# Waits up to $2 ms for the current demo, $1, to end by itself, and checks
+# that it ended $3 with 0 and said nothing on stderr; sets plays to the
+# names of the scene plays in its figures, $work/$1.json.
+wait_for_end() {
+    local name=$1 limit=$2 when=$3 status
+    wait_for_exit "$demo_pid" "$limit"
+    status=$exit_status
+    [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+    demo_pid=""
+    [ "$status" = 0 ] || fail "$name: status $status $when, want 0"
+    [ ! -s "$work/$name.err" ] || fail "$name: wrote to stderr: $(cat "$work/$name.err")"
+    plays=$(grep -o '"name": *"[a-z]*"' "$work/$name.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+}
+
 # Waits up to two seconds for the window's title to become $1.
 wait_for_title() {
     local want=$1 title=""
@@ -202,14 +216,8 @@ typed() {
     start_demo typed --speed 50 --stats-json "$work/typed.json" || return
     for _ in 1 2 3; do xdotool key v; done
     "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "typed: the banner never showed"
-    wait_for_exit "$demo_pid" 20000
-    local status=$exit_status plays
-    [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
-    demo_pid=""
-    [ "$status" = 0 ] || fail "typed: status $status at the end, want 0"
-    [ ! -s "$work/typed.err" ] || fail "typed: wrote to stderr: $(cat "$work/typed.err")"
+    wait_for_end typed 20000 "at the end"
     [ ! -s "$work/typed.out" ] || fail "typed: wrote to stdout: $(cat "$work/typed.out")"
-    plays=$(grep -o '"name": *"[a-z]*"' "$work/typed.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
     [ "$plays" = "rings banner bands tunnel " ] || fail "typed: the scenes played were: $plays"
     echo "typed: v skipped to the finale; plays: $plays"
 }
@@ -225,15 +233,22 @@ draw_by() {
     fi
 }
 
+# Starts demo $1, drawn the way $2, at speed 5 from the finale, waits for
+# the banner and moves the window to the screen's top left corner.
+banner_in_the_corner() {
+    local name=$1 way=$2
+    draw_by "$way"
+    start_demo "$name" --speed 5 --press v@0 || return 1
+    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "$name: the banner never showed"
+    xdotool windowmove "$window" 0 0
+}
+
 # Resized to 1440 x 1080 the picture stays at scale 2, centred with black
 # bars; then SIGTERM. (X captures only what lies on the screen, hence the
 # move.)
 resized() {
     local way=$1
-    draw_by "$way"
-    start_demo "resized-$way" --speed 5 --press v@0 || return
-    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "resized-$way: the banner never showed"
-    xdotool windowmove "$window" 0 0
+    banner_in_the_corner "resized-$way" "$way" || return
     xdotool windowsize "$window" 1440 1080
     "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "resized-$way: no letterboxed picture"
     stop_demo "resized-$way" TERM 143
@@ -246,10 +261,7 @@ resized() {
 # at the size and the driver's, hence three tries.
 huge() {
     local way=$1
-    draw_by "$way"
-    start_demo "huge-$way" --speed 5 --press v@0 || return
-    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "huge-$way: the banner never showed"
-    xdotool windowmove "$window" 0 0
+    banner_in_the_corner "huge-$way" "$way" || return
     for try in 1 2 3; do
         xdotool windowsize "$window" 32767 32767
         sleep 0.$((2 + try))
@@ -290,13 +302,7 @@ paused() {
     xdotool key v
     wait_for_title "vgademo — rings" || fail "paused: v did not end the pause"
     "$probe" moves "$window" 1000 || fail "paused: the picture stood still after the pause"
-    wait_for_exit "$demo_pid" 10000
-    local status=$exit_status plays
-    [ "$status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
-    demo_pid=""
-    [ "$status" = 0 ] || fail "paused: status $status after --to 3, want 0"
-    [ ! -s "$work/paused.err" ] || fail "paused: wrote to stderr: $(cat "$work/paused.err")"
-    plays=$(grep -o '"name": *"[a-z]*"' "$work/paused.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+    wait_for_end paused 10000 "after --to 3"
     [ "$plays" = "rings spokes bands squares greetings curves banner bands tunnel " ] ||
         fail "paused: the v that ended the pause reached the queue; plays: $plays"
     grep -q '"to_ns": *3000000000' "$work/paused.json" || fail "paused: the figures lack the range"
