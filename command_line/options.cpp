@@ -11,6 +11,7 @@
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
 #include "command_line/where.hpp"
+#include "display/shown_text.hpp"
 #include "record/record_format.hpp"
 
 #ifndef VGADEMO_VERSION
@@ -27,25 +28,6 @@ struct UsageError {
     std::string option;
     std::string reason;
 };
-
-// The text as it can be shown on one line of a terminal: bytes that are
-// not UTF-8, and control characters, as \xHH.
-std::string shown(const std::string& text) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::optional<Utf8Character> character = decode_utf8(text, at);
-        if (character && character->code_point >= 0x20 && character->code_point != 0x7F) {
-            out.append(text, at, character->length);
-            at += character->length;
-            continue;
-        }
-        constexpr char digits[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(text[at++]);
-        out.append("\\x").append(1, digits[byte >> 4]).append(1, digits[byte & 0xF]);
-    }
-    return out;
-}
 
 // The reason a --press key is refused, in words.
 std::string why_not_a_key(const std::string& key) {

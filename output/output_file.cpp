@@ -4,110 +4,154 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+
+#include "display/shown_text.hpp"
 
 namespace vga {
 
 namespace {
 
-// The temporary files not yet committed, kept where a signal handler can
-// reach them without allocating: a fixed table of C strings.
-constexpr int pending_slots = 32;
-constexpr std::size_t longest_path = 4096;
-std::array<std::array<char, longest_path>, pending_slots> pending_paths{};
-std::array<std::atomic<bool>, pending_slots> pending_used{};
-
-int claim_slot(const std::filesystem::path& temporary) {
-    const std::string& text = temporary.native();
-    if (text.size() >= longest_path) return -1;
-    for (int slot = 0; slot < pending_slots; ++slot) {
-        if (pending_used[slot].load()) continue;
-        std::memcpy(pending_paths[slot].data(), text.c_str(), text.size() + 1);
-        pending_used[slot].store(true);
-        return slot;
-    }
-    return -1;  // more files at once than the table holds: not removed on a signal
+// The mode a new file of this user gets; read once, as umask() can only be
+// read by setting it.
+mode_t new_file_mode() {
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return 0666 & ~mask;
+    }();
+    return mode;
 }
 
-void release_slot(int slot) {
-    if (slot >= 0) pending_used[slot].store(false);
+std::string descriptor_path(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// What `place` names now, following a link the kernel resolves itself.
+struct stat status_of(const OutputPlace& place, bool& exists) {
+    struct stat status {};
+    exists = fstatat(place.folder(), place.name().c_str(), &status, 0) == 0;
+    return status;
 }
 
-extern "C" void remove_pending_and_stop(int number) {
-    for (int slot = 0; slot < pending_slots; ++slot) {
-        if (pending_used[slot].load()) unlink(pending_paths[slot].data());
-    }
-    std::signal(number, SIG_DFL);
-    std::raise(number);
+// A folder, a block device or a socket is nothing an output may replace or
+// write into.
+void refuse_what_cannot_be_written(const std::filesystem::path& path, const OutputPlace& place) {
+    bool exists = false;
+    const struct stat status = status_of(place, exists);
+    if (!exists) return;
+    if (S_ISDIR(status.st_mode)) throw OutputError(cannot_write(path, EISDIR), EISDIR);
+    if (S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))
+        throw OutputError("cannot write " + shown(path.string()) +
+                          ": it is neither a file nor a character device nor a FIFO");
 }
 
 }  // namespace
 
 std::string cannot_write(const std::filesystem::path& path, int error_number) {
-    return "cannot write " + path.string() + ": " + std::strerror(error_number);
+    return "cannot write " + shown(path.string()) + ": " + std::strerror(error_number);
 }
 
 void check_output_folder(const std::filesystem::path& file) {
-    if (file.empty()) throw OutputError("an empty path is not a file name");
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        const int reason = std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT;
-        throw OutputError(cannot_write(file, reason));
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) throw OutputError(cannot_write(file, errno));
+    const OutputPlace place(file);
+    if (faccessat(place.folder(), ".", W_OK | X_OK, 0) != 0) throw OutputError(cannot_write(file, errno), errno);
+    refuse_what_cannot_be_written(file, place);
 }
 
 void prepare_output_directory(const std::filesystem::path& directory) {
     if (directory.empty()) throw OutputError("an empty path is not a folder name");
+    const std::string named = shown(directory.string());
     std::error_code error;
     const std::filesystem::file_status link = std::filesystem::symlink_status(directory, error);
     if (std::filesystem::is_symlink(link) && !std::filesystem::exists(directory, error)) {
         // mkdir would say "File exists" of the link; the link's target is what is missing.
         const std::filesystem::path target = std::filesystem::read_symlink(directory, error);
-        throw OutputError("cannot create " + directory.string() + ": it is a symbolic link to " + target.string() +
+        throw OutputError("cannot create " + named + ": it is a symbolic link to " + shown(target.string()) +
                           ", which does not exist");
     }
     std::filesystem::create_directories(directory, error);
     if (error) {
         // create_directories reports an existing file in the way as EEXIST.
         const int reason = error == std::errc::file_exists ? ENOTDIR : error.value();
-        throw OutputError("cannot create " + directory.string() + ": " + std::strerror(reason));
+        throw OutputError("cannot create " + named + ": " + std::strerror(reason), reason);
     }
     if (!std::filesystem::is_directory(directory, error))
-        throw OutputError("cannot create " + directory.string() + ": " + std::strerror(ENOTDIR));
-    if (access(directory.c_str(), W_OK | X_OK) != 0) throw OutputError(cannot_write(directory, errno));
+        throw OutputError("cannot create " + named + ": " + std::strerror(ENOTDIR), ENOTDIR);
+    if (access(directory.c_str(), W_OK | X_OK) != 0) throw OutputError(cannot_write(directory, errno), errno);
 }
 
-OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)) {
-    check_output_folder(path_);
-    std::string name = ".";
-    name.append(path_.filename().string()).append(".XXXXXX");
-    std::string pattern = (path_.parent_path() / name).string();
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) throw OutputError(cannot_write(path_, errno));
-    close(descriptor);
-    temporary_ = pattern;
-    slot_ = claim_slot(temporary_);
+OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), place_(path_) {
+    refuse_what_cannot_be_written(path_, place_);
+    bool exists = false;
+    const struct stat status = status_of(place_, exists);
+    if (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+        // Written straight into: renaming over it would put a plain file
+        // in the place of the device or the pipe. A FIFO waits here for
+        // its reader.
+        descriptor_ = openat(place_.folder(), place_.name().c_str(), O_WRONLY | O_CLOEXEC);
+        if (descriptor_ < 0) throw OutputError(cannot_write(path_, errno), errno);
+        in_place_ = true;
+        temporary_ = descriptor_path(descriptor_);
+        return;
+    }
+    open_without_name();
+    if (descriptor_ < 0) open_hidden();
+}
+
+void OutputFile::open_without_name() {
+    descriptor_ = openat(place_.folder(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (descriptor_ < 0) {
+        const int reason = errno;
+        // File systems without unnamed files take the hidden temporary.
+        if (reason == EOPNOTSUPP || reason == EISDIR || reason == EINVAL) return;
+        throw OutputError(cannot_write(path_, reason), reason);
+    }
+    temporary_ = descriptor_path(descriptor_);
+    // Naming it at commit goes through /proc; without /proc it cannot be named.
+    if (access(temporary_.c_str(), F_OK) != 0) {
+        close(descriptor_);
+        descriptor_ = -1;
+    }
+}
+
+void OutputFile::open_hidden() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = hidden_name_beside(place_.name());
+        pending_.set(place_.folder(), name, false);
+        const StopSafe safe;
+        descriptor_ = openat(place_.folder(), name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        if (descriptor_ >= 0) {
+            pending_.made();
+            hidden_ = name;
+            break;
+        }
+        if (errno != EEXIST) throw OutputError(cannot_write(path_, errno), errno);
+    }
+    if (descriptor_ < 0) throw OutputError(cannot_write(path_, EEXIST), EEXIST);
+    temporary_ = descriptor_path(descriptor_);
+    if (access(temporary_.c_str(), F_OK) != 0) temporary_ = path_.parent_path() / hidden_;
 }
 
 OutputFile::~OutputFile() { discard(); }
 
 std::FILE* OutputFile::stream() {
     if (!stream_ && !done_) {
-        stream_ = std::fopen(temporary_.c_str(), "wb");
+        const int copy = dup(descriptor_);
+        stream_ = copy >= 0 ? fdopen(copy, "wb") : nullptr;
         if (!stream_) {
             const int reason = errno;
+            if (copy >= 0) close(copy);
             discard();
-            throw OutputError(cannot_write(path_, reason));
+            throw OutputError(cannot_write(path_, reason), reason);
         }
     }
     return stream_;
+}
+
+void OutputFile::close_all() {
+    if (stream_) std::fclose(stream_);
+    stream_ = nullptr;
+    if (descriptor_ >= 0) close(descriptor_);
+    descriptor_ = -1;
 }
 
 void OutputFile::commit() {
@@ -119,39 +163,51 @@ void OutputFile::commit() {
         if (std::fclose(stream_) != 0 && reason == 0) reason = errno;
         stream_ = nullptr;
     }
-    if (reason == 0) {
-        // The temporary was made with mode 0600; the finished file gets the
-        // mode any new file of this user gets, before it takes the name.
-        const mode_t mask = umask(0);
-        umask(mask);
-        chmod(temporary_.c_str(), 0666 & ~mask);
-        if (std::rename(temporary_.c_str(), path_.c_str()) != 0) reason = errno;
+    if (reason == 0 && !in_place_) {
+        const int folder = place_.folder();
+        const StopSafe safe;
+        if (hidden_.empty()) {
+            // The unnamed file gets a hidden name first, then takes the
+            // name in one step, as a rename replaces an older file whole.
+            for (int attempt = 0; attempt < 100 && hidden_.empty(); ++attempt) {
+                const std::string name = hidden_name_beside(place_.name());
+                pending_.set(folder, name, false);
+                if (linkat(AT_FDCWD, temporary_.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                    pending_.made();
+                    hidden_ = name;
+                } else if (errno != EEXIST) {
+                    reason = errno;
+                    break;
+                }
+            }
+            if (hidden_.empty() && reason == 0) reason = EEXIST;
+        } else {
+            fchmod(descriptor_, new_file_mode());
+        }
+        if (reason == 0 && renameat(folder, hidden_.c_str(), folder, place_.name().c_str()) != 0) reason = errno;
+        if (reason == 0) {
+            pending_.gone();
+            hidden_.clear();
+        }
     }
     if (reason != 0) {
         discard();
-        throw OutputError(cannot_write(path_, reason));
+        throw OutputError(cannot_write(path_, reason), reason);
     }
-    release_slot(slot_);
-    slot_ = -1;
+    close_all();
     done_ = true;
 }
 
 void OutputFile::discard() {
     if (done_) return;
-    if (stream_) std::fclose(stream_);
-    stream_ = nullptr;
-    unlink(temporary_.c_str());
-    release_slot(slot_);
-    slot_ = -1;
+    close_all();
+    if (!hidden_.empty()) {
+        const StopSafe safe;
+        unlinkat(place_.folder(), hidden_.c_str(), 0);
+        pending_.gone();
+        hidden_.clear();
+    }
     done_ = true;
-}
-
-void remove_outputs_on_stop_signals() {
-    struct sigaction action {};
-    action.sa_handler = remove_pending_and_stop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace vga

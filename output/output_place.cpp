@@ -1,0 +1,94 @@
+#include "output/output_place.hpp"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <random>
+
+#include "output/output_file.hpp"
+
+namespace vga {
+
+namespace {
+
+// Symbolic links followed at most, as the kernel's limit.
+constexpr int most_links = 40;
+
+// Opens `folder` one name at a time from `start` (a folder or AT_FDCWD);
+// -1 with errno set when it cannot.
+int open_folder_from(int start, const std::filesystem::path& folder) {
+    int current = openat(start, folder.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0) return -1;
+    for (const std::filesystem::path& part : folder.relative_path()) {
+        if (part.empty() || part == ".") continue;
+        const int next = openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int reason = errno;
+        close(current);
+        if (next < 0) {
+            errno = reason;
+            return -1;
+        }
+        current = next;
+    }
+    return current;
+}
+
+}  // namespace
+
+OutputPlace::OutputPlace(const std::filesystem::path& path) {
+    if (path.empty()) throw OutputError("an empty path is not a file name");
+    std::filesystem::path wanted = path;
+    int start = AT_FDCWD;
+    for (int links = 0;; ++links) {
+        const std::filesystem::path name = wanted.filename();
+        if (name.empty() || name == "." || name == "..") throw OutputError(cannot_write(path, EISDIR), EISDIR);
+        // Unnamed files take their name only at the end: a name too long for
+        // any folder is refused before anything is written.
+        if (name.native().size() > NAME_MAX) throw OutputError(cannot_write(path, ENAMETOOLONG), ENAMETOOLONG);
+        const int folder = open_folder_from(start, wanted.parent_path());
+        const int reason = errno;
+        if (start != AT_FDCWD) close(start);
+        if (folder < 0) throw OutputError(cannot_write(path, reason), reason);
+        folder_ = folder;
+        name_ = name.string();
+        if (links == most_links) throw OutputError(cannot_write(path, ELOOP), ELOOP);
+        // A link at the end: its target is what the output replaces.
+        char target[PATH_MAX];
+        const ssize_t length = readlinkat(folder_, name_.c_str(), target, sizeof target - 1);
+        if (length < 0) return;
+        struct stat followed {};
+        // A link the kernel resolves itself (/dev/stdout to a pipe) is
+        // opened through the link, not read as a name.
+        if (fstatat(folder_, name_.c_str(), &followed, 0) == 0 && !S_ISREG(followed.st_mode)) return;
+        wanted.assign(target, target + length);
+        start = folder_;  // a relative target starts from the link's folder
+        folder_ = -1;
+    }
+}
+
+OutputPlace::~OutputPlace() {
+    if (folder_ >= 0) close(folder_);
+}
+
+OutputPlace::OutputPlace(OutputPlace&& other) noexcept : folder_(other.folder_), name_(std::move(other.name_)) {
+    other.folder_ = -1;
+}
+
+std::string hidden_name_beside(const std::string& name) {
+    static std::atomic<unsigned long long> drawn{0};
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        static_cast<unsigned long long>(
+                                            std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                        drawn.fetch_add(1));
+    constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string hidden = name.size() + 9 <= NAME_MAX ? "." + name + "." : std::string(".vgademo.");
+    for (int i = 0; i < 6; ++i) hidden += letters[random() % (sizeof letters - 1)];
+    return hidden;
+}
+
+}  // namespace vga

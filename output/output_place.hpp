@@ -1,0 +1,36 @@
+// Where an output goes, found the way the kernel finds it: the folder held
+// open (so a path of any length works, one name at a time) and the name in
+// it, with a symbolic link at the end followed to its target.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vga {
+
+class OutputPlace {
+public:
+    // Opens the folder of `path` and follows a symbolic link at its end;
+    // throws OutputError (naming `path`) when the folder is not there or is
+    // not a folder.
+    explicit OutputPlace(const std::filesystem::path& path);
+    ~OutputPlace();
+    OutputPlace(OutputPlace&& other) noexcept;
+    OutputPlace& operator=(OutputPlace&&) = delete;
+    OutputPlace(const OutputPlace&) = delete;
+    OutputPlace& operator=(const OutputPlace&) = delete;
+
+    int folder() const { return folder_; }
+    const std::string& name() const { return name_; }
+
+private:
+    int folder_ = -1;
+    std::string name_;
+};
+
+// A name for something hidden beside `name` in the same folder: ".NAME."
+// and six random letters, or ".vgademo." and six where NAME is too long to
+// carry them.
+std::string hidden_name_beside(const std::string& name);
+
+}  // namespace vga
