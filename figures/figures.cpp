@@ -34,6 +34,11 @@ void RunFigures::frame_presented(const Present& present) { frames_->add(present.
 void RunFigures::play_ended(const ScenePlay&, const Surface&) { play_ends_.push_back(frames_->frames()); }
 
 void RunFigures::program_ended(const Timeline& run) {
+    program_ended_early(run);
+    complete_ = true;
+}
+
+void RunFigures::program_ended_early(const Timeline& run) {
     run_ = run;
     const std::vector<std::string> frames = frames_->digests();
     std::size_t begin = 0;
@@ -43,7 +48,6 @@ void RunFigures::program_ended(const Timeline& run) {
         begin = end;
     }
     run_digest_ = lines_digest(frames.begin(), frames.end());
-    complete_ = true;
 }
 
 nlohmann::json RunFigures::to_json() const {

@@ -32,6 +32,9 @@ public:
     // True once the program has come to its end; a run stopped early (the
     // window closed, a signal) has no complete figures to give.
     bool complete() const { return complete_; }
+    // The same for a run cut short, as far as `run` went: the digests of
+    // the frames presented so far; complete() stays false.
+    void program_ended_early(const Timeline& run);
 
     // {"scenes": [...], ...totals}; the totals cover the whole run.
     nlohmann::json to_json() const;

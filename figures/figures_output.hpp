@@ -1,14 +1,17 @@
 // --stats and --stats-json: the figures of a run that came to its end, as a
 // table on standard error and as JSON in a file. When --from and --to chose
-// a range of frames, the JSON says which.
+// a range of frames, the JSON says which; a run cut short by closing the
+// window gives the figures of what was played, with "complete": false.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "display/frame_range.hpp"
 #include "display/session.hpp"
 #include "figures/figures.hpp"
+#include "output/output_file.hpp"
 #include "output/run_output.hpp"
 
 namespace vga {
@@ -23,14 +26,25 @@ public:
     void play_ended(const ScenePlay& play, const Surface& surface) override { figures_.play_ended(play, surface); }
     void program_ended(const Timeline& run) override { figures_.program_ended(run); }
 
+    // The run ended early without a signal (the window closed): the figures
+    // of what `display` played are given too, marked as not complete.
+    void cut_short(const DisplaySession& display);
+
     // The table is printed even when the JSON file cannot be written.
     std::string finish() override;
+    // True when finish() wrote the figures of a run cut short.
+    bool written_cut_short() const { return written_cut_short_; }
 
 private:
     RunFigures figures_;
     std::ostream* table_;
     std::string json_path_;
     FrameRange range_;
+    // Opened with the output, so that a path that cannot work costs no run;
+    // it takes its name only when the figures are written.
+    std::optional<OutputFile> json_file_;
+    bool cut_short_ = false;
+    bool written_cut_short_ = false;
 };
 
 }  // namespace vga

@@ -64,7 +64,9 @@ OutputPlace::OutputPlace(const std::filesystem::path& path) {
         struct stat followed {};
         // A link the kernel resolves itself (/dev/stdout to a pipe) is
         // opened through the link, not read as a name.
-        if (fstatat(folder_, name_.c_str(), &followed, 0) == 0 && !S_ISREG(followed.st_mode)) return;
+        if (fstatat(folder_, name_.c_str(), &followed, 0) == 0 && !S_ISREG(followed.st_mode) &&
+            !S_ISDIR(followed.st_mode))
+            return;
         wanted.assign(target, target + length);
         start = folder_;  // a relative target starts from the link's folder
         folder_ = -1;

@@ -52,7 +52,7 @@ void write_palette_png(const std::uint8_t* attributes, int width, int height, co
         // libpng's own words ("Write Error") name no file; errno has the reason.
         const int reason = errno != 0 ? errno : EIO;
         png_destroy_write_struct(&png, &info);
-        throw OutputError(cannot_write(path, reason));
+        throw OutputError(cannot_write(path, reason), reason);
     }
     png_destroy_write_struct(&png, &info);
     output.commit();

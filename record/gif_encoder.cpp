@@ -179,8 +179,16 @@ void GifEncoder::write_compressed(std::vector<std::uint8_t> bytes) {
 void GifEncoder::finish(std::uint64_t end_ns) {
     const std::uint64_t until_ns = std::min(end_ns, range_.to_ns);
     if (holding_) take_steps_before(until_ns);
+    const bool one_instant = !growing_.used && holding_ && until_ns == range_.from_ns;
+    if (one_instant) {
+        // A range of one instant holds the one frame presented there: it is
+        // shown for one step, as every other format records it.
+        growing_.pixels = held_;
+        growing_.start_ns = 0;
+        growing_.used = true;
+    }
     if (!growing_.used) throw OutputError("no frame lies in the range of --from and --to; nothing written");
-    growing_.end_ns = until_ns - range_.from_ns;
+    growing_.end_ns = one_instant ? gif_step_ns : until_ns - range_.from_ns;
     // A last frame too short for a browser to show is left out: the frame
     // before it lasts to the end instead.
     if (ready_.used && gif_delay(growing_.start_ns, growing_.end_ns) < 2) {

@@ -1,7 +1,9 @@
 #include "record/png_frames.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include "output/output_file.hpp"
@@ -15,39 +17,74 @@ std::string frame_file_name(std::uint64_t number) {
     return name;
 }
 
-PngFrames::PngFrames(std::filesystem::path directory, FrameRange range)
-    : directory_(std::move(directory)), range_(range) {
-    std::filesystem::path named = directory_;
-    if (named.filename().empty()) named = named.parent_path();  // "DIR/"
-    check_output_folder(named);
-    std::error_code error;
-    std::filesystem::create_directory(named, error);
-    if (error) throw OutputError(cannot_write(directory_, error.value()));
-    check_output_folder(directory_ / frame_file_name(1));
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
-    jobs_ = std::make_unique<WorkerQueue<Job>>(
-        threads, WorkerQueueLimits{.most_waiting = 2 * threads, .reuse_jobs = true},
-        [](unsigned) { return [](Job& job) { write_snapshot(*job.picture, job.path); }; });
+// The names an earlier recording of frames leaves: five digits or more and ".png".
+bool frame_file(std::string_view name) {
+    constexpr std::string_view ending = ".png";
+    if (name.size() < 5 + ending.size() || !name.ends_with(ending)) return false;
+    name.remove_suffix(ending.size());
+    return name.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Unwinding from an error: the frames still queued are not written.
+PngFrames::PngFrames(std::filesystem::path directory, FrameRange range)
+    : directory_(std::move(directory)), folder_(directory_, frame_file), range_(range) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    jobs_ = std::make_unique<WorkerQueue<Job>>(
+        threads, WorkerQueueLimits{.most_waiting = 2 * threads, .reuse_jobs = true}, [this](unsigned) {
+            return [this](Job& job) {
+                try {
+                    write_snapshot(*job.picture, folder_.temporary_path() / frame_file_name(job.number));
+                } catch (const OutputError& error) {
+                    const std::lock_guard lock(lost_mutex_);
+                    if (first_lost_ == 0 || job.number < first_lost_) {
+                        first_lost_ = job.number;
+                        lost_reason_ = error.reason() != 0 ? error.reason() : EIO;
+                    }
+                    throw;
+                }
+            };
+        });
+}
+
+// Unwinding from an error: the frames still queued are not written, and
+// the hidden folder goes with what was.
 PngFrames::~PngFrames() = default;
 
 void PngFrames::present(const Surface& surface, std::uint64_t time_ns) {
     if (!range_.contains(time_ns)) return;
-    jobs_->push_with([&](Job& job) {
-        if (job.picture) {
-            *job.picture = surface;
-        } else {
-            job.picture = std::make_unique<Surface>(surface);
-        }
-        job.path = directory_ / frame_file_name(++written_);
-    });
+    try {
+        jobs_->push_with([&](Job& job) {
+            if (job.picture) {
+                *job.picture = surface;
+            } else {
+                job.picture = std::make_unique<Surface>(surface);
+            }
+            job.number = ++written_;
+        });
+    } catch (const OutputError&) {
+        throw_first_lost();
+    }
+}
+
+void PngFrames::throw_first_lost() {
+    // The frames being written end first, so that the message names the
+    // lowest of them that was lost, under its own name: the folder is not
+    // written at all.
+    try {
+        jobs_->finish();
+    } catch (const OutputError&) {
+    }
+    const std::lock_guard lock(lost_mutex_);
+    throw OutputError(cannot_write(directory_ / frame_file_name(first_lost_), lost_reason_), lost_reason_);
 }
 
 void PngFrames::finish(std::uint64_t) {
-    jobs_->finish();
+    try {
+        jobs_->finish();
+    } catch (const OutputError&) {
+        throw_first_lost();
+    }
     if (written_ == 0) throw OutputError("no frame lies in the range of --from and --to; nothing written");
+    folder_.commit();
 }
 
 PngPicture::PngPicture(std::filesystem::path path, std::uint64_t at_ns) : path_(std::move(path)), at_ns_(at_ns) {

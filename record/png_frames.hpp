@@ -1,14 +1,17 @@
 // PNG output of a recording: every frame in the range as DIR/00001.png ...,
 // or one picture, the one current at the start of the range. Each file is
-// the 4-bit palette PNG of --snapshots and appears only when whole.
+// the 4-bit palette PNG of --snapshots; the folder of frames, like the one
+// picture, appears only when whole.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "display/frame_range.hpp"
 #include "display/worker_queue.hpp"
+#include "output/output_folder.hpp"
 #include "record/frame_sink.hpp"
 
 namespace vga {
@@ -20,7 +23,9 @@ std::string frame_file_name(std::uint64_t number);
 // drawing a frame.
 class PngFrames final : public FrameSink {
 public:
-    // Creates `directory` when missing; throws OutputError.
+    // Makes the hidden folder beside `directory`; throws OutputRefused when
+    // `directory` holds anything but the frames of an earlier recording,
+    // OutputError when it cannot be written.
     PngFrames(std::filesystem::path directory, FrameRange range);
     ~PngFrames() override;
     PngFrames(const PngFrames&) = delete;
@@ -32,13 +37,20 @@ public:
 private:
     struct Job {
         std::unique_ptr<Surface> picture;
-        std::filesystem::path path;
+        std::uint64_t number = 0;
     };
+    // Ends the work and throws the error of the lowest frame that was lost.
+    [[noreturn]] void throw_first_lost();
 
     std::filesystem::path directory_;
+    OutputFolder folder_;
     FrameRange range_;
     std::uint64_t written_ = 0;
-    std::unique_ptr<WorkerQueue<Job>> jobs_;
+    // The lowest frame lost and why, noted by the workers.
+    std::mutex lost_mutex_;
+    std::uint64_t first_lost_ = 0;
+    int lost_reason_ = 0;
+    std::unique_ptr<WorkerQueue<Job>> jobs_;  // last: its workers end before the rest goes
 };
 
 class PngPicture final : public FrameSink {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "display/display.hpp"
+#include "display/shown_text.hpp"
 #include "output/output_file.hpp"
+#include "output/pending_outputs.hpp"
 #include "numeric/fatal.hpp"
 #include "display/session.hpp"
 #include "host/headless_platform.hpp"
@@ -93,14 +95,19 @@ int run(const vga::Options& options) {
     for (vga::RunOutput* output : outputs) display.watch(*output);
 
     int status = vga::run_demo(display);
+    // The window closed before the end: the figures cover what was played.
+    if (figures && status == 0) figures->cut_short(display);
 
     bool failed = false;
     for (vga::RunOutput* output : outputs) {
         if (const std::string failure = output->finish(); !failure.empty()) {
-            std::cerr << "vgademo: " << failure << "\n";
+            std::cerr << "vgademo: " << vga::shown(failure) << "\n";
             failed = true;
         }
     }
+    if (figures && figures->written_cut_short())
+        std::cerr << "vgademo: the window was closed before the end; " << vga::shown(options.figures_json_path)
+                  << " has the figures of what was played, with \"complete\": false\n";
     if (failed && status == 0) status = 1;
     return status;
 }
@@ -115,11 +122,15 @@ int play(vga::Options& options) {
 #endif
     } catch (const vga::FatalError& error) {
         // The platform is already closed by the unwinding; the message stands alone.
-        std::cerr << error.what() << "\n";
-        if (!error.reason().empty()) std::cerr << error.reason() << "\n";
+        std::cerr << vga::shown(error.what()) << "\n";
+        if (!error.reason().empty()) std::cerr << vga::shown(error.reason()) << "\n";
         return 1;
+    } catch (const vga::OutputRefused& error) {
+        // Writing there would destroy what is not the program's: a command-line error.
+        std::cerr << "vgademo: " << vga::shown(error.what()) << "\n";
+        return 2;
     } catch (const std::exception& error) {
-        std::cerr << "vgademo: " << error.what() << "\n";
+        std::cerr << "vgademo: " << vga::shown(error.what()) << "\n";
         return 1;
     }
 }

@@ -2,12 +2,22 @@
 // line, the length of a range and the frame names.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <gif_lib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display/clock.hpp"
 #include "record/gif_encoder.hpp"
 #include "record/png_frames.hpp"
 #include "record/progress.hpp"
 #include "record/record_format.hpp"
+#include "output/output_file.hpp"
 #include "record/recorder.hpp"
 
 namespace vga {
@@ -71,6 +81,110 @@ TEST(PngFramesTest, NamesCountFromOneInFiveDigits) {
     EXPECT_EQ(frame_file_name(1), "00001.png");
     EXPECT_EQ(frame_file_name(8809), "08809.png");
     EXPECT_EQ(frame_file_name(123456), "123456.png");
+}
+
+// A folder for one test's recordings, removed afterwards.
+class RecordFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        work_ = std::filesystem::temp_directory_path() /
+                ("vgademo-record-" + std::string(test->name()) + "-" + std::to_string(getpid()));
+        std::filesystem::remove_all(work_);
+        std::filesystem::create_directories(work_);
+    }
+    void TearDown() override { std::filesystem::remove_all(work_); }
+
+    std::vector<std::string> names_in(const std::filesystem::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The presents k = 599, 600, 601 (10 s is present 600) and the end.
+    static void play_around_ten_seconds(FrameSink& sink) {
+        Surface surface;
+        for (std::uint64_t k = 599; k <= 601; ++k) sink.present(surface, VirtualClock::present_time(k));
+        sink.finish(20'000'000'000);
+    }
+
+    std::filesystem::path work_;
+};
+
+constexpr FrameRange one_instant{10'000'000'000, 10'000'000'000};
+
+TEST_F(RecordFolder, ARangeOfOneInstantRecordsItsOneFrameInEveryFormat) {
+    {
+        GifEncoder gif(work_ / "one.gif", 1, one_instant);
+        play_around_ten_seconds(gif);
+        EXPECT_EQ(gif.frames_written(), 1u);
+    }
+    int error = 0;
+    GifFileType* read = DGifOpenFileName((work_ / "one.gif").c_str(), &error);
+    ASSERT_NE(read, nullptr) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(read), GIF_OK);
+    EXPECT_EQ(read->ImageCount, 1);
+    DGifCloseFile(read, &error);
+
+    PngFrames frames(work_ / "one/", one_instant);
+    play_around_ten_seconds(frames);
+    EXPECT_EQ(names_in(work_ / "one"), std::vector<std::string>{"00001.png"});
+}
+
+TEST_F(RecordFolder, AFolderOfFramesIsWholeReplacesAnEarlierRecordingAndRefusesAnythingElse) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;  // in the folder before
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"new", {}, false},
+        {"empty", {}, false},
+        {"earlier", {"00001.png", "00002.png", "00003.png", "00004.png", "123456.png"}, false},
+        {"notes", {"00001.png", "notes.txt"}, true},
+        {"hidden", {".keep"}, true},
+        {"short", {"0001.png"}, true},
+        {"folder", {"00001.png/"}, true},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path folder = work_ / c.name;
+        if (std::string(c.name) != "new") std::filesystem::create_directories(folder);
+        for (const std::string& file : c.files) {
+            if (file.ends_with("/"))
+                std::filesystem::create_directories(folder / file);
+            else
+                std::ofstream(folder / file) << "old";
+        }
+        if (c.refused) {
+            EXPECT_THROW(PngFrames(folder.string() + "/", FrameRange{}), OutputRefused) << c.name;
+            EXPECT_EQ(names_in(folder).size(), c.files.size()) << c.name << ": the folder was changed";
+            continue;
+        }
+        {
+            PngFrames frames(folder.string() + "/", FrameRange{10'000'000'000, 10'020'000'000});
+            Surface surface;
+            frames.present(surface, VirtualClock::present_time(600));
+            frames.present(surface, VirtualClock::present_time(601));
+            // Until the end the target holds what it held before.
+            EXPECT_EQ(std::filesystem::exists(folder) ? names_in(folder).size() : 0u, c.files.size()) << c.name;
+            frames.finish(20'000'000'000);
+        }
+        EXPECT_EQ(names_in(folder), (std::vector<std::string>{"00001.png", "00002.png"})) << c.name;
+    }
+    // Nothing hidden beside them.
+    for (const std::string& name : names_in(work_)) EXPECT_NE(name[0], '.') << name;
+}
+
+TEST_F(RecordFolder, AnUnfinishedFolderOfFramesLeavesNothing) {
+    {
+        PngFrames frames(work_ / "cut/", FrameRange{});
+        Surface surface;
+        for (std::uint64_t k = 1; k <= 5; ++k) frames.present(surface, VirtualClock::present_time(k));
+        // Destroyed without finish(), as when an error unwinds the run.
+    }
+    EXPECT_EQ(names_in(work_), std::vector<std::string>{});
 }
 
 }  // namespace
