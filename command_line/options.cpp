@@ -12,6 +12,8 @@
 #include "display/keyboard.hpp"
 #include "command_line/where.hpp"
 #include "display/shown_text.hpp"
+#include "command_line/option_rules.hpp"
+#include "host/window_layout.hpp"
 #include "record/record_format.hpp"
 
 #ifndef VGADEMO_VERSION
@@ -29,45 +31,13 @@ struct UsageError {
     std::string reason;
 };
 
-// The reason a --press key is refused, in words.
-std::string why_not_a_key(const std::string& key) {
-    std::size_t at = 0;
-    std::size_t characters = 0;
-    while (at < key.size()) {
-        const std::optional<Utf8Character> character = decode_utf8(key, at);
-        if (!character) return "'" + shown(key) + "' is not UTF-8 text";
-        at += character->length;
-        ++characters;
-    }
-    if (characters == 1) return "'" + shown(key) + "' has no character in code page 437";
-    return "'" + shown(key) + "' is neither one character nor a key name such as Up, F1, PageDown";
-}
-
-// "KEY@SECONDS" as a scheduled key.
-std::variant<ScheduledKey, UsageError> parse_press(const std::string& text) {
-    const std::string option = "--press " + shown(text);
-    const auto at = text.rfind('@');
-    if (at == std::string::npos || at == 0) return UsageError{option, "not KEY@SECONDS, such as v@2.5 or Up@0"};
-    const std::string key_text = text.substr(0, at);
-    const std::optional<std::string> key = key_from_name(key_text);
-    if (!key) return UsageError{option, why_not_a_key(key_text)};
-    const std::string seconds_text = text.substr(at + 1);
-    const UsageError bad_time{option, "SECONDS must be a number from 0 to 1000000000"};
-    if (seconds_text.empty() || seconds_text.find_first_not_of("0123456789.") != std::string::npos) return bad_time;
-    char* end = nullptr;
-    errno = 0;
-    const long double seconds = std::strtold(seconds_text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds > 1.0e9L) return bad_time;
-    return ScheduledKey{*key, static_cast<std::uint64_t>(std::llround(seconds * 1.0e9L))};
-}
-
 // Reads the --from, --to or --scene value `text` into `where`; false after
 // telling the user what is wrong with it.
 bool read_where(const char* option, const CLI::Option* given, const std::string& text, std::optional<Where>& where) {
     if (given->count() == 0) return true;
     std::string why;
     where = parse_where(text, why);
-    if (!where) std::cerr << "vgademo: " << option << ": bad value '" << text << "' (" << why << ")\n";
+    if (!where) std::cerr << "vgademo: " << option << ": bad value '" << shown(text) << "' (" << why << ")\n";
     return where.has_value();
 }
 
@@ -77,13 +47,25 @@ struct WhereOptions {
     CLI::Option *from = nullptr, *to = nullptr, *scene = nullptr;
 };
 
+// --list-scenes prints the path and plays nothing: an output asked for
+// beside it would silently not be written.
+std::optional<UsageError> refuse_outputs_when_listing(const CLI::App& app, bool list_scenes) {
+    if (!list_scenes) return std::nullopt;
+    for (const char* option : {"--record", "--stats-json", "--stats", "--snapshots"}) {
+        if (app.count(option) != 0) return UsageError{option, "writes nothing with --list-scenes, which plays nothing"};
+    }
+    return std::nullopt;
+}
+
 // Reads --from, --to and --scene into places on the path; false after
 // telling the user what is wrong with one of them.
 bool read_places(const WhereOptions& given, PathPlaces& places) {
     if (given.scene->count() > 0) {
-        if (!read_where("--scene", given.scene, given.scene_text, places.from)) return false;
-        if (places.from->ns) {
-            std::cerr << "vgademo: --scene: bad value '" << given.scene_text << "' (want a scene: " << scene_name_list()
+        // --scene takes a name only: the words say so, not those of --from.
+        std::string why;
+        places.from = parse_where(given.scene_text, why);
+        if (!places.from || places.from->ns) {
+            std::cerr << "vgademo: --scene: bad value '" << shown(given.scene_text) << "' (want a scene: " << scene_name_list()
                       << ")\n";
             return false;
         }
@@ -92,20 +74,6 @@ bool read_places(const WhereOptions& given, PathPlaces& places) {
     }
     return read_where("--from", given.from, given.from_text, places.from) &&
            read_where("--to", given.to, given.to_text, places.to);
-}
-
-constexpr long double slowest_speed = 0.01L;
-constexpr long double fastest_speed = 1000.0L;
-
-// --speed X: a plain number from 0.01 to 1000.
-std::optional<UsageError> parse_speed(const std::string& text, long double& speed) {
-    char* end = nullptr;
-    errno = 0;
-    const long double value = std::strtold(text.c_str(), &end);
-    if (text.empty() || errno == ERANGE || *end != '\0' || !(value >= slowest_speed && value <= fastest_speed))
-        return UsageError{"--speed", "'" + shown(text) + "' is not a number from 0.01 to 1000"};
-    speed = value;
-    return std::nullopt;
 }
 
 // An output path given as the empty text (an unset variable, as a rule)
@@ -127,7 +95,7 @@ std::optional<UsageError> refuse_window_options_when_headless(const CLI::App& ap
 }
 
 int report(const UsageError& error) {
-    std::cerr << "vgademo: " << error.option << ": " << error.reason << "\n";
+    std::cerr << "vgademo: " << shown(error.option + ": " + error.reason) << "\n";
     return 2;
 }
 
@@ -153,9 +121,9 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->type_name("FILE");
     app.add_flag("--stats", options.figures_table, "Print the figures of the run as a table on standard error");
     app.add_flag("--fullscreen", options.window.fullscreen, "Start in desktop fullscreen (Alt+Enter toggles)");
-    app.add_option("--scale", options.window.scale, "Whole-number scale factor of the window")
+    app.add_option("--scale", options.window.scale, "Whole-number scale factor of the window, from 1 to 12")
         ->type_name("N")
-        ->check(CLI::Range(1, 64));
+        ->check(CLI::Range(1, largest_scale));
     app.add_option("--record", options.record_path,
                    "Play without a window and write every frame to FILE; its ending chooses the format: "
                    ".mp4 (H.264), .webm (VP9), .mkv (lossless FFV1), .gif, .png (one picture), or DIR/ for one "
@@ -194,7 +162,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         std::cout << "vgademo " VGADEMO_VERSION "\n";
         return 0;
     } catch (const CLI::ParseError& error) {
-        std::cerr << "vgademo: " << error.what() << "\n";
+        std::cerr << "vgademo: " << shown(error.what()) << "\n";
         return 2;
     }
     // A recording plays without a window, as --headless does.
@@ -206,8 +174,9 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         if (error) return report(*error);
     }
     if (app.count("--speed") != 0) {
-        if (const std::optional<UsageError> error = parse_speed(speed_text, options.window.speed))
-            return report(*error);
+        const std::variant<long double, std::string> speed = read_speed(speed_text);
+        if (const std::string* why = std::get_if<std::string>(&speed)) return report({"--speed", *why});
+        options.window.speed = std::get<long double>(speed);
     }
     if (!options.record_path.empty()) {
         const std::optional<RecordFormat> format = record_format_of(options.record_path);
@@ -223,11 +192,14 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         options.headless = true;
     }
     for (const std::string& text : presses) {
-        std::variant<ScheduledKey, UsageError> press = parse_press(text);
-        if (const UsageError* error = std::get_if<UsageError>(&press)) return report(*error);
+        std::variant<ScheduledKey, std::string> press = read_press(text);
+        if (const std::string* why = std::get_if<std::string>(&press))
+            return report({"--press " + shown(text), *why});
         options.presses.push_back(std::move(std::get<ScheduledKey>(press)));
     }
     if (!read_places(where, options.places)) return 2;
+    if (const std::optional<UsageError> error = refuse_outputs_when_listing(app, options.places.list))
+        return report(*error);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_line/timeline_table.hpp"
+#include "display/shown_text.hpp"
 
 namespace vga {
 
@@ -17,7 +18,7 @@ std::optional<int> settle_places(const PathPlaces& places, const Timeline& path,
         // --scene NAME stands for --from NAME --to NAME: name what the user wrote.
         std::string error = choice.error;
         if (places.scene && error.rfind("--from: ", 0) == 0) error.replace(0, 6, "--scene");
-        std::cerr << "vgademo: " << error << "\n";
+        std::cerr << "vgademo: " << shown(error) << "\n";
         return 2;
     }
     range = choice.range;

@@ -9,15 +9,12 @@
 
 #include <cstdint>
 
+#include "host/window_layout.hpp"
+
 namespace vga {
 
-// The widest and tallest window drawn into. SDL sizes a window's
-// framebuffer in an int of bytes, and a window grown far past any screen
-// (X allows 32767 x 32767) overflows it inside SDL; 8192 covers every
-// screen in use and keeps the framebuffer at 256 MB at most.
-inline constexpr int largest_window_side = 8192;
-
-// Whether the window, at the size SDL knows, is within that limit. One that
+// Whether the window, at the size SDL knows, is within largest_window_side
+// (window_layout.hpp, where --scale finds its limit too). One that
 // is larger is given back the largest size it may have: false until it has
 // it, and nothing may be drawn in the meantime.
 bool window_within_limit(SDL_Window* window);

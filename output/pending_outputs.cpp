@@ -151,8 +151,10 @@ void remove_outputs_on_stop_signals() {
     for (const int number : stop_signals) {
         struct sigaction old {};
         sigaction(number, nullptr, &old);
-        // A signal ignored by whoever started the program (nohup) stays ignored.
-        if (old.sa_handler == SIG_IGN) continue;
+        // A signal ignored by whoever started the program (nohup) stays
+        // ignored; SIGINT and SIGTERM always stop it, as they always have
+        // (a shell starts background commands with SIGINT ignored).
+        if (old.sa_handler == SIG_IGN && number != SIGINT && number != SIGTERM) continue;
         sigaction(number, &action, nullptr);
     }
 }

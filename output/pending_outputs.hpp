@@ -49,6 +49,8 @@ private:
 // From now on every signal whose default action ends the program (SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, ...) removes
 // the pending names first, then ends the program as the signal would have.
+// One that was ignored when the program started (nohup) stays ignored,
+// except SIGINT and SIGTERM.
 // The window replaces the SIGINT and SIGTERM handlers while it is open and
 // ends by unwinding instead, which removes the outputs too.
 void remove_outputs_on_stop_signals();

@@ -1,9 +1,9 @@
 #include "web/web_options.hpp"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <optional>
+
+#include "display/shown_text.hpp"
+#include "command_line/option_rules.hpp"
 
 namespace vga {
 
@@ -33,28 +33,6 @@ std::string decoded(std::string_view text) {
     return out;
 }
 
-std::optional<long double> plain_number(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long double value = std::strtold(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// "KEY@SECONDS", read as the command line's --press reads it.
-std::optional<ScheduledKey> parse_press(const std::string& text) {
-    const auto at = text.rfind('@');
-    if (at == std::string::npos || at == 0) return std::nullopt;
-    const std::optional<std::string> key = key_from_name(text.substr(0, at));
-    const std::string seconds_text = text.substr(at + 1);
-    if (!key || seconds_text.empty() || seconds_text.find_first_not_of("0123456789.") != std::string::npos)
-        return std::nullopt;
-    const std::optional<long double> seconds = plain_number(seconds_text);
-    if (!seconds || *seconds > 1.0e9L) return std::nullopt;
-    return ScheduledKey{*key, static_cast<std::uint64_t>(std::llround(*seconds * 1.0e9L))};
-}
-
 }  // namespace
 
 std::variant<WebOptions, std::string> parse_web_options(std::string_view query) {
@@ -69,16 +47,21 @@ std::variant<WebOptions, std::string> parse_web_options(std::string_view query) 
         const std::string name = decoded(pair.substr(0, equals));
         const std::string value = equals == std::string_view::npos ? std::string() : decoded(pair.substr(equals + 1));
         if (name == "speed") {
-            const std::optional<long double> speed = plain_number(value);
-            if (!speed || !(*speed > 0)) return "speed: want a positive number, such as speed=4 (got '" + value + "')";
-            options.speed = *speed;
+            const std::variant<long double, std::string> speed = read_speed(value);
+            if (const std::string* why = std::get_if<std::string>(&speed)) return "speed: " + *why;
+            options.speed = std::get<long double>(speed);
         } else if (name == "press") {
-            const std::optional<ScheduledKey> press = parse_press(value);
-            if (!press) return "press: bad value '" + value + "' (want KEY@SECONDS, such as v@2.5 or Up@0)";
-            options.presses.push_back(*press);
+            std::variant<ScheduledKey, std::string> press = read_press(value);
+            if (const std::string* why = std::get_if<std::string>(&press)) return "press " + shown(value) + ": " + *why;
+            options.presses.push_back(std::move(std::get<ScheduledKey>(press)));
         } else if (name == "fast") {
-            if (value != "0" && value != "1" && !value.empty()) return "fast: want 1 or 0 (got '" + value + "')";
+            if (value != "0" && value != "1" && !value.empty()) return "fast: want 1 or 0 (got '" + shown(value) + "')";
             options.fast = value != "0";
+        } else {
+            // A misspelt option would silently play the demo without it.
+            std::string known;
+            for (const SharedOption& option : shared_options) known += (known.empty() ? "" : ", ") + std::string(option.page);
+            return "unknown option '" + shown(name) + "' (known: " + known + ")";
         }
     }
     return options;

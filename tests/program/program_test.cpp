@@ -356,6 +356,20 @@ TEST_F(ProgramTest, BadCommandLinesNameTheProblemAndRunNothing) {
         {"--headless --press ab@1", "ab"},
         {"--headless --stats-json ''", "--stats-json: the path is empty"},
         {"--headless --stats-json '' --stats", "--stats-json"},
+        {"--scale 13", "range 1 to 12"},
+        {"--scale 64", "range 1 to 12"},
+        {"--speed 0x10", "0.01 to 1000"},
+        {"--speed ' 4'", "0.01 to 1000"},
+        {"--speed 1e2", "0.01 to 1000"},
+        {"--scene nope", "want a scene: rings"},
+        {"--list-scenes", "--snapshots: writes nothing with --list-scenes"},
+        {"--list-scenes --stats-json l.json", "--list-scenes"},
+        {"--list-scenes --record l.mp4", "--list-scenes"},
+        {"--list-scenes --stats", "--list-scenes"},
+        {"--headless --press \"$(printf 'a\\nb@1')\"", "'a\\x0Ab' is neither"},
+        {"--headless --press \"$(printf '\\033[2J@1')\"", "'\\x1B[2J' is neither"},
+        {"--record \"$(printf 'x\\n.avi')\"", "'x\\x0A.avi'"},
+        {"--headless --from \"$(printf '1\\n2')\"", "'1\\x0A2'"},
     };
     for (const auto& [arguments, named] : cases) {
         const Result result = run(arguments + " --snapshots '" + (work_ / "never").string() + "'");
@@ -488,6 +502,53 @@ TEST_F(ProgramTest, AProgramWithoutItsModulesSaysWhichIsMissing) {
     EXPECT_EQ(window.err,
               "Illegal function call\nthe window cannot be loaded: vgademo-window.so is not installed with the "
               "program; --headless needs no window\n");
+}
+
+// Outputs whose path cannot work fail before the first frame: the --stats
+// table, which comes after a run, never appears.
+TEST_F(ProgramTest, BadFiguresPathsCostNoRun) {
+    fs::create_directories(work_ / "folder");
+    for (const fs::path& path : {work_ / "folder", work_ / std::string(256, 'n'), work_ / "missing" / "f.json"}) {
+        const Result result = run("--headless --stats --stats-json '" + path.string() + "'");
+        EXPECT_EQ(result.status, 1) << path;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << path << ": " << result.err;
+        EXPECT_EQ(result.err.find("total"), std::string::npos) << path << ": the run was played first";
+    }
+    // The longest names a folder takes are written.
+    const fs::path longest = work_ / (std::string(250, 'n') + ".json");
+    const Result result = run("--headless --press v@0 --stats-json '" + longest.string() + "'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(longest));
+}
+
+// A path with a newline or an escape sequence in a message stays one line,
+// and nothing of it reaches the terminal raw.
+TEST_F(ProgramTest, PathsInMessagesAreShownEscaped) {
+    const fs::path folder = work_ / "a\nb\x1b[31m";
+    const Result result = run("--headless --stats-json '" + (folder / "f.json").string() + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("a\\x0Ab\\x1B[31m/f.json: No such file or directory"), std::string::npos) << result.err;
+}
+
+// A frames folder that holds anything but an earlier recording's frames is
+// refused before the run; one that holds only those is replaced whole.
+TEST_F(ProgramTest, AFramesFolderIsReplacedOnlyWhenItHoldsOnlyFrames) {
+    const fs::path frames = work_ / "frames";
+    fs::create_directories(frames);
+    for (const char* name : {"00001.png", "00002.png", "00003.png", "00004.png"}) std::ofstream(frames / name) << "old";
+    Result result = run("--record '" + frames.string() + "/' --from 10 --to 10.02");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(pictures(frames), (std::vector<std::string>{"00001.png", "00002.png"}));
+    EXPECT_EQ(read_snapshot(frames / "00002.png").size(), 640u * 480u);
+
+    std::ofstream(frames / "notes.txt") << "mine";
+    result = run("--record '" + frames.string() + "/' --from 10 --to 10.1");
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("notes.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(pictures(frames), (std::vector<std::string>{"00001.png", "00002.png", "notes.txt"}));
+    EXPECT_EQ(pictures(work_).size(), 3u) << "something was left beside the folder";  // frames, out, err
 }
 
 }  // namespace

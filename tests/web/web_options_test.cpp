@@ -18,7 +18,7 @@ WebOptions parsed(std::string_view query) {
 }
 
 TEST(WebOptions, NoOptionsPlayAtThePeriodPace) {
-    for (std::string_view query : {"", "?", "?&", "?other=1", "?other"}) {
+    for (std::string_view query : {"", "?", "?&"}) {
         const WebOptions options = parsed(query);
         EXPECT_EQ(options.speed, 1.0L) << query;
         EXPECT_FALSE(options.fast) << query;
@@ -44,12 +44,14 @@ TEST(WebOptions, SpeedFastAndPresses) {
 TEST(WebOptions, BadValuesGiveOneLine) {
     for (std::string_view query :
          {"?speed=0", "?speed=-1", "?speed=", "?speed=fast", "?speed=inf", "?press=v", "?press=@1", "?press=v@",
-          "?press=v@-1", "?press=Nope@1", "?press=v@1e99", "?fast=yes"}) {
+          "?press=v@-1", "?press=Nope@1", "?press=v@1e99", "?fast=yes", "?other=1", "?other", "?speed=1e-400",
+          "?speed=%00", "?press=%0A@1"}) {
         const auto result = parse_web_options(query);
         ASSERT_TRUE(std::holds_alternative<std::string>(result)) << query;
         const std::string& message = std::get<std::string>(result);
         EXPECT_FALSE(message.empty()) << query;
         EXPECT_EQ(message.find('\n'), std::string::npos) << query;
+        EXPECT_EQ(message.find('\0'), std::string::npos) << query;
     }
 }
 

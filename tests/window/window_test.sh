@@ -18,6 +18,8 @@
 #         interrupted, closed   SIGINT and the close button end the program
 #                               at once with 130 and 0 (SIGTERM, 143, ends
 #                               the others);
+#         closed_figures        closed early, --stats-json has the figures
+#                               of what was played, marked not complete;
 #         paused                the title names the scene; Pause freezes the
 #                               picture and the key that ends the pause is
 #                               not queued;
@@ -288,6 +290,26 @@ closed() {
     stop_demo closed close 0
 }
 
+# The close button before the end with --stats-json: the figures of what
+# was played, marked as not complete, and one line that says so.
+closed_figures() {
+    start_demo closed_figures --stats-json "$work/closed.json" || return
+    sleep 0.5
+    "$probe" close "$window" || fail "closed_figures: could not send the close request"
+    wait_for_exit "$demo_pid" 1000
+    [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+    demo_pid=""
+    [ "$exit_status" = 0 ] || fail "closed_figures: status $exit_status, want 0"
+    grep -q '"complete": false' "$work/closed.json" 2>/dev/null ||
+        fail "closed_figures: no figures marked not complete"
+    grep -Eq '"presents": [1-9]' "$work/closed.json" 2>/dev/null ||
+        fail "closed_figures: the figures count no present"
+    [ "$(wc -l <"$work/closed_figures.err")" = 1 ] &&
+        grep -q '^vgademo: the window was closed before the end; .*closed.json has the figures' \
+            "$work/closed_figures.err" || fail "closed_figures: said '$(cat "$work/closed_figures.err")'"
+    echo "closed_figures: status $exit_status, $(cat "$work/closed_figures.err")"
+}
+
 # At the period pace the title names the scene. Pause freezes the picture
 # and says so; the v that ends the pause is not queued, so the rings do not
 # skip (the figures of the whole run, written after --to 3 closed the
@@ -364,7 +386,7 @@ fullscreen() {
 
 case "$which" in
     no_display) no_display ;;
-    typed | interrupted | closed | paused | from | toggled | fullscreen)
+    typed | interrupted | closed | closed_figures | paused | from | toggled | fullscreen)
         start_case
         "$which"
         ;;

@@ -112,8 +112,11 @@ describe('the fast test mode', () => {
 
 describe('a page that cannot play', () => {
   const cases = [
-    ['?speed=0', () => {}, /^vgademo: speed: want a positive number/],
-    ['?press=v', () => {}, /^vgademo: press: bad value 'v'/],
+    ['?speed=0', () => {}, /^vgademo: speed: '0' is not a number from 0.01 to 1000$/],
+    ['?speed=1e-400', () => {}, /^vgademo: speed: '1e-400' is not a number from 0.01 to 1000$/],
+    ['?press=v', () => {}, /^vgademo: press v: not KEY@SECONDS, such as v@2.5 or Up@0$/],
+    ['?sped=4', () => {}, /^vgademo: unknown option 'sped' \(known: speed, press, fast\)$/],
+    ['?speed=4%00x', () => {}, /^vgademo: speed: '4\\x00x' is not a number from 0.01 to 1000$/],
     ['?fast=1', () => Object.defineProperty(crypto, 'subtle', { value: undefined }), /^vgademo: fast=1 hashes the frames/],
   ];
   for (const [query, before, message] of cases) {
