@@ -6,16 +6,27 @@
 #   figures_on_a_full_disk  the figures alone on a full disk;
 #   read_only_snapshots, read_only_figures
 #                           a folder that cannot be written (a read-only mount);
+#   frames_on_a_full_disk   a disk that fills during a recording of PNG frames;
 #   sigint_while_writing, sigterm_while_writing
 #                           the stop signal while a picture is being written
-#                           (every write slowed down by strace).
+#                           (every write slowed down by strace);
+#   stop_signals_while_recording
+#                           every other signal that ends the program, during
+#                           a recording;
+#   sigterm_among_frame_writers
+#                           SIGTERM at many instants while several threads
+#                           write PNG frames;
+#   figures_into_a_device, figures_into_a_fifo
+#                           the figures into a character device node and a
+#                           FIFO that the drill makes in its own folder.
 # Each must exit with its status, say one line that names the file and the
 # reason, leave no temporary and no partial file, and leave an older file of
-# the same name as it was.
+# the same name, or a device or FIFO, as it was.
 #
 #   output_drills.sh DRILL VGADEMO
-# Exits 77 (skipped) when mounting is not allowed here, or, for the signals,
-# when strace cannot trace.
+# Exits 77 (skipped), saying why, when this machine cannot do the drill:
+# mounting a tmpfs and making a device node need root, the signals while
+# writing need strace (tools/install-deps.sh test installs it).
 set -uo pipefail
 drill=${1:-}
 vgademo=${2:-}
@@ -55,11 +66,48 @@ check_no_partial_files() {
     done
 }
 
+# Ends the drill as skipped, saying why.
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+
 # mount_or_skip DIR OPTIONS: the drill is skipped where mounting is not allowed.
 mount_or_skip() {
-    if ! mount_tmpfs "$1" "$2"; then
-        echo "mounting a tmpfs is not allowed here: skipped"
-        exit 77
+    mount_tmpfs "$1" "$2" || skip "mounting a tmpfs is not allowed here (it needs root)"
+}
+
+# Whether process $1 has a file open in folder $2: an output being written,
+# named or not.
+writing_into() {
+    ls -l "/proc/$1/fd" 2>/dev/null | grep -qF -- "-> $2/"
+}
+
+# Waits up to 30 s for process $1 to have a file open in folder $2.
+wait_for_writing() {
+    for _ in $(seq 3000); do
+        writing_into "$1" "$2" && return 0
+        sleep 0.01
+    done
+    return 1
+}
+
+# Sends signal $2 to process $3 and checks that it ends with that signal's
+# own status.
+stop_with() {
+    local name=$1 signal=$2 pid=$3 status want
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    status=$?
+    want=$((128 + $(kill -l "$signal")))
+    [ "$status" -eq "$want" ] || fail "$name: status $status, want $want"
+}
+
+# No hidden file or folder anywhere under DIR.
+check_nothing_hidden() {
+    local name=$1 dir=$2
+    if [ -n "$(find "$dir" -mindepth 1 -name '.*')" ]; then
+        fail "$name: hidden files left: $(find "$dir" -mindepth 1 -name '.*' | tr '\n' ' ')"
     fi
 }
 
@@ -120,8 +168,7 @@ read_only() {
 while_writing() {
     local signal=$1 dir="$work/signal-$1" runner program status want
     if ! command -v strace >/dev/null || ! strace -f -qq -e trace=none true 2>/dev/null; then
-        echo "strace cannot trace here: skipped"
-        exit 77
+        skip "strace cannot trace here (tools/install-deps.sh test installs it)"
     fi
     mkdir -p "$dir"
     echo old >"$dir/02-spokes.png"
@@ -130,15 +177,17 @@ while_writing() {
     strace -ff -qq -o "$work/trace-$signal" -e trace=write -e inject=write:delay_enter=50000 \
         "$vgademo" --headless --snapshots "$dir" 2>"$work/signal.err" &
     runner=$!
-    # Wait for the first temporary picture, then stop the program. The
-    # rings come first, traced: on a busy machine that can take seconds.
+    # Wait for the first picture being written (a file without a name, open
+    # in the folder), then stop the program. The rings come first, traced:
+    # on a busy machine that can take seconds.
+    program=""
     for _ in $(seq 3000); do
-        [ -n "$(find "$dir" -name '.*' -type f)" ] && break
+        program=$(ls "$work/trace-$signal".* 2>/dev/null | head -n 1)
+        program=${program##*.}
+        [ -n "$program" ] && writing_into "$program" "$dir" && break
         sleep 0.01
     done
-    [ -n "$(find "$dir" -name '.*' -type f)" ] || fail "signal $signal: no picture was being written"
-    program=$(ls "$work/trace-$signal".* 2>/dev/null | head -n 1)
-    program=${program##*.}
+    [ -n "$program" ] && writing_into "$program" "$dir" || fail "signal $signal: no picture was being written"
     [ -n "$program" ] && kill -s "$signal" "$program"
     wait "$runner"
     status=$?
@@ -149,6 +198,91 @@ while_writing() {
     echo "signal $signal during a write: status $status, $(ls "$dir" | wc -l) file(s) left, all whole"
 }
 
+# A disk that fills during a recording of PNG frames: no folder at all (a
+# folder with a hole in the sequence would encode wrongly), and the line
+# names the first frame lost.
+frames_on_a_full_disk() {
+    mount_or_skip "$work/frames-full" size=1m
+    "$vgademo" --record "$work/frames-full/frames/" 2>"$work/frames-full.err"
+    local status=$?
+    [ "$status" -eq 1 ] || fail "frames on a full disk: status $status, want 1"
+    grep -q "^vgademo: cannot write $work/frames-full/frames/[0-9]\{5\}\.png: No space left on device$" \
+        "$work/frames-full.err" || fail "frames on a full disk: said '$(cat "$work/frames-full.err")'"
+    [ ! -e "$work/frames-full/frames" ] || fail "frames on a full disk: a partial folder of frames was left"
+    check_nothing_hidden "frames on a full disk" "$work/frames-full"
+    echo "frames on a full disk: status $status; $(head -n 1 "$work/frames-full.err")"
+}
+
+# Every other signal that ends the program, during a recording: no file of
+# the name, nothing hidden, an older file as it was, the signal's own status.
+stop_signals_while_recording() {
+    local signal dir runner
+    for signal in HUP QUIT PIPE USR1 USR2 ALRM; do
+        dir="$work/record-$signal"
+        mkdir -p "$dir"
+        echo old >"$dir/demo.mkv"
+        (
+            ulimit -c 0
+            exec "$vgademo" --record "$dir/demo.mkv" 2>"$work/record-$signal.err"
+        ) &
+        runner=$!
+        wait_for_writing "$runner" "$dir" || fail "record $signal: the recording did not start"
+        sleep 0.2
+        stop_with "record $signal" "$signal" "$runner"
+        [ "$(cat "$dir/demo.mkv")" = old ] || fail "record $signal: the older demo.mkv was changed"
+        check_nothing_hidden "record $signal" "$dir"
+    done
+    echo "HUP, QUIT, PIPE, USR1, USR2, ALRM during a recording: checked"
+}
+
+# SIGTERM at many instants while PNG frames are being written by several
+# threads: never a folder of frames, never a hidden file.
+sigterm_among_frame_writers() {
+    local dir="$work/frames-term" delay runner
+    mkdir -p "$dir"
+    for delay in 0.05 0.1 0.15 0.2 0.3 0.4 0.5 0.6 0.7 0.8; do
+        "$vgademo" --record "$dir/frames/" 2>/dev/null &
+        runner=$!
+        sleep "$delay"
+        stop_with "frames, SIGTERM after $delay s" TERM "$runner"
+        [ ! -e "$dir/frames" ] || fail "frames, SIGTERM after $delay s: a folder of frames was left"
+        check_nothing_hidden "frames, SIGTERM after $delay s" "$dir"
+    done
+    echo "SIGTERM during PNG frames at 10 instants: checked"
+}
+
+# The figures into a character device: a node with /dev/null's numbers,
+# made here (never the system's), written into and not replaced.
+figures_into_a_device() {
+    local dir="$work/special" status
+    mkdir -p "$dir"
+    mknod "$dir/null" c 1 3 2>/dev/null || skip "making a device node is not allowed here (it needs root)"
+    "$vgademo" --headless --press v@0 --stats-json "$dir/null" 2>"$work/special.err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "device: status $status: $(cat "$work/special.err")"
+    [ -c "$dir/null" ] || fail "device: the device node was replaced by a $(stat -c %F "$dir/null")"
+    check_nothing_hidden "device" "$dir"
+    echo "figures into a device node: status $status, still a character device"
+}
+
+# The figures into a FIFO with a reader: the reader gets them, the FIFO stays.
+figures_into_a_fifo() {
+    local dir="$work/special" status reader
+    mkdir -p "$dir"
+    mkfifo "$dir/fifo"
+    # A reader that waits no longer than a run takes, should nothing come.
+    timeout 60 cat "$dir/fifo" >"$work/fifo.out" &
+    reader=$!
+    "$vgademo" --headless --press v@0 --stats-json "$dir/fifo" 2>"$work/special.err"
+    status=$?
+    wait "$reader"
+    [ "$status" -eq 0 ] || fail "FIFO: status $status: $(cat "$work/special.err")"
+    [ -p "$dir/fifo" ] || fail "FIFO: the FIFO was replaced by a $(stat -c %F "$dir/fifo")"
+    grep -q '"frames_sha256"' "$work/fifo.out" || fail "FIFO: the reader did not get the figures"
+    check_nothing_hidden "FIFO" "$dir"
+    echo "figures into a FIFO: status $status, the reader got $(wc -c <"$work/fifo.out") bytes"
+}
+
 case "$drill" in
     full_disk) full_disk ;;
     figures_on_a_full_disk) figures_on_a_full_disk ;;
@@ -156,8 +290,10 @@ case "$drill" in
     read_only_figures) read_only --stats-json out.json ;;
     sigint_while_writing) while_writing INT ;;
     sigterm_while_writing) while_writing TERM ;;
+    frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | figures_into_a_device | \
+        figures_into_a_fifo) "$drill" ;;
     *)
-        echo "usage: $0 full_disk|figures_on_a_full_disk|read_only_snapshots|read_only_figures|sigint_while_writing|sigterm_while_writing VGADEMO" >&2
+        echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2
         exit 2
         ;;
 esac
