@@ -6,8 +6,11 @@
 #
 #   tools/fuzz.sh [SECONDS] [JOBS]     defaults: 60 seconds, 1 job
 #
-# New inputs go to build-fuzz/corpus (the seeds in tests/fuzz/corpus stay
-# as they are), so a longer run carries on where the last one stopped.
+# New inputs go to build-fuzz/corpus; at the end those that reach code the
+# committed corpus tests/fuzz/corpus does not are merged into it (libFuzzer's
+# -merge=1 keeps the smallest input for each piece of coverage), so that a
+# commit of that folder lets the next run on any machine start where this
+# one got to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -35,4 +38,10 @@ if ! build-fuzz/tests/fuzz/display_fuzzer "${options[@]}" build-fuzz/corpus test
 fi
 # Several jobs (-fork) end without these totals: their absence is no finding.
 grep -a -E "stat::number_of_executed_units|stat::new_units_added" build-fuzz/fuzz.log | sed 's/^/fuzz: /' || true
+before=$(find tests/fuzz/corpus -type f | wc -l)
+build-fuzz/tests/fuzz/display_fuzzer -merge=1 -max_len=1024 -timeout=10 -rss_limit_mb=2048 \
+    tests/fuzz/corpus build-fuzz/corpus >build-fuzz/merge.log 2>&1 ||
+  { tail -n 20 build-fuzz/merge.log >&2; echo "fuzz: merging the new inputs failed" >&2; exit 1; }
+after=$(find tests/fuzz/corpus -type f | wc -l)
+echo "fuzz: $((after - before)) new input(s) that add coverage merged into tests/fuzz/corpus ($after in all)"
 echo "fuzz: no finding"
