@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "output/output_file.hpp"
+#include "tests/program/work_folder.hpp"
 
 namespace vga {
 namespace {
@@ -47,18 +48,7 @@ std::vector<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
-class OutputPaths : public testing::Test {
-protected:
-    void SetUp() override {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        work_ = fs::temp_directory_path() / ("vgademo-paths-" + std::string(test->name()) + "-" +
-                                             std::to_string(getpid()));
-        fs::remove_all(work_);
-        fs::create_directories(work_);
-    }
-    void TearDown() override { fs::remove_all(work_); }
-    fs::path work_;
-};
+using OutputPaths = WorkFolder;
 
 TEST_F(OutputPaths, ACharacterDeviceIsWrittenIntoNotReplaced) {
     // A node with /dev/null's numbers, made in the test's own folder.

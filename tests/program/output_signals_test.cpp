@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "output/output_file.hpp"
+#include "tests/program/work_folder.hpp"
 #include "output/pending_outputs.hpp"
 
 namespace vga {
@@ -43,17 +44,8 @@ std::vector<std::string> hidden_in(const fs::path& folder) {
     return names;
 }
 
-class OutputSignals : public testing::Test {
+class OutputSignals : public WorkFolder {
 protected:
-    void SetUp() override {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        work_ = fs::temp_directory_path() / ("vgademo-signals-" + std::string(test->name()) + "-" +
-                                             std::to_string(getpid()));
-        fs::remove_all(work_);
-        fs::create_directories(work_);
-    }
-    void TearDown() override { fs::remove_all(work_); }
-
     // Runs `child` in a child process and returns the signal that ended it
     // (0 when it exited).
     template <class Child>
@@ -74,7 +66,6 @@ protected:
         return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
 
-    fs::path work_;
 };
 
 // A signal in the middle of a file: the file is gone with the program.
