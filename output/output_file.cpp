@@ -80,14 +80,24 @@ void prepare_output_directory(const std::filesystem::path& directory) {
 }
 
 OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), place_(path_) {
+    if (const std::optional<int> own = place_.own_descriptor()) {
+        // /dev/stdout and its kind: the very file the descriptor has open,
+        // at its offset (a shell's >> appends).
+        descriptor_ = fcntl(*own, F_DUPFD_CLOEXEC, 0);
+        if (descriptor_ < 0) throw OutputError(cannot_write(path_, errno), errno);
+        in_place_ = true;
+        temporary_ = descriptor_path(descriptor_);
+        return;
+    }
     refuse_what_cannot_be_written(path_, place_);
     bool exists = false;
     const struct stat status = status_of(place_, exists);
-    if (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+    if (place_.kernel_link() || (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))) {
         // Written straight into: renaming over it would put a plain file
         // in the place of the device or the pipe. A FIFO waits here for
         // its reader.
-        descriptor_ = openat(place_.folder(), place_.name().c_str(), O_WRONLY | O_CLOEXEC);
+        const int truncate = exists && S_ISREG(status.st_mode) ? O_TRUNC : 0;
+        descriptor_ = openat(place_.folder(), place_.name().c_str(), O_WRONLY | O_CLOEXEC | truncate);
         if (descriptor_ < 0) throw OutputError(cannot_write(path_, errno), errno);
         in_place_ = true;
         temporary_ = descriptor_path(descriptor_);

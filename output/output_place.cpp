@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -57,6 +59,13 @@ OutputPlace::OutputPlace(const std::filesystem::path& path) {
         folder_ = folder;
         name_ = name.string();
         if (links == most_links) throw OutputError(cannot_write(path, ELOOP), ELOOP);
+        // /proc's links (/dev/stdout, /dev/fd/N) are opened as they are:
+        // their text names no file to replace.
+        struct statfs system {};
+        if (fstatfs(folder_, &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
+            kernel_link_ = true;
+            return;
+        }
         // A link at the end: its target is what the output replaces.
         char target[PATH_MAX];
         const ssize_t length = readlinkat(folder_, name_.c_str(), target, sizeof target - 1);
@@ -73,11 +82,20 @@ OutputPlace::OutputPlace(const std::filesystem::path& path) {
     }
 }
 
+std::optional<int> OutputPlace::own_descriptor() const {
+    if (!kernel_link_ || name_.empty() || name_.find_first_not_of("0123456789") != std::string::npos) return {};
+    struct stat folder {}, own {};
+    if (fstat(folder_, &folder) != 0 || stat("/proc/self/fd", &own) != 0) return {};
+    if (folder.st_dev != own.st_dev || folder.st_ino != own.st_ino) return {};
+    return std::stoi(name_);
+}
+
 OutputPlace::~OutputPlace() {
     if (folder_ >= 0) close(folder_);
 }
 
-OutputPlace::OutputPlace(OutputPlace&& other) noexcept : folder_(other.folder_), name_(std::move(other.name_)) {
+OutputPlace::OutputPlace(OutputPlace&& other) noexcept
+    : folder_(other.folder_), name_(std::move(other.name_)), kernel_link_(other.kernel_link_) {
     other.folder_ = -1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace vga {
@@ -22,10 +23,16 @@ public:
 
     int folder() const { return folder_; }
     const std::string& name() const { return name_; }
+    // The name is one of /proc's links, which the kernel resolves itself.
+    bool kernel_link() const { return kernel_link_; }
+    // The program's own open descriptor that the path names (/dev/stdout,
+    // /dev/fd/3, /proc/self/fd/3), if it names one.
+    std::optional<int> own_descriptor() const;
 
 private:
     int folder_ = -1;
     std::string name_;
+    bool kernel_link_ = false;
 };
 
 // A name for something hidden beside `name` in the same folder: ".NAME."

@@ -103,6 +103,25 @@ TEST_F(OutputPaths, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
+// /dev/stdout and its kind name a descriptor the program has open: the
+// output goes into that very file at its offset, as a shell's >> has it.
+TEST_F(OutputPaths, TheProgramsOwnDescriptorsAreWrittenWhereTheyPoint) {
+    const fs::path log = work_ / "log";
+    std::ofstream(log) << "old\n";
+    const int appending = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appending, 0);
+    struct stat before {};
+    ASSERT_EQ(stat(log.c_str(), &before), 0);
+    const std::string number = std::to_string(appending);
+    for (const std::string& path : {"/dev/fd/" + number, "/proc/self/fd/" + number}) write_whole(path, path + "\n");
+    close(appending);
+    EXPECT_EQ(slurp(log), "old\n/dev/fd/" + number + "\n/proc/self/fd/" + number + "\n");
+    struct stat after {};
+    ASSERT_EQ(stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(names_in(work_), std::vector<std::string>{"log"});
+}
+
 TEST_F(OutputPaths, NothingIsNamedBeforeTheCommitAndNothingStaysAfterADiscard) {
     std::ofstream(work_ / "kept.json") << "old";
     {
