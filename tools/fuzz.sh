@@ -8,7 +8,7 @@
 #
 # New inputs go to build-fuzz/corpus; at the end those that reach code the
 # committed corpus tests/fuzz/corpus does not are merged into it (libFuzzer's
-# -merge=1 keeps the smallest input for each piece of coverage), so that a
+# -merge=1 keeps the smallest input for each new edge), so that a
 # commit of that folder lets the next run on any machine start where this
 # one got to.
 set -euo pipefail
@@ -39,7 +39,9 @@ fi
 # Several jobs (-fork) end without these totals: their absence is no finding.
 grep -a -E "stat::number_of_executed_units|stat::new_units_added" build-fuzz/fuzz.log | sed 's/^/fuzz: /' || true
 before=$(find tests/fuzz/corpus -type f | wc -l)
-build-fuzz/tests/fuzz/display_fuzzer -merge=1 -max_len=1024 -timeout=10 -rss_limit_mb=2048 \
+# Edges only (-use_counters=0): an input is kept for code it reaches, not
+# for reaching known code more often, which keeps the committed corpus small.
+build-fuzz/tests/fuzz/display_fuzzer -merge=1 -use_counters=0 -max_len=1024 -timeout=10 -rss_limit_mb=2048 \
     tests/fuzz/corpus build-fuzz/corpus >build-fuzz/merge.log 2>&1 ||
   { tail -n 20 build-fuzz/merge.log >&2; echo "fuzz: merging the new inputs failed" >&2; exit 1; }
 after=$(find tests/fuzz/corpus -type f | wc -l)
