@@ -143,7 +143,27 @@ private:
     std::string shown_title_;
 
     StopSignals stop_signals_;
+    XErrorHandler old_x_error_handler_ = nullptr;
 };
+
+// An X error, as when the window is destroyed from outside (xdotool
+// windowclose), would have Xlib print its own text and exit; it is noted
+// here instead, and the run ends with the program's own words at the next
+// look at the host's events.
+namespace {
+
+volatile bool x_error_noted = false;
+char x_error_text[128];
+
+int note_x_error(Display* display, XErrorEvent* error) {
+    if (!x_error_noted) {
+        XGetErrorText(display, error->error_code, x_error_text, sizeof x_error_text);
+        x_error_noted = true;
+    }
+    return 0;
+}
+
+}  // namespace
 
 void WindowPlatform::fail(const std::string& why) {
     close();
@@ -155,6 +175,10 @@ void WindowPlatform::open() {
 
     // The program's own handlers (StopSignals) give SIGINT and SIGTERM their statuses.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Before SDL's X11 driver starts: it chains its own handler to this one
+    // and gives this one back when it ends.
+    x_error_noted = false;
+    old_x_error_handler_ = XSetErrorHandler(note_x_error);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Left to itself SDL ends up in its offscreen driver when no display is
@@ -216,6 +240,8 @@ void WindowPlatform::close() {
         SDL_Quit();
         sdl_started_ = false;
     }
+    if (old_x_error_handler_) XSetErrorHandler(old_x_error_handler_);
+    old_x_error_handler_ = nullptr;
     stop_signals_.restore();
 }
 
@@ -230,6 +256,12 @@ void WindowPlatform::take_host_events() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    if (x_error_noted) {
+        close();
+        throw FatalError(illegal_function_call,
+                         std::string("the window was lost to an X error (") + x_error_text +
+                             "), as when it is destroyed from outside");
+    }
     if (close_requested_) {
         close();
         throw ProgramExit{0};

@@ -20,6 +20,8 @@
 #                               the others);
 #         closed_figures        closed early, --stats-json has the figures
 #                               of what was played, marked not complete;
+#         destroyed             a window destroyed from outside ends with the
+#                               program's own words, not Xlib's;
 #         paused                the title names the scene; Pause freezes the
 #                               picture and the key that ends the pause is
 #                               not queued;
@@ -310,6 +312,21 @@ closed_figures() {
     echo "closed_figures: status $exit_status, $(cat "$work/closed_figures.err")"
 }
 
+# A window destroyed from outside: the program's own words, not Xlib's.
+destroyed() {
+    start_demo destroyed || return
+    sleep 0.5
+    xdotool windowclose "$window" 2>/dev/null || fail "destroyed: xdotool could not destroy the window"
+    wait_for_exit "$demo_pid" 2000
+    [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+    demo_pid=""
+    [ "$exit_status" = 1 ] || fail "destroyed: status $exit_status, want 1"
+    [ "$(head -n 1 "$work/destroyed.err")" = "Illegal function call" ] &&
+        sed -n 2p "$work/destroyed.err" | grep -q "destroyed from outside" ||
+        fail "destroyed: said '$(cat "$work/destroyed.err")'"
+    echo "destroyed from outside: status $exit_status, $(sed -n 2p "$work/destroyed.err")"
+}
+
 # At the period pace the title names the scene. Pause freezes the picture
 # and says so; the v that ends the pause is not queued, so the rings do not
 # skip (the figures of the whole run, written after --to 3 closed the
@@ -386,7 +403,7 @@ fullscreen() {
 
 case "$which" in
     no_display) no_display ;;
-    typed | interrupted | closed | closed_figures | paused | from | toggled | fullscreen)
+    typed | interrupted | closed | closed_figures | destroyed | paused | from | toggled | fullscreen)
         start_case
         "$which"
         ;;
