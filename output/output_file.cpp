@@ -68,15 +68,14 @@ void prepare_output_directory(const std::filesystem::path& directory) {
         throw OutputError("cannot create " + named + ": it is a symbolic link to " + shown(target.string()) +
                           ", which does not exist");
     }
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        // create_directories reports an existing file in the way as EEXIST.
-        const int reason = error == std::errc::file_exists ? ENOTDIR : error.value();
+    const int folder = open_folder_from(AT_FDCWD, directory, true);
+    if (folder < 0) {
+        const int reason = errno;
         throw OutputError("cannot create " + named + ": " + std::strerror(reason), reason);
     }
-    if (!std::filesystem::is_directory(directory, error))
-        throw OutputError("cannot create " + named + ": " + std::strerror(ENOTDIR), ENOTDIR);
-    if (access(directory.c_str(), W_OK | X_OK) != 0) throw OutputError(cannot_write(directory, errno), errno);
+    const int writable = faccessat(folder, ".", W_OK | X_OK, 0) == 0 ? 0 : errno;
+    close(folder);
+    if (writable != 0) throw OutputError(cannot_write(directory, writable), writable);
 }
 
 OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), place_(path_) {

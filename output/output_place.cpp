@@ -21,14 +21,17 @@ namespace {
 // Symbolic links followed at most, as the kernel's limit.
 constexpr int most_links = 40;
 
-// Opens `folder` one name at a time from `start` (a folder or AT_FDCWD);
-// -1 with errno set when it cannot.
-int open_folder_from(int start, const std::filesystem::path& folder) {
+}  // namespace
+
+int open_folder_from(int start, const std::filesystem::path& folder, bool make_missing) {
     int current = openat(start, folder.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (current < 0) return -1;
     for (const std::filesystem::path& part : folder.relative_path()) {
         if (part.empty() || part == ".") continue;
-        const int next = openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int next = openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const bool missing = next < 0 && errno == ENOENT;
+        if (missing && make_missing && (mkdirat(current, part.c_str(), 0777) == 0 || errno == EEXIST))
+            next = openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         const int reason = errno;
         close(current);
         if (next < 0) {
@@ -40,8 +43,6 @@ int open_folder_from(int start, const std::filesystem::path& folder) {
     return current;
 }
 
-}  // namespace
-
 OutputPlace::OutputPlace(const std::filesystem::path& path) {
     if (path.empty()) throw OutputError("an empty path is not a file name");
     std::filesystem::path wanted = path;
@@ -52,7 +53,7 @@ OutputPlace::OutputPlace(const std::filesystem::path& path) {
         // Unnamed files take their name only at the end: a name too long for
         // any folder is refused before anything is written.
         if (name.native().size() > NAME_MAX) throw OutputError(cannot_write(path, ENAMETOOLONG), ENAMETOOLONG);
-        const int folder = open_folder_from(start, wanted.parent_path());
+        const int folder = open_folder_from(start, wanted.parent_path(), false);
         const int reason = errno;
         if (start != AT_FDCWD) close(start);
         if (folder < 0) throw OutputError(cannot_write(path, reason), reason);

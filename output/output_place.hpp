@@ -35,6 +35,12 @@ private:
     bool kernel_link_ = false;
 };
 
+// Opens `folder` (relative to the open folder `start`, or AT_FDCWD) one name
+// at a time, so that a path of any length works, as an O_PATH descriptor;
+// with `make_missing` the folders not there are made on the way. -1 with
+// errno set when it cannot.
+int open_folder_from(int start, const std::filesystem::path& folder, bool make_missing);
+
 // A name for something hidden beside `name` in the same folder: ".NAME."
 // and six random letters, or ".vgademo." and six where NAME is too long to
 // carry them.

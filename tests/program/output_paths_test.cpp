@@ -160,6 +160,9 @@ TEST_F(OutputPaths, LongNamesAndLongPathsAreWritten) {
         deep /= part;
     }
     write_whole(deep / "deep.json", "deep");
+    // A folder of snapshots made there, two levels at once.
+    prepare_output_directory(deep / "shots" / "more");
+    EXPECT_EQ(faccessat(folder, "shots/more", W_OK, 0), 0) << "the folders were not made";
     char content[8] = {};
     const int file = openat(folder, "deep.json", O_RDONLY);
     ASSERT_GE(file, 0) << "the file is not in the deep folder";
