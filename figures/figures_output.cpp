@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "output/output_file.hpp"
 
 namespace vga {
 
 FiguresOutput::FiguresOutput(DisplaySession& display, std::ostream* table, std::string json_path, FrameRange range)
-    : figures_(display), table_(table), json_path_(std::move(json_path)), range_(range) {
-    if (!json_path_.empty()) json_file_.emplace(json_path_);
-}
+    : figures_(display), table_(table), json_path_(std::move(json_path)), range_(range) {}
 
 void FiguresOutput::cut_short(const DisplaySession& display) {
     if (figures_.complete()) return;
@@ -29,7 +28,7 @@ void FiguresOutput::cut_short(const DisplaySession& display) {
 std::string FiguresOutput::finish() {
     if (!figures_.complete() && !cut_short_) return {};
     if (table_) *table_ << figures_.to_table();
-    if (!json_file_) return {};
+    if (json_path_.empty()) return {};
     nlohmann::json figures = figures_.to_json();
     if (!range_.whole()) {
         const std::uint64_t end_ns = figures["virtual_ns"];
@@ -37,9 +36,10 @@ std::string FiguresOutput::finish() {
     }
     if (!figures_.complete()) figures["complete"] = false;
     try {
+        OutputFile file(json_path_);
         const std::string text = figures.dump(2) + "\n";
-        std::fwrite(text.data(), 1, text.size(), json_file_->stream());
-        json_file_->commit();
+        std::fwrite(text.data(), 1, text.size(), file.stream());
+        file.commit();
     } catch (const OutputError& error) {
         return error.what();
     }

@@ -4,14 +4,12 @@
 // window gives the figures of what was played, with "complete": false.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 
 #include "display/frame_range.hpp"
 #include "display/session.hpp"
 #include "figures/figures.hpp"
-#include "output/output_file.hpp"
 #include "output/run_output.hpp"
 
 namespace vga {
@@ -40,9 +38,6 @@ private:
     std::ostream* table_;
     std::string json_path_;
     FrameRange range_;
-    // Opened with the output, so that a path that cannot work costs no run;
-    // it takes its name only when the figures are written.
-    std::optional<OutputFile> json_file_;
     bool cut_short_ = false;
     bool written_cut_short_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +69,35 @@ TEST(FiguresOutput, FinishesOnlyAWholeRunAndNamesWhatItCouldNotWrite) {
         }
     }
     std::filesystem::remove_all(folder);
+}
+
+// A run cut short by closing the window still gives its figures: what was
+// played, a play in progress as far as it came, marked as not complete.
+TEST(FiguresOutput, ARunCutShortGivesWhatWasPlayedMarkedNotComplete) {
+    const std::filesystem::path json = testing::TempDir() + "figures_cut_short.json";
+    std::filesystem::remove(json);
+    HeadlessPlatform platform;
+    DisplaySession display(platform);
+    FiguresOutput output(display, nullptr, json.string(), {});
+    display.watch(output);
+    display.set_graphics_mode();
+    display.begin_play("first");
+    display.count_delay_passes(40'000);
+    display.end_play();
+    display.begin_play("second");
+    display.count_delay_passes(20'000);  // the window closes here
+    output.cut_short(display);
+    EXPECT_EQ(output.finish(), "");
+    EXPECT_TRUE(output.written_cut_short());
+    const nlohmann::json figures = nlohmann::json::parse(std::ifstream(json));
+    EXPECT_EQ(figures["complete"], false);
+    ASSERT_EQ(figures["scenes"].size(), 2u);
+    EXPECT_EQ(figures["scenes"][1]["name"], "second");
+    EXPECT_EQ(figures["virtual_ns"], display.clock().now());
+    EXPECT_EQ(figures["presents"], display.clock().presents_taken());
+    EXPECT_GT(figures["presents"].get<std::uint64_t>(), 0u);
+    EXPECT_EQ(figures["frames_sha256"].get<std::string>().size(), 64u);
+    std::filesystem::remove(json);
 }
 
 }  // namespace
