@@ -254,6 +254,8 @@ TEST_P(StopSignals, LeaveNoFileAndKeepTheOlderOne) {
         // The child writes half of each file, says so, and waits for the
         // signal; it never returns into the test.
         close(ready[0]);
+        const rlimit no_core{0, 0};  // SIGQUIT and SIGXFSZ leave no core file
+        setrlimit(RLIMIT_CORE, &no_core);
         try {
             remove_outputs_on_stop_signals();
             std::vector<std::optional<OutputFile>> outputs(static_cast<std::size_t>(c.files));
@@ -295,7 +297,12 @@ INSTANTIATE_TEST_SUITE_P(OutputFile, StopSignals,
                                          SignalCase{"sigterm_older_file_kept", SIGTERM, 1, true},
                                          SignalCase{"sigterm_three_files", SIGTERM, 3, true},
                                          SignalCase{"sigint", SIGINT, 1, false},
-                                         SignalCase{"sigint_two_files_older_kept", SIGINT, 2, true}),
+                                         SignalCase{"sigint_two_files_older_kept", SIGINT, 2, true},
+                                         // Every other signal whose default ends the program.
+                                         SignalCase{"sighup", SIGHUP, 2, true}, SignalCase{"sigquit", SIGQUIT, 1, true},
+                                         SignalCase{"sigpipe", SIGPIPE, 1, true}, SignalCase{"sigusr1", SIGUSR1, 1, true},
+                                         SignalCase{"sigusr2", SIGUSR2, 1, false}, SignalCase{"sigalrm", SIGALRM, 1, true},
+                                         SignalCase{"sigxfsz", SIGXFSZ, 1, false}),
                          [](const testing::TestParamInfo<SignalCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
-// What a stop signal leaves of the outputs being written: nothing hidden,
-// and the program ends as the signal ends it.
+// What a stop signal leaves where names are held (a hidden temporary, a
+// hidden folder of frames) and where several threads commit files at once:
+// nothing hidden, and the program ends as the signal ends it. The files of
+// each signal are in output_file_test.cpp.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,7 +20,7 @@
 #include <vector>
 
 #include "output/output_file.hpp"
-#include "tests/program/work_folder.hpp"
+#include "tests/output/work_folder.hpp"
 #include "output/pending_outputs.hpp"
 
 namespace vga {
@@ -67,23 +69,6 @@ protected:
     }
 
 };
-
-// A signal in the middle of a file: the file is gone with the program.
-TEST_F(OutputSignals, EveryStopSignalLeavesNoFileBehind) {
-    for (const StopSignal& stop : stop_signals) {
-        const fs::path path = work_ / (std::string(stop.name) + ".mkv");
-        const int signal = ended_by([&] {
-            remove_outputs_on_stop_signals();
-            OutputFile file(path);
-            std::fputs("half a video", file.stream());
-            std::fflush(file.stream());
-            raise(stop.number);
-        });
-        EXPECT_EQ(signal, stop.number) << stop.name;
-        EXPECT_EQ(hidden_in(work_), std::vector<std::string>{}) << stop.name;
-        EXPECT_FALSE(fs::exists(path)) << stop.name;
-    }
-}
 
 // Where a name has to be held (a file system without unnamed files, a
 // hidden folder of frames), the handler removes it, folder and all.

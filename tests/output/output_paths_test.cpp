@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "output/output_file.hpp"
-#include "tests/program/work_folder.hpp"
+#include "tests/output/work_folder.hpp"
 
 namespace vga {
 namespace {
