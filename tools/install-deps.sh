@@ -12,7 +12,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openb
                g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64
                strace clang-14 libclang-rt-14-dev ffmpeg python3-pil python3-numpy
                "${web_packages[@]}" chromium npm)
-# strace slows the writes of the output drills (tests/program/output_drills.sh)
+# strace slows the writes of the output drills (tests/output/output_drills.sh)
 # so that a signal lands inside one; the drills' tmpfs and device node need
 # only root. CPack's DEB generator reads the dependencies with dpkg-shlibdeps and finds
 # the programs with file; the checks of the package use the rest.
