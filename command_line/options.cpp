@@ -11,6 +11,7 @@
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
 #include "command_line/where.hpp"
+#include "display/pace.hpp"
 #include "record/record_format.hpp"
 
 #ifndef VGADEMO_VERSION
@@ -112,15 +113,12 @@ bool read_places(const WhereOptions& given, PathPlaces& places) {
            read_where("--to", given.to, given.to_text, places.to);
 }
 
-constexpr long double slowest_speed = 0.01L;
-constexpr long double fastest_speed = 1000.0L;
-
 // --speed X: a plain number from 0.01 to 1000.
 std::optional<UsageError> parse_speed(const std::string& text, long double& speed) {
     char* end = nullptr;
     errno = 0;
     const long double value = std::strtold(text.c_str(), &end);
-    if (text.empty() || errno == ERANGE || *end != '\0' || !(value >= slowest_speed && value <= fastest_speed))
+    if (text.empty() || errno == ERANGE || *end != '\0' || !(value >= PresentPace::slowest_speed && value <= PresentPace::fastest_speed))
         return UsageError{"--speed", "'" + shown(text) + "' is not a number from 0.01 to 1000"};
     speed = value;
     return std::nullopt;

@@ -17,6 +17,7 @@
 #include "figures/figures_output.hpp"
 #if VGA_WINDOW
 #include "host/window_loader.hpp"
+#include "player/path_player.hpp"
 #endif
 #if defined(VGA_MARGIN)
 #include "numeric/shadow.hpp"
@@ -62,19 +63,9 @@ int run(const vga::Options& options) {
     std::optional<vga::SnapshotWriter> snapshots;
     if (!options.snapshot_directory.empty()) snapshots.emplace(options.snapshot_directory, options.range);
 
-    std::unique_ptr<vga::Platform> platform;
-    if (options.headless) {
-        platform = std::make_unique<vga::HeadlessPlatform>();
-    } else {
-#if VGA_WINDOW
-        vga::WindowSettings window = options.window;
-        window.range = options.range;
-        platform = vga::open_window_platform(window);
-#else
-        throw vga::FatalError("vgademo: this build has no window; it plays only with --headless");
-#endif
-    }
-    vga::DisplaySession display(*platform);
+    if (!options.headless) throw vga::FatalError("vgademo: this build has no window; it plays only with --headless");
+    vga::HeadlessPlatform platform;
+    vga::DisplaySession display(platform);
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
     std::vector<vga::RunOutput*> outputs;
@@ -105,9 +96,39 @@ int run(const vga::Options& options) {
     return status;
 }
 
+#if VGA_WINDOW
+// The window plays a seekable path, produced ahead on a thread of its own
+// while the window loads. Its figures and snapshots are those of the path
+// as it was played: a headless run with the presses it ended with gives
+// them afterwards (the figures only when it was played to its end, the
+// snapshots as far as it was shown).
+int play_in_window(const vga::Options& options) {
+    if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
+    vga::WindowSettings window = options.window;
+    window.range = options.range;
+    vga::PathPlayer path(vga::run_demo, options.presses);
+    const vga::WindowOutcome outcome = vga::open_window_player(window)->play(path);
+    if (outcome.status != 0) return outcome.status;
+
+    vga::Options played = options;
+    played.headless = true;
+    played.presses = path.presses();
+    if (!outcome.played_to_end) {
+        played.figures_json_path.clear();
+        played.figures_table = false;
+        played.range.to_ns = std::min(played.range.to_ns, vga::VirtualClock::present_time(outcome.furthest_frame));
+    }
+    if (played.figures_json_path.empty() && !played.figures_table && played.snapshot_directory.empty()) return 0;
+    return run(played);
+}
+#endif
+
 int play(vga::Options& options) {
     try {
         if (const std::optional<int> status = vga::settle_places_on_path(options)) return *status;
+#if VGA_WINDOW
+        if (!options.headless) return play_in_window(options);
+#endif
 #if defined(VGA_MARGIN)
         return vga::finish_margin_check(run(options));
 #else
