@@ -105,6 +105,7 @@ private:
     PathPlayer* path_ = nullptr;
     std::optional<FrameCursor> cursor_;
     Surface composed_;  // the frame with the on-screen display, the window's alone
+    std::uint64_t composed_version_ = 0;  // the version of the frame's picture in composed_
     std::uint64_t first_frame_ = 1;
     std::uint64_t frame_ = 0;  // the frame showing
     long double speed_;
@@ -207,7 +208,7 @@ void Player::show(std::uint64_t frame) {
     const std::optional<PlayMark> play = path_->frames().play_at(frame);
     title_.scene = play ? play->name : "";
     retitle();
-    compose();
+    if (cursor_->picture().version() != composed_version_ || osd_visible(monotonic_ns())) compose();
     window_.show(composed_);
     if (shown_frames_) {
         std::fprintf(shown_frames_, "%llu\n", static_cast<unsigned long long>(frame));
@@ -218,6 +219,7 @@ void Player::show(std::uint64_t frame) {
 void Player::compose() {
     const Surface& picture = cursor_->picture();
     std::copy(picture.data(), picture.data() + screen_pixels, composed_.row(0));
+    composed_version_ = picture.version();
     osd_drawn_ = osd_visible(monotonic_ns());
     if (osd_drawn_) {
         OsdState osd;

@@ -1,5 +1,7 @@
 #include "player/frame_cursor.hpp"
 
+#include <algorithm>
+
 namespace vga {
 
 bool FrameCursor::go_to(std::uint64_t frame) {
@@ -11,7 +13,10 @@ bool FrameCursor::go_to(std::uint64_t frame) {
                          segment->keyframe == segment_.keyframe;
     segment_ = *segment;  // the segment may have grown since
     if (!onwards) {
-        picture_ = *segment_.keyframe;
+        // The pixels alone: the picture's version keeps growing, so that a
+        // window can tell a changed picture by it.
+        std::copy(segment_.keyframe->data(), segment_.keyframe->data() + screen_pixels, picture_.row(0));
+        picture_.touch();
         presents_ = 0;
         chunk_ = 0;
         command_ = 0;
@@ -32,6 +37,7 @@ void FrameCursor::replay_until(std::uint64_t presents) {
                 if (++presents_ == presents) return;
             } else {
                 draw_again(command, chunk, picture_);
+                picture_.touch();
             }
         }
         ++chunk_;

@@ -17,6 +17,7 @@ public:
 
     // Draws frame `frame`; false (and nothing drawn) while it is not produced.
     bool go_to(std::uint64_t frame);
+    // The frame drawn; its version grows whenever its pixels may change.
     const Surface& picture() const { return picture_; }
     std::uint64_t frame() const { return frame_; }
 

@@ -46,6 +46,16 @@ std::optional<FrameSegment> PathFrames::segment_for(std::uint64_t frame) const {
     return segments_[index];
 }
 
+std::size_t PathFrames::bytes() const {
+    const std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    for (const FrameSegment& segment : segments_) {
+        bytes += sizeof(Surface);
+        for (const auto& chunk : segment.chunks) bytes += sizeof(DrawingChunk) + chunk->text.capacity();
+    }
+    return bytes;
+}
+
 void PathFrames::rethrow_failure() const {
     const std::lock_guard lock(mutex_);
     if (failure_) std::rethrow_exception(failure_);

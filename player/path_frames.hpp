@@ -6,6 +6,7 @@
 // one lock, held only to copy a few pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     // The segment that holds frame `frame` (frame `frame` counted from its
     // keyframe), when that frame is produced.
     std::optional<FrameSegment> segment_for(std::uint64_t frame) const;
+    // The memory the keyframes and the log hold.
+    std::size_t bytes() const;
     // Rethrows what stopped the producer with an error, if anything did.
     void rethrow_failure() const;
 
