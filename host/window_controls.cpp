@@ -49,4 +49,20 @@ bool shows_position(Control control) {
     }
 }
 
+bool repeats(Control control) {
+    switch (control) {
+        case Control::back_5s:
+        case Control::ahead_5s:
+        case Control::back_1s:
+        case Control::ahead_1s:
+        case Control::previous_play:
+        case Control::next_play:
+        case Control::frame_back:
+        case Control::frame_ahead:
+        case Control::slower:
+        case Control::faster: return true;
+        default: return false;
+    }
+}
+
 }  // namespace vga

@@ -39,4 +39,8 @@ std::optional<Control> control_for(SDL_Keycode key, std::uint16_t modifiers);
 // on-screen display for a while.
 bool shows_position(Control control);
 
+// Whether a key held down repeats the control: seeking, stepping and the
+// speed do, what switches something on and off does not.
+bool repeats(Control control);
+
 }  // namespace vga

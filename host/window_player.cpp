@@ -194,7 +194,10 @@ void Player::go_to(std::uint64_t frame) {
         if (last) frame = std::min(frame, *last);
         if (frame <= path_->frames().produced()) break;
         path_->frames().rethrow_failure();
-        window_.stop_if_asked();
+        // The close button still answers; keys typed before the frame shows
+        // are dropped, as the frame they would follow is not yet seen.
+        while (window_.next_event()) {
+        }
         sleep_ns(waiting_nap_ns);
     }
     show(frame);
@@ -263,7 +266,7 @@ void Player::take_key(const SDL_KeyboardEvent& event) {
     }
     if (asked) {
         swallow_text_ = true;
-        if (!event.repeat || shows_position(*asked)) control(*asked);
+        if (!event.repeat || repeats(*asked)) control(*asked);
         return;
     }
     if (paused_) return;  // keys typed in a pause go nowhere

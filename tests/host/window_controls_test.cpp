@@ -70,5 +70,14 @@ TEST(WindowControls, OnlyMovesOfThePictureOrThePaceShowThePosition) {
         EXPECT_FALSE(shows_position(control));
 }
 
+TEST(WindowControls, HeldKeysRepeatSeeksStepsAndSpeedsOnly) {
+    for (const Control control : {Control::back_5s, Control::ahead_1s, Control::next_play, Control::frame_ahead,
+                                  Control::faster})
+        EXPECT_TRUE(repeats(control));
+    for (const Control control : {Control::toggle_pause, Control::hold, Control::start, Control::escape,
+                                  Control::quit, Control::save_picture, Control::toggle_fullscreen})
+        EXPECT_FALSE(repeats(control));
+}
+
 }  // namespace
 }  // namespace vga
