@@ -9,18 +9,10 @@ set -euo pipefail
 demo=${1:?usage: $0 VGADEMO [SPEED] [RUNS]}
 speed=${2:-10}
 runs=${3:-3}
-command -v Xvfb >/dev/null || { echo "window_memory: Xvfb is not installed (apt-get install xvfb)" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "window_memory: xdotool is not installed" >&2; exit 1; }
-
-server=
-demo_pid=
-trap 'kill $demo_pid $server 2>/dev/null || true' EXIT
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$display_file")
-rm -f "$display_file"
+bench=window_memory
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
 
 for run in $(seq "$runs"); do
     "$demo" --speed "$speed" >/dev/null &

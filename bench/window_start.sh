@@ -7,27 +7,22 @@
 set -euo pipefail
 demo=${1:?usage: $0 VGADEMO [RUNS]}
 runs=${2:-5}
-command -v Xvfb >/dev/null || { echo "window_start: Xvfb is not installed (apt-get install xvfb)" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "window_start: xdotool is not installed" >&2; exit 1; }
-
-server=
-demo_pid=
-work=$(mktemp -d)
-trap 'kill $demo_pid $server 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$work/display")
+bench=window_start
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+frames=$(mktemp)
+trap 'kill $demo_pid $server 2>/dev/null || true; rm -f "$frames"' EXIT
 
 now_ns() { date +%s%N; }
 for run in $(seq "$runs"); do
-    rm -f "$work/frames"
+    rm -f "$frames"
     launched=$(now_ns)
-    VGADEMO_SHOWN_FRAMES="$work/frames" "$demo" --from curves >/dev/null &
+    VGADEMO_SHOWN_FRAMES="$frames" "$demo" --from curves >/dev/null &
     demo_pid=$!
-    until xdotool search --onlyvisible --name '^vgademo' >/dev/null 2>&1; do sleep 0.002; done
+    until xdotool search --onlyvisible --name '^vgademo' >/dev/null 2>&1 || ! kill -0 "$demo_pid"; do sleep 0.002; done
     appeared=$(now_ns)
-    until [ -s "$work/frames" ]; do sleep 0.002; done
+    until [ -s "$frames" ] || ! kill -0 "$demo_pid"; do sleep 0.002; done
     shown=$(now_ns)
     kill "$demo_pid"
     wait "$demo_pid" 2>/dev/null || true

@@ -27,13 +27,20 @@ TEST(WindowOsd, ClockTextIsMinutesSecondsAndCentiseconds) {
     for (const Case& c : cases) EXPECT_EQ(clock_text(c.ns), c.text) << c.ns;
 }
 
-TEST(WindowOsd, WordsNameTheSceneTheTimeAndTheFrame) {
+// A frame of the squares, the path's end known.
+OsdState squares_frame() {
     OsdState state;
     state.scene = "squares";
     state.frame = 5012;
     state.time_ns = 83'533'333'333;
     state.end_ns = 146'815'000'000;
     state.end_known = true;
+    state.play_starts_ns = {0, 17'000'000'000, 80'000'000'000};
+    return state;
+}
+
+TEST(WindowOsd, WordsNameTheSceneTheTimeAndTheFrame) {
+    OsdState state = squares_frame();
     OsdWords words = osd_words(state);
     EXPECT_EQ(words.left, "squares");
     EXPECT_EQ(words.middle, "1:23.53 / 2:26.81");
@@ -52,14 +59,7 @@ TEST(WindowOsd, WordsNameTheSceneTheTimeAndTheFrame) {
 TEST(WindowOsd, DrawsOnlyTheBarAtTheBottom) {
     Surface picture;
     picture.fill(4);
-    OsdState state;
-    state.scene = "rings";
-    state.frame = 100;
-    state.time_ns = 1'666'666'666;
-    state.end_ns = 146'815'000'000;
-    state.end_known = true;
-    state.play_starts_ns = {0, 17'000'000'000, 80'000'000'000};
-    draw_osd(picture, state);
+    draw_osd(picture, squares_frame());
     const int bar_top = screen_height - osd_height;
     for (int y = 0; y < bar_top; ++y)
         ASSERT_TRUE(std::all_of(picture.row(y), picture.row(y) + screen_width, [](std::uint8_t a) { return a == 4; }))

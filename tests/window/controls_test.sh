@@ -25,20 +25,9 @@ which=${1:?usage: $0 CASE VGADEMO X11_PROBE}
 vgademo=${2:?usage: $0 CASE VGADEMO X11_PROBE}
 probe=${3:?usage: $0 CASE VGADEMO X11_PROBE}
 failures=0
-work=""
-xvfb_pid=""
-demo_pid=""
-wm_pid=""
 
 # shellcheck source=x_session.sh
 . "$(dirname "$0")/x_session.sh"
-
-cleanup() {
-    [ -n "$demo_pid" ] && kill -KILL "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$work" ] && rm -rf "$work"
-}
 
 # Present k lies at k * 50,000,000 / 3 ns; the frame at a time is the last
 # presented at or before it.

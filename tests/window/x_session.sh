@@ -2,6 +2,20 @@
 # test script that sets vgademo, probe and work (a folder of its own) and
 # counts failures in $failures.
 
+work=""
+xvfb_pid=""
+demo_pid=""
+wm_pid=""
+
+# What a test script leaves behind: the demo, the window manager, the
+# server and the work folder (trap cleanup EXIT).
+cleanup() {
+    [ -n "$demo_pid" ] && kill -KILL "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$work" ] && rm -rf "$work"
+}
+
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
