@@ -59,7 +59,8 @@ void seek_to_random_frames(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             cursor.go_to(target);
             benchmark::DoNotOptimize(cursor.picture().data());
-            times_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times_ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
     std::sort(times_ms.begin(), times_ms.end());

@@ -118,7 +118,8 @@ std::optional<UsageError> parse_speed(const std::string& text, long double& spee
     char* end = nullptr;
     errno = 0;
     const long double value = std::strtold(text.c_str(), &end);
-    if (text.empty() || errno == ERANGE || *end != '\0' || !(value >= PresentPace::slowest_speed && value <= PresentPace::fastest_speed))
+    if (text.empty() || errno == ERANGE || *end != '\0' ||
+        !(value >= PresentPace::slowest_speed && value <= PresentPace::fastest_speed))
         return UsageError{"--speed", "'" + shown(text) + "' is not a number from 0.01 to 1000"};
     speed = value;
     return std::nullopt;
@@ -188,12 +189,14 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")->type_name("X");
 
     WhereOptions where;
-    where.from = app.add_option("--from", where.from_text,
-                                "Start at WHERE: virtual seconds (83.5), minutes and seconds (1:23.5) or the start of a scene's "
-                                "first play (curves); "
-                                "in the window what comes before is computed without being shown")
-                     ->type_name("WHERE");
-    where.to = app.add_option("--to", where.to_text, "End at WHERE: virtual seconds, m:ss.s or the end of a scene's first play")
+    where.from =
+        app.add_option("--from", where.from_text,
+                       "Start at WHERE: virtual seconds (83.5), minutes and seconds (1:23.5) or the start of a scene's "
+                       "first play (curves); "
+                       "in the window what comes before is computed without being shown")
+            ->type_name("WHERE");
+    where.to = app.add_option("--to", where.to_text,
+                              "End at WHERE: virtual seconds, m:ss.s or the end of a scene's first play")
                    ->type_name("WHERE");
     where.scene =
         app.add_option("--scene", where.scene_text, "Only the first play of scene NAME: --from NAME --to NAME")

@@ -29,15 +29,15 @@ std::optional<std::string> minutes_and_seconds(std::string_view text) {
     if (colon == std::string_view::npos) return std::nullopt;
     const std::string_view minutes = text.substr(0, colon);
     const std::string_view seconds = text.substr(colon + 1);
-    const bool minutes_digits = !minutes.empty() && std::all_of(minutes.begin(), minutes.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    const bool minutes_digits =
+        !minutes.empty() && std::all_of(minutes.begin(), minutes.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!minutes_digits || minutes.size() > 9 || seconds.size() < 2 || !all_digits_and_one_point(seconds) ||
         seconds[0] == '.' || seconds[1] == '.' || seconds[0] > '5' || (seconds.size() > 2 && seconds[2] != '.'))
         return std::nullopt;
     // Whole seconds as digits, then the decimals as written: exact, as the
     // plain seconds are.
-    const unsigned long long whole = std::stoull(std::string(minutes)) * 60 + std::stoull(std::string(seconds.substr(0, 2)));
+    const unsigned long long whole =
+        std::stoull(std::string(minutes)) * 60 + std::stoull(std::string(seconds.substr(0, 2)));
     return std::to_string(whole) + std::string(seconds.substr(2));
 }
 

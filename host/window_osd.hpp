@@ -14,7 +14,7 @@
 namespace vga {
 
 struct OsdState {
-    std::string scene;         // the play the frame belongs to; empty before the first
+    std::string scene;  // the play the frame belongs to; empty before the first
     std::uint64_t frame = 0;
     std::uint64_t time_ns = 0;  // the frame's virtual time
     std::uint64_t end_ns = 0;   // the path's length, or as far as it is known

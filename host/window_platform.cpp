@@ -153,9 +153,7 @@ std::optional<SDL_Event> HostWindow::next_event() {
 
 bool HostWindow::take_window_event(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            close();
-            throw ProgramExit{0};
+        case SDL_QUIT: close(); throw ProgramExit{0};
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: close(); throw ProgramExit{0};

@@ -57,10 +57,7 @@ std::uint64_t frame_moved(std::uint64_t frame, std::int64_t ns) {
 class Player final : public WindowPlayer {
 public:
     explicit Player(const WindowSettings& settings)
-        : settings_(settings),
-          window_(settings),
-          speed_(settings.speed),
-          pace_(settings.speed, window_.refresh_ns()) {}
+        : settings_(settings), window_(settings), speed_(settings.speed), pace_(settings.speed, window_.refresh_ns()) {}
 
     WindowOutcome play(PathPlayer& path) override {
         path_ = &path;
@@ -104,7 +101,7 @@ private:
     HostWindow window_;
     PathPlayer* path_ = nullptr;
     std::optional<FrameCursor> cursor_;
-    Surface composed_;  // the frame with the on-screen display, the window's alone
+    Surface composed_;                    // the frame with the on-screen display, the window's alone
     std::uint64_t composed_version_ = 0;  // the version of the frame's picture in composed_
     std::uint64_t first_frame_ = 1;
     std::uint64_t frame_ = 0;  // the frame showing
@@ -298,9 +295,8 @@ void Player::control(Control control) {
         case Control::previous_play:
         case Control::next_play: {
             const std::vector<PlayMark> plays = path_->frames().plays();
-            const auto after = std::upper_bound(plays.begin(), plays.end(), frame_, [](std::uint64_t f, const PlayMark& p) {
-                return f < p.first_frame;
-            });
+            const auto after = std::upper_bound(plays.begin(), plays.end(), frame_,
+                                                [](std::uint64_t f, const PlayMark& p) { return f < p.first_frame; });
             // after - 1 is the play showing; the one before it or after it is the target.
             if (control == Control::next_play) {
                 if (after != plays.end()) go_to(after->first_frame);

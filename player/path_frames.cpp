@@ -85,9 +85,9 @@ std::uint64_t PathFrames::keep_up_to(std::uint64_t frame) {
     }
     segment.chunks.resize(kept);
     produced_ = frame;
-    plays_.erase(std::find_if(plays_.begin(), plays_.end(),
-                              [&](const PlayMark& play) { return play.first_frame > frame; }),
-                 plays_.end());
+    plays_.erase(
+        std::find_if(plays_.begin(), plays_.end(), [&](const PlayMark& play) { return play.first_frame > frame; }),
+        plays_.end());
     end_.reset();
     last_poll_ns_ = 0;
     failure_ = nullptr;

@@ -71,11 +71,11 @@ TEST(WindowControls, OnlyMovesOfThePictureOrThePaceShowThePosition) {
 }
 
 TEST(WindowControls, HeldKeysRepeatSeeksStepsAndSpeedsOnly) {
-    for (const Control control : {Control::back_5s, Control::ahead_1s, Control::next_play, Control::frame_ahead,
-                                  Control::faster})
+    for (const Control control :
+         {Control::back_5s, Control::ahead_1s, Control::next_play, Control::frame_ahead, Control::faster})
         EXPECT_TRUE(repeats(control));
-    for (const Control control : {Control::toggle_pause, Control::hold, Control::start, Control::escape,
-                                  Control::quit, Control::save_picture, Control::toggle_fullscreen})
+    for (const Control control : {Control::toggle_pause, Control::hold, Control::start, Control::escape, Control::quit,
+                                  Control::save_picture, Control::toggle_fullscreen})
         EXPECT_FALSE(repeats(control));
 }
 
