@@ -69,8 +69,24 @@ void seek_to_random_frames(benchmark::State& state) {
     state.counters["max_ms"] = times_ms.back();
 }
 
+// A v typed late in the rings: the producer plays the path again with it,
+// showing nothing up to the frame it was typed at; the time until the
+// frame after that one can be drawn.
+void key_in_the_rings(benchmark::State& state) {
+    constexpr std::uint64_t typed_at = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vga::PathPlayer player(vga::run_demo, {});
+        wait_for_end(player.frames());
+        state.ResumeTiming();
+        player.press("v", typed_at);
+        while (player.frames().produced() <= typed_at) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 BENCHMARK(plain_headless_run)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(producer_to_the_end)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
+BENCHMARK(key_in_the_rings)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(seek_to_random_frames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 }  // namespace
