@@ -1,4 +1,5 @@
-// Which key presses are the window's own controls, and which reach the demo.
+// Which key presses are the window's own controls, and which reach the demo:
+// the player's rules through the window's SDL keys.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -48,6 +49,7 @@ TEST(WindowControls, EachKeyOfTheWindowAndTheDemosKeysBesideThem) {
         {SDLK_LEFTBRACKET, KMOD_LCTRL, std::nullopt},
         {SDLK_q, KMOD_LCTRL | KMOD_LALT, std::nullopt},  // AltGr
         {SDLK_SPACE, KMOD_LCTRL, std::nullopt},
+        {SDLK_SPACE, KMOD_LGUI, std::nullopt},
         {SDLK_LEFT, KMOD_LALT, std::nullopt},
         {SDLK_RETURN, KMOD_NONE, std::nullopt},
         {SDLK_UP, KMOD_NONE, std::nullopt},
@@ -59,24 +61,6 @@ TEST(WindowControls, EachKeyOfTheWindowAndTheDemosKeysBesideThem) {
         SCOPED_TRACE(c.modifiers);
         EXPECT_EQ(control_for(c.key, c.modifiers), c.control);
     }
-}
-
-TEST(WindowControls, OnlyMovesOfThePictureOrThePaceShowThePosition) {
-    for (const Control control : {Control::toggle_pause, Control::back_5s, Control::next_play, Control::start,
-                                  Control::frame_back, Control::faster})
-        EXPECT_TRUE(shows_position(control));
-    for (const Control control :
-         {Control::hold, Control::escape, Control::quit, Control::save_picture, Control::toggle_fullscreen})
-        EXPECT_FALSE(shows_position(control));
-}
-
-TEST(WindowControls, HeldKeysRepeatSeeksStepsAndSpeedsOnly) {
-    for (const Control control :
-         {Control::back_5s, Control::ahead_1s, Control::next_play, Control::frame_ahead, Control::faster})
-        EXPECT_TRUE(repeats(control));
-    for (const Control control : {Control::toggle_pause, Control::hold, Control::start, Control::escape, Control::quit,
-                                  Control::save_picture, Control::toggle_fullscreen})
-        EXPECT_FALSE(repeats(control));
 }
 
 }  // namespace
