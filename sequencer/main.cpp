@@ -106,13 +106,16 @@ int play_in_window(const vga::Options& options) {
     if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
     vga::WindowSettings window = options.window;
     window.range = options.range;
-    vga::PathPlayer path(vga::run_demo, options.presses);
-    const vga::WindowOutcome outcome = vga::open_window_player(window)->play(path);
+    vga::Options played = options;
+    vga::WindowOutcome outcome;
+    {
+        vga::PathPlayer path(vga::run_demo, options.presses);
+        outcome = vga::open_window_player(window)->play(path);
+        played.presses = path.presses();
+    }  // the producer stops here, if it still runs
     if (outcome.status != 0) return outcome.status;
 
-    vga::Options played = options;
     played.headless = true;
-    played.presses = path.presses();
     if (!outcome.played_to_end) {
         played.figures_json_path.clear();
         played.figures_table = false;
