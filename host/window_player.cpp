@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -79,6 +80,7 @@ private:
     // The last frame of the range, once the path's end is known.
     std::optional<std::uint64_t> last_frame() const;
     void take_events();
+    void take_event(const SDL_Event& event);
     void take_key(const SDL_KeyboardEvent& key);
     void take_text(const char* text);
     void control(Control control);
@@ -116,6 +118,7 @@ private:
     std::int64_t message_until_ns_ = std::numeric_limits<std::int64_t>::min();
     TitleState title_;
     WindowOutcome outcome_;
+    std::deque<SDL_Event> held_events_;  // keys typed while a frame was awaited
     std::FILE* shown_frames_ = nullptr;  // a test's record of every frame shown
 };
 
@@ -124,6 +127,9 @@ void Player::run() {
     first_frame_ = first_frame_from(settings_.range.from_ns);
     retitle();
     go_to(first_frame_);
+    // Keys typed while the path was computed up to --from are dropped: the
+    // range was chosen on the path without them.
+    if (settings_.range.from_ns > 0) held_events_.clear();
     for (;;) {
         take_events();
         const std::int64_t now = monotonic_ns();
@@ -191,10 +197,9 @@ void Player::go_to(std::uint64_t frame) {
         if (last) frame = std::min(frame, *last);
         if (frame <= path_->frames().produced()) break;
         path_->frames().rethrow_failure();
-        // The close button still answers; keys typed before the frame shows
-        // are dropped, as the frame they would follow is not yet seen.
-        while (window_.next_event()) {
-        }
+        // The close button still answers; keys typed meanwhile wait for
+        // the frame, which they follow.
+        while (std::optional<SDL_Event> event = window_.next_event()) held_events_.push_back(*event);
         sleep_ns(waiting_nap_ns);
     }
     show(frame);
@@ -243,10 +248,17 @@ void Player::anchor() {
 }
 
 void Player::take_events() {
-    while (const std::optional<SDL_Event> event = window_.next_event()) {
-        if (event->type == SDL_KEYDOWN) take_key(event->key);
-        if (event->type == SDL_TEXTINPUT) take_text(event->text.text);
+    while (!held_events_.empty()) {
+        const SDL_Event event = held_events_.front();
+        held_events_.pop_front();
+        take_event(event);
     }
+    while (const std::optional<SDL_Event> event = window_.next_event()) take_event(*event);
+}
+
+void Player::take_event(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) take_key(event.key);
+    if (event.type == SDL_TEXTINPUT) take_text(event.text.text);
 }
 
 void Player::take_key(const SDL_KeyboardEvent& event) {
