@@ -9,24 +9,16 @@ set -euo pipefail
 demo=${1:?usage: $0 VGADEMO [SECONDS] [RUNS]}
 seconds=${2:-20}
 runs=${3:-3}
-command -v Xvfb >/dev/null || { echo "window_cpu: Xvfb is not installed (apt-get install xvfb)" >&2; exit 1; }
-
-server=
-demo_pid=
-trap 'kill $demo_pid $server 2>/dev/null || true' EXIT
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-display=:$(cat "$display_file")
-rm -f "$display_file"
+bench=window_cpu
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
 
 ticks_per_second=$(getconf CLK_TCK)
 # User plus system time of a process so far, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 for run in $(seq "$runs"); do
-    DISPLAY=$display "$demo" --speed 1 --scale 2 >/dev/null &
+    "$demo" --speed 1 --scale 2 >/dev/null &
     demo_pid=$!
     sleep 3
     before=$(cpu_ticks "$demo_pid")

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "display/keyboard.hpp"
+#include "display/pace.hpp"
 
 namespace vga {
 
@@ -24,8 +25,8 @@ inline constexpr std::array<SharedOption, 3> shared_options{{
     {"fast", "--headless"},
 }};
 
-inline constexpr long double slowest_speed = 0.01L;
-inline constexpr long double fastest_speed = 1000.0L;
+inline constexpr long double slowest_speed = PresentPace::slowest_speed;
+inline constexpr long double fastest_speed = PresentPace::fastest_speed;
 
 // A speed: a plain decimal number (digits and at most one point; no sign,
 // exponent, hexadecimal or spaces) from 0.01 to 1000. Gives the reason it

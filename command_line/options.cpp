@@ -86,7 +86,7 @@ std::optional<UsageError> refuse_empty_path(const CLI::App& app, const char* opt
 // The window's options mean nothing without a window.
 std::optional<UsageError> refuse_window_options_when_headless(const CLI::App& app, bool headless) {
     if (!headless) return std::nullopt;
-    for (const char* option : {"--fullscreen", "--scale", "--speed"}) {
+    for (const char* option : {"--fullscreen", "--scale", "--speed", "--loop"}) {
         if (app.count(option) != 0)
             return UsageError{option,
                               "has no effect with --headless or --record, which open no window and keep no pace"};
@@ -121,6 +121,8 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->type_name("FILE");
     app.add_flag("--stats", options.figures_table, "Print the figures of the run as a table on standard error");
     app.add_flag("--fullscreen", options.window.fullscreen, "Start in desktop fullscreen (Alt+Enter toggles)");
+    app.add_flag("--loop", options.window.loop,
+                 "At the end start again from the first frame (of --from); the window stays open until closed");
     app.add_option("--scale", options.window.scale, "Whole-number scale factor of the window, from 1 to 12")
         ->type_name("N")
         ->check(CLI::Range(1, largest_scale));
@@ -138,11 +140,14 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")->type_name("X");
 
     WhereOptions where;
-    where.from = app.add_option("--from", where.from_text,
-                                "Start at WHERE: virtual seconds (83.5) or the start of a scene's first play (curves); "
-                                "in the window what comes before is computed without being shown")
-                     ->type_name("WHERE");
-    where.to = app.add_option("--to", where.to_text, "End at WHERE: virtual seconds or the end of a scene's first play")
+    where.from =
+        app.add_option("--from", where.from_text,
+                       "Start at WHERE: virtual seconds (83.5), minutes and seconds (1:23.5) or the start of a scene's "
+                       "first play (curves); "
+                       "in the window what comes before is computed without being shown")
+            ->type_name("WHERE");
+    where.to = app.add_option("--to", where.to_text,
+                              "End at WHERE: virtual seconds, m:ss.s or the end of a scene's first play")
                    ->type_name("WHERE");
     where.scene =
         app.add_option("--scene", where.scene_text, "Only the first play of scene NAME: --from NAME --to NAME")

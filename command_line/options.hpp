@@ -9,7 +9,7 @@
 #include "command_line/places.hpp"
 #include "display/frame_range.hpp"
 #include "display/keyboard.hpp"
-#include "host/window_platform.hpp"
+#include "host/window_settings.hpp"
 
 namespace vga {
 

@@ -22,6 +22,25 @@ bool all_digits_and_one_point(std::string_view text) {
     return digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == text.size();
 }
 
+// "M:SS" or "M:SS.S...": minutes, then two digits of seconds below 60 with
+// any decimals; the seconds it stands for, as text that reads as seconds.
+std::optional<std::string> minutes_and_seconds(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::string_view minutes = text.substr(0, colon);
+    const std::string_view seconds = text.substr(colon + 1);
+    const bool minutes_digits =
+        !minutes.empty() && std::all_of(minutes.begin(), minutes.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!minutes_digits || minutes.size() > 9 || seconds.size() < 2 || !all_digits_and_one_point(seconds) ||
+        seconds[0] == '.' || seconds[1] == '.' || seconds[0] > '5' || (seconds.size() > 2 && seconds[2] != '.'))
+        return std::nullopt;
+    // Whole seconds as digits, then the decimals as written: exact, as the
+    // plain seconds are.
+    const unsigned long long whole =
+        std::stoull(std::string(minutes)) * 60 + std::stoull(std::string(seconds.substr(0, 2)));
+    return std::to_string(whole) + std::string(seconds.substr(2));
+}
+
 std::string name_of_place(const char* option, const Where& where) { return std::string(option) + " " + where.text; }
 
 // The path's plays in order, for the message about a scene it leaves out.
@@ -63,12 +82,14 @@ std::optional<Where> parse_where(std::string_view text, std::string& why) {
         why = "a time before the start";
         return std::nullopt;
     }
-    if (!all_digits_and_one_point(text)) {
-        why = "want virtual seconds, such as 83.5, or a scene: " + scene_name_list();
+    const std::optional<std::string> from_minutes = minutes_and_seconds(text);
+    if (!from_minutes && !all_digits_and_one_point(text)) {
+        why = "want virtual seconds, such as 83.5 or 1:23.5, or a scene: " + scene_name_list();
         return std::nullopt;
     }
+    const std::string seconds_text = from_minutes ? *from_minutes : where.text;
     errno = 0;
-    const long double seconds = std::strtold(where.text.c_str(), nullptr);
+    const long double seconds = std::strtold(seconds_text.c_str(), nullptr);
     if (errno != 0 || !(seconds <= longest_seconds)) {
         why = "past the end of any path";
         return std::nullopt;

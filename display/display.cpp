@@ -1,4 +1,6 @@
-// The free display operations the scenes call, on the one installed DisplaySession.
+// The free display operations the scenes call, on the DisplaySession
+// installed on the calling thread: a door may play a path on a thread of
+// its own (a producer ahead of the pace) while another thread plays another.
 #include "display/display.hpp"
 
 #include "display/session.hpp"
@@ -7,7 +9,7 @@
 namespace vga {
 
 namespace {
-DisplaySession* installed = nullptr;
+thread_local DisplaySession* installed = nullptr;
 DisplaySession& display() { return *installed; }
 }  // namespace
 

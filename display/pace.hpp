@@ -17,6 +17,10 @@ namespace vga {
 
 class PresentPace {
 public:
+    // The speeds a door plays at (--speed, and the window's [ and ] keys).
+    static constexpr long double slowest_speed = 0.01L;
+    static constexpr long double fastest_speed = 1000.0L;
+
     // Sleeps come in pieces no longer than this, so a signal or a click on
     // the close button is seen within one present interval even when the
     // sleep itself is not interrupted.

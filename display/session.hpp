@@ -1,6 +1,6 @@
 // The state behind the display services: surface, text cursor, keyboard
 // queue and virtual clock, with the timeline of the scene plays. The free
-// operations of display.hpp act on the one installed DisplaySession.
+// operations of display.hpp act on the DisplaySession installed on their thread.
 #pragma once
 
 #include <array>
@@ -105,8 +105,8 @@ inline void DisplaySession::draw_line(float x1, float y1, float x2, float y2, in
     charge(operation("draw_line"), cost::line_pixel * pixels);
 }
 
-// Makes `display` the implicit surface of the free operations; nullptr
-// uninstalls it.
+// Makes `display` the implicit surface of the free operations on the
+// calling thread; nullptr uninstalls it.
 void install_display(DisplaySession* display);
 
 }  // namespace vga

@@ -59,14 +59,6 @@ std::optional<std::string> extended_key_of(SDL_Keycode key, std::uint16_t modifi
 
 }  // namespace
 
-bool is_fullscreen_toggle(SDL_Keycode key, std::uint16_t modifiers) {
-    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0;
-}
-
-bool is_pause_key(SDL_Keycode key, std::uint16_t modifiers) {
-    return key == SDLK_PAUSE && (modifiers & KMOD_CTRL) == 0;
-}
-
 bool ends_pause(SDL_Keycode key) {
     switch (key) {
         case SDLK_LSHIFT:

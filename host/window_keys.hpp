@@ -10,12 +10,8 @@
 
 namespace vga {
 
-// Alt+Enter switches fullscreen; it belongs to the window and is not queued.
-bool is_fullscreen_toggle(SDL_Keycode key, std::uint16_t modifiers);
-
-// Pause (Pause/Break without Ctrl) halts the demo as it halts a PC; it
-// belongs to the window and is not queued. With Ctrl it is Ctrl+Break.
-bool is_pause_key(SDL_Keycode key, std::uint16_t modifiers);
+// The window's own keys (Alt+Enter, Pause, the player's controls) are in
+// window_controls.hpp; they are not queued.
 
 // Whether a press ends a pause: any key but a modifier or lock key alone,
 // as on a PC. The key that ends a pause is not queued either.

@@ -8,8 +8,8 @@
 
 namespace vga {
 
-std::unique_ptr<Platform> open_window_platform(const WindowSettings& settings) {
-    return open_from_module<Platform>(window_module_file, open_window_symbol, settings, [](const char* reason) {
+std::unique_ptr<WindowPlayer> open_window_player(const WindowSettings& settings) {
+    return open_from_module<WindowPlayer>(window_module_file, open_window_symbol, settings, [](const char* reason) {
         return FatalError(illegal_function_call,
                           std::string("the window cannot be loaded: ") + reason + "; --headless needs no window");
     });

@@ -1,15 +1,14 @@
-// Opens the window platform from the window module.
+// Opens the window player from the window module.
 #pragma once
 
 #include <memory>
 
-#include "display/platform.hpp"
-#include "host/window_platform.hpp"
+#include "host/window_player.hpp"
 
 namespace vga {
 
 // Stops with "Illegal function call", as a display that cannot give the
 // mode does, when the module cannot be loaded; the reason says why.
-std::unique_ptr<Platform> open_window_platform(const WindowSettings& settings);
+std::unique_ptr<WindowPlayer> open_window_player(const WindowSettings& settings);
 
 }  // namespace vga

@@ -1,9 +1,9 @@
 // The entry point of the window module (see window_module.hpp).
 #include "host/window_module.hpp"
 
-extern "C" __attribute__((visibility("default"))) vga::Platform* vgademo_open_window(
+extern "C" __attribute__((visibility("default"))) vga::WindowPlayer* vgademo_open_window(
     const vga::WindowSettings& settings) {
-    return vga::make_window_platform(settings).release();
+    return vga::make_window_player(settings).release();
 }
 
 namespace {

@@ -3,15 +3,15 @@
 // libraries that a headless run does not need.
 #pragma once
 
-#include "display/platform.hpp"
-#include "host/window_platform.hpp"
+#include "host/window_player.hpp"
+#include "host/window_settings.hpp"
 
 namespace vga {
 
 inline constexpr const char* window_module_file = "vgademo-window.so";
 inline constexpr const char* open_window_symbol = "vgademo_open_window";
 
-// The module's one entry point: a new window platform, owned by the caller.
-using OpenWindow = Platform* (*)(const WindowSettings& settings);
+// The module's one entry point: a new window player, owned by the caller.
+using OpenWindow = WindowPlayer* (*)(const WindowSettings& settings);
 
 }  // namespace vga

@@ -1,23 +1,72 @@
-// The window side of the platform door: an SDL2 window that shows the
-// surface scaled by a whole factor, paced to the wall clock.
+// The window: an SDL2 window that shows 640 x 480 pictures scaled by a whole
+// factor, its title, fullscreen and the host's stop signals.
+// What it shows and when is the window player's (window_player.hpp).
 #pragma once
 
-#include <memory>
+#include <SDL.h>
+#include <X11/Xlib.h>
 
-#include "display/frame_range.hpp"
-#include "display/platform.hpp"
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "display/surface.hpp"
+#include "host/stop_signals.hpp"
+#include "host/window_settings.hpp"
+#include "host/window_title.hpp"
 
 namespace vga {
 
-struct WindowSettings {
-    bool fullscreen = false;
-    int scale = 0;             // whole-number factor; 0 picks the largest that fits the desktop
-    long double speed = 1.0L;  // virtual seconds per wall-clock second
-    // Frames before the range are computed without being shown; after it
-    // the window closes as at the end of the demo.
-    FrameRange range;
-};
+class Screen;
 
-std::unique_ptr<Platform> make_window_platform(const WindowSettings& settings);
+class HostWindow {
+public:
+    explicit HostWindow(const WindowSettings& settings);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    // Opens and shows the window. Throws FatalError("Illegal function
+    // call", why) when the host cannot show it.
+    void open();
+    // Gives the screen back as it was at start; safe to call more than once.
+    void close();
+
+    // The next host event that is the player's (keys, typed text), after
+    // the window's own (exposure, resizing, a lost device) are dealt with;
+    // empty when none is waiting. Throws ProgramExit{0} when the user closes
+    // the window, ProgramExit{128 + signal} after SIGINT or SIGTERM.
+    std::optional<SDL_Event> next_event();
+    void stop_if_asked();
+
+    // Shows the picture; only what changed since the last one goes to the
+    // screen, unless the window needs a whole repaint.
+    void show(const Surface& picture);
+    bool shows(const Surface& picture) const { return !redraw_needed_ && shown_version_ == picture.version(); }
+
+    void set_title(const TitleState& title);
+    bool fullscreen() const { return fullscreen_; }
+    void toggle_fullscreen();
+    // How often the display shows a new picture.
+    std::int64_t refresh_ns() const { return refresh_ns_; }
+
+private:
+    [[noreturn]] void fail(const std::string& why);
+    // True when the event is the window's own.
+    bool take_window_event(const SDL_Event& event);
+
+    WindowSettings settings_;
+    bool fullscreen_;
+    bool sdl_started_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Screen> screen_;
+    std::int64_t refresh_ns_ = 16'666'667;
+    bool redraw_needed_ = true;
+    std::uint64_t shown_version_ = 0;
+    std::string shown_title_;
+    StopSignals stop_signals_;
+    XErrorHandler old_x_error_handler_ = nullptr;
+};
 
 }  // namespace vga

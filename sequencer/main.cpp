@@ -2,6 +2,8 @@
 // the platform behind the door, the run and its outputs, and the exit.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,11 +16,11 @@
 #include "output/pending_outputs.hpp"
 #include "numeric/fatal.hpp"
 #include "display/session.hpp"
-#include "host/headless_platform.hpp"
 #include "output/snapshot.hpp"
 #include "figures/figures_output.hpp"
 #if VGA_WINDOW
 #include "host/window_loader.hpp"
+#include "player/path_player.hpp"
 #endif
 #if defined(VGA_MARGIN)
 #include "numeric/shadow.hpp"
@@ -56,7 +58,23 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
 }
 #endif
 
-int run(const vga::Options& options) {
+// A headless run that stops after present `last_frame` (0: runs to its end),
+// as a window closed there stopped the path it showed.
+class HeadlessUntil final : public vga::Platform {
+public:
+    explicit HeadlessUntil(std::uint64_t last_frame) : last_frame_(last_frame) {}
+    void open() override {}
+    void present(const vga::Surface&, std::uint64_t index, std::uint64_t) override {
+        if (last_frame_ != 0 && index >= last_frame_) throw vga::ProgramExit{0};
+    }
+    void pump_events(vga::KeyQueue&) override {}
+    void close() override {}
+
+private:
+    std::uint64_t last_frame_;
+};
+
+int run(const vga::Options& options, std::uint64_t last_frame = 0) {
     vga::remove_outputs_on_stop_signals();
     // Every output's folder is checked before the first frame, so a bad
     // path costs no run.
@@ -64,19 +82,9 @@ int run(const vga::Options& options) {
     std::optional<vga::SnapshotWriter> snapshots;
     if (!options.snapshot_directory.empty()) snapshots.emplace(options.snapshot_directory, options.range);
 
-    std::unique_ptr<vga::Platform> platform;
-    if (options.headless) {
-        platform = std::make_unique<vga::HeadlessPlatform>();
-    } else {
-#if VGA_WINDOW
-        vga::WindowSettings window = options.window;
-        window.range = options.range;
-        platform = vga::open_window_platform(window);
-#else
-        throw vga::FatalError("vgademo: this build has no window; it plays only with --headless");
-#endif
-    }
-    vga::DisplaySession display(*platform);
+    if (!options.headless) throw vga::FatalError("vgademo: this build has no window; it plays only with --headless");
+    HeadlessUntil platform(last_frame);
+    vga::DisplaySession display(platform);
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
     std::vector<vga::RunOutput*> outputs;
@@ -112,9 +120,42 @@ int run(const vga::Options& options) {
     return status;
 }
 
+#if VGA_WINDOW
+// The window plays a seekable path, produced ahead on a thread of its own
+// while the window loads. Its figures and snapshots are those of the path
+// as it was played: a headless run with the presses it ended with gives
+// them afterwards (when the window closed before the end, as far as it was
+// shown: the figures marked as not complete).
+int play_in_window(const vga::Options& options) {
+    if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
+    vga::WindowSettings window = options.window;
+    window.range = options.range;
+    vga::Options played = options;
+    vga::WindowOutcome outcome;
+    {
+        vga::PathPlayer path(vga::run_demo, options.presses);
+        outcome = vga::open_window_player(window)->play(path);
+        played.presses = path.presses();
+    }  // the producer stops here, if it still runs
+    if (outcome.status != 0) return outcome.status;
+
+    played.headless = true;
+    std::uint64_t last_frame = 0;
+    if (!outcome.played_to_end) {
+        last_frame = std::max<std::uint64_t>(1, outcome.furthest_frame);
+        played.range.to_ns = std::min(played.range.to_ns, vga::VirtualClock::present_time(last_frame));
+    }
+    if (played.figures_json_path.empty() && !played.figures_table && played.snapshot_directory.empty()) return 0;
+    return run(played, last_frame);
+}
+#endif
+
 int play(vga::Options& options) {
     try {
         if (const std::optional<int> status = vga::settle_places_on_path(options)) return *status;
+#if VGA_WINDOW
+        if (!options.headless) return play_in_window(options);
+#endif
 #if defined(VGA_MARGIN)
         return vga::finish_margin_check(run(options));
 #else

@@ -33,6 +33,20 @@ TEST(Where, ReadsSecondsAndSceneNames) {
         {"", std::nullopt, nullptr},
         {"5s", std::nullopt, nullptr},
         {"99999999999", std::nullopt, nullptr},
+        {"1:23.5", 83'500'000'000, ""},
+        {"0:00", 0, ""},
+        {"2:05", 125'000'000'000, ""},
+        {"10:59.999999999", 659'999'999'999, ""},
+        {"1:23.", 83'000'000'000, ""},
+        {"1:60", std::nullopt, nullptr},
+        {"1:5", std::nullopt, nullptr},
+        {"1:5.5", std::nullopt, nullptr},
+        {":23", std::nullopt, nullptr},
+        {"1:234", std::nullopt, nullptr},
+        {"1:23:45", std::nullopt, nullptr},
+        {"1:.5", std::nullopt, nullptr},
+        {"-1:23", std::nullopt, nullptr},
+        {"1:23.5.5", std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -9,6 +9,7 @@
 
 #include <SDL_keyboard.h>
 
+#include "host/window_controls.hpp"
 #include "host/window_keys.hpp"
 
 namespace vga {
@@ -118,7 +119,7 @@ TEST(WindowKeys, AltEnterBelongsToTheWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers);
-        EXPECT_EQ(is_fullscreen_toggle(c.key, c.modifiers), c.toggles);
+        EXPECT_EQ(control_for(c.key, c.modifiers) == Control::toggle_fullscreen, c.toggles);
     }
 }
 
@@ -142,7 +143,7 @@ TEST(WindowKeys, PauseBelongsToTheWindowAndMostKeysEndIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers);
-        EXPECT_EQ(is_pause_key(c.key, c.modifiers), c.pauses);
+        EXPECT_EQ(control_for(c.key, c.modifiers) == Control::hold, c.pauses);
         EXPECT_EQ(ends_pause(c.key), c.ends_pause);
     }
     EXPECT_EQ(key_for_press(SDLK_PAUSE, KMOD_NONE), std::nullopt);  // Pause alone is never queued

@@ -36,28 +36,8 @@ which=${1:-}
 vgademo=${2:-}
 failures=0
 
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Waits up to $2 ms for child $1 to end; sets exit_status to its status,
-# or to "running".
-wait_for_exit() {
-    local pid=$1 limit=$2 start
-    start=$(now_ms)
-    while kill -0 "$pid" 2>/dev/null; do
-        if (($(now_ms) - start > limit)); then
-            exit_status=running
-            return
-        fi
-        sleep 0.005
-    done
-    wait "$pid"
-    exit_status=$?
-}
+# shellcheck source=x_session.sh
+. "$(dirname "$0")/x_session.sh"
 
 no_display() {
     local out err start elapsed status
@@ -83,58 +63,6 @@ no_display() {
 probe=${3:-}
 headless_frame=${4:-}
 reference=${5:-}
-work=""
-xvfb_pid=""
-demo_pid=""
-
-wm_pid=""
-
-cleanup() {
-    [ -n "$demo_pid" ] && kill -KILL "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$work" ] && rm -rf "$work"
-}
-
-start_xvfb() {
-    # -displayfd picks a free display, so parallel runs do not collide.
-    # -noreset: by default the server resets whenever its last client goes,
-    # and a client that connects during the reset is turned away, which
-    # made a demo started right after another one fail now and then.
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 500); do
-        [ -s "$work/display" ] && break
-        sleep 0.01
-    done
-    if [ ! -s "$work/display" ]; then
-        cat "$work/xvfb.log" >&2
-        echo "Xvfb did not start" >&2
-        exit 1
-    fi
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
-}
-
-# Starts vgademo with the given options and waits until its window is on
-# the screen (keys typed before that reach no window); sets demo_pid and
-# window.
-start_demo() {
-    local name=$1
-    shift
-    "$vgademo" "$@" >"$work/$name.out" 2>"$work/$name.err" &
-    demo_pid=$!
-    window=""
-    for _ in $(seq 1000); do
-        window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && return 0
-        kill -0 "$demo_pid" 2>/dev/null || break
-        sleep 0.005
-    done
-    fail "$name: no window appeared"
-    cat "$work/$name.err" >&2
-    return 1
-}
 
 # Ends the current demo with $2 (a signal name, or "close") and checks that
 # it stops within a second with status $3.
@@ -171,30 +99,6 @@ wait_for_end() {
     [ "$status" = 0 ] || fail "$name: status $status $when, want 0"
     [ ! -s "$work/$name.err" ] || fail "$name: wrote to stderr: $(cat "$work/$name.err")"
     plays=$(grep -o '"name": *"[a-z]*"' "$work/$name.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
-}
-
-# Waits up to two seconds for the window's title to become $1.
-wait_for_title() {
-    local want=$1 title=""
-    for _ in $(seq 400); do
-        title=$(xdotool getwindowname "$window" 2>/dev/null)
-        [ "$title" = "$want" ] && return 0
-        sleep 0.005
-    done
-    echo "title is '$title', want '$want'" >&2
-    return 1
-}
-
-# Waits up to a second for the window to take the size $1 (WIDTHxHEIGHT).
-wait_for_size() {
-    local want=$1 size=""
-    for _ in $(seq 200); do
-        size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: *//p')
-        [ "$size" = "$want" ] && return 0
-        sleep 0.005
-    done
-    echo "window is $size, want $want" >&2
-    return 1
 }
 
 # The virtual X server, the work folder and the reference picture: the

@@ -1,0 +1,116 @@
+#include "player/producer.hpp"
+
+#include <memory>
+#include <optional>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include "display/session.hpp"
+#include "numeric/fatal.hpp"
+
+namespace vga {
+
+namespace {
+
+// The producer's door: no window, its presents cut the log into segments
+// with a keyframe each, its polls and scene plays go into the frames' record.
+class FrameWriter final : public Platform {
+public:
+    FrameWriter(PathFrames& frames, std::uint64_t kept, const std::atomic<bool>& stopping)
+        : frames_(frames), kept_(kept), stopping_(stopping), sink_(frames) {}
+
+    void follow(DisplaySession& display) {
+        display_ = &display;
+        if (kept_ == 0) start_log();  // the whole path is written, set_graphics_mode first
+    }
+    void close_log() {
+        if (log_) log_->close();
+    }
+
+    void open() override {}
+    void present(const Surface& surface, std::uint64_t index, std::uint64_t) override {
+        if (stopping_.load(std::memory_order_relaxed)) throw ProgramExit{0};
+        if (index < kept_) return;
+        if (index == kept_) {
+            start_log();  // on from the frames kept
+            return;
+        }
+        log_->present();
+        if (index % PathFrames::keyframe_interval != 0) return;
+        log_->close();
+        frames_.add_keyframe(index, surface);
+        frames_.publish(index);
+        start_log();
+    }
+    void pump_events(KeyQueue&) override { frames_.note_poll(display_->clock().now()); }
+    void scene_started(std::string_view name) override {
+        const std::uint64_t first_frame = display_->clock().presents_taken() + 1;
+        if (first_frame > kept_) frames_.add_play({std::string(name), first_frame, display_->clock().now()});
+    }
+    void close() override {}
+
+private:
+    // The chunks of the log go to the segment being written.
+    class SegmentSink final : public ChunkSink {
+    public:
+        explicit SegmentSink(PathFrames& frames) : frames_(frames) {}
+        std::unique_ptr<DrawingChunk> hand_over(std::unique_ptr<DrawingChunk> full) override {
+            frames_.add_chunk(std::move(full));
+            return std::make_unique<DrawingChunk>();
+        }
+        void close() override {}
+
+    private:
+        PathFrames& frames_;
+    };
+
+    void start_log() {
+        log_.emplace(sink_);
+        display_->log_drawing(&*log_);
+    }
+
+    PathFrames& frames_;
+    std::uint64_t kept_;
+    const std::atomic<bool>& stopping_;
+    DisplaySession* display_ = nullptr;
+    SegmentSink sink_;
+    std::optional<DrawingLog> log_;
+};
+
+// The producer gives way to the thread that shows the frames.
+void yield_to_the_door() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
+}
+
+}  // namespace
+
+Producer::Producer(PathFrames& frames, PlayPath play, std::vector<ScheduledKey> presses, std::uint64_t kept)
+    : frames_(frames), play_(std::move(play)), presses_(std::move(presses)), kept_(kept), thread_([this] { run(); }) {}
+
+Producer::~Producer() {
+    stopping_ = true;
+    thread_.join();
+}
+
+void Producer::run() {
+    yield_to_the_door();
+    FrameWriter writer(frames_, kept_, stopping_);
+    DisplaySession display(writer);
+    for (const ScheduledKey& press : presses_) display.schedule_key(press);
+    writer.follow(display);
+    try {
+        play_(display);
+        if (stopping_) return;
+        writer.close_log();
+        frames_.finish({display.clock().presents_taken(), display.clock().now()});
+    } catch (...) {
+        frames_.fail(std::current_exception());
+    }
+}
+
+}  // namespace vga

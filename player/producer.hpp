@@ -1,0 +1,45 @@
+// Plays a path headless on a thread of its own, as fast as the machine can,
+// and writes its frames into PathFrames. A producer can start anywhere the
+// frames are already right: it plays the path again from its start without
+// writing anything up to that frame, and writes from there on.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "display/keyboard.hpp"
+#include "player/path_frames.hpp"
+
+namespace vga {
+
+class DisplaySession;
+
+// Plays the whole path on `display` (installed on the calling thread) and
+// returns its exit status; the sequencer's run_demo, for one.
+using PlayPath = std::function<int(DisplaySession& display)>;
+
+class Producer {
+public:
+    // Starts at once. Frames up to `kept` must be those of the path with
+    // `presses` already (PathFrames::keep_up_to(kept)).
+    Producer(PathFrames& frames, PlayPath play, std::vector<ScheduledKey> presses, std::uint64_t kept = 0);
+    // Stops the producer at its next present and waits for it.
+    ~Producer();
+    Producer(const Producer&) = delete;
+    Producer& operator=(const Producer&) = delete;
+
+private:
+    void run();
+
+    PathFrames& frames_;
+    PlayPath play_;
+    std::vector<ScheduledKey> presses_;
+    std::uint64_t kept_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace vga

@@ -1,0 +1,67 @@
+// Which key presses are the window's own controls, and which reach the demo:
+// the player's rules through the window's SDL keys.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <SDL_keyboard.h>
+
+#include "host/window_controls.hpp"
+
+namespace vga {
+namespace {
+
+TEST(WindowControls, EachKeyOfTheWindowAndTheDemosKeysBesideThem) {
+    struct Case {
+        SDL_Keycode key;
+        std::uint16_t modifiers;
+        std::optional<Control> control;  // empty: the demo's key
+    };
+    const Case cases[] = {
+        {SDLK_SPACE, KMOD_NONE, Control::toggle_pause},
+        {SDLK_PAUSE, KMOD_NONE, Control::hold},
+        {SDLK_PAUSE, KMOD_LCTRL, std::nullopt},  // Ctrl+Break
+        {SDLK_LEFT, KMOD_NONE, Control::back_5s},
+        {SDLK_RIGHT, KMOD_NONE, Control::ahead_5s},
+        {SDLK_LEFT, KMOD_LSHIFT, Control::back_1s},
+        {SDLK_RIGHT, KMOD_RSHIFT, Control::ahead_1s},
+        {SDLK_PAGEUP, KMOD_NONE, Control::previous_play},
+        {SDLK_PAGEDOWN, KMOD_NONE, Control::next_play},
+        {SDLK_HOME, KMOD_NONE, Control::start},
+        {SDLK_COMMA, KMOD_NONE, Control::frame_back},
+        {SDLK_PERIOD, KMOD_NONE, Control::frame_ahead},
+        {SDLK_LEFTBRACKET, KMOD_NONE, Control::slower},
+        {SDLK_RIGHTBRACKET, KMOD_NONE, Control::faster},
+        {SDLK_ESCAPE, KMOD_NONE, Control::escape},
+        {SDLK_q, KMOD_NONE, Control::quit},
+        {SDLK_q, KMOD_LCTRL, Control::quit},
+        {SDLK_q, KMOD_NUM, Control::quit},  // lock keys change nothing
+        {SDLK_s, KMOD_NONE, Control::save_picture},
+        {SDLK_PRINTSCREEN, KMOD_NONE, Control::save_picture},
+        {SDLK_RETURN, KMOD_LALT, Control::toggle_fullscreen},
+        {SDLK_KP_ENTER, KMOD_RALT, Control::toggle_fullscreen},
+        // The demo's keys: letters, and the controls' keys with a modifier
+        // that makes them another key.
+        {SDLK_v, KMOD_NONE, std::nullopt},
+        {SDLK_q, KMOD_LSHIFT, std::nullopt},
+        {SDLK_s, KMOD_LCTRL, std::nullopt},
+        {SDLK_COMMA, KMOD_LSHIFT, std::nullopt},
+        {SDLK_LEFTBRACKET, KMOD_LCTRL, std::nullopt},
+        {SDLK_q, KMOD_LCTRL | KMOD_LALT, std::nullopt},  // AltGr
+        {SDLK_SPACE, KMOD_LCTRL, std::nullopt},
+        {SDLK_SPACE, KMOD_LGUI, std::nullopt},
+        {SDLK_LEFT, KMOD_LALT, std::nullopt},
+        {SDLK_RETURN, KMOD_NONE, std::nullopt},
+        {SDLK_UP, KMOD_NONE, std::nullopt},
+        {SDLK_END, KMOD_NONE, std::nullopt},
+        {SDLK_F1, KMOD_NONE, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        SCOPED_TRACE(c.modifiers);
+        EXPECT_EQ(control_for(c.key, c.modifiers), c.control);
+    }
+}
+
+}  // namespace
+}  // namespace vga

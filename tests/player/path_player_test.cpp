@@ -1,0 +1,187 @@
+// The seekable path against a straight headless run: every frame drawn from
+// keyframes and the log is the frame the run presented, at any target, in
+// any order, with typed keys entering and leaving the path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/clock.hpp"
+#include "display/session.hpp"
+#include "host/headless_platform.hpp"
+#include "player/frame_cursor.hpp"
+#include "player/path_player.hpp"
+#include "sequencer/sequence.hpp"
+#include "sequencer/path_timeline.hpp"
+
+namespace vga {
+namespace {
+
+// The frames a straight headless run presents at the wanted indices.
+class FramesAt final : public RunObserver {
+public:
+    explicit FramesAt(std::set<std::uint64_t> wanted) : wanted_(std::move(wanted)) {}
+    void frame_presented(const Present& present) override {
+        if (wanted_.contains(present.index)) frames[present.index] = present.surface;
+        last = present.index;
+    }
+    std::map<std::uint64_t, Surface> frames;
+    std::uint64_t last = 0;
+
+private:
+    std::set<std::uint64_t> wanted_;
+};
+
+struct StraightRun {
+    std::map<std::uint64_t, Surface> frames;
+    std::uint64_t last = 0;
+};
+
+StraightRun straight_run(const std::vector<ScheduledKey>& presses, const std::set<std::uint64_t>& wanted) {
+    HeadlessPlatform platform;
+    DisplaySession display(platform);
+    for (const ScheduledKey& press : presses) display.schedule_key(press);
+    FramesAt frames(wanted);
+    display.watch(frames);
+    run_demo(display);
+    return {std::move(frames.frames), frames.last};
+}
+
+// Waits for the producer to reach the end of the path.
+PathEnd wait_for_end(const PathFrames& frames) {
+    for (;;) {
+        frames.rethrow_failure();
+        if (const std::optional<PathEnd> end = frames.end()) return *end;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool same_pixels(const Surface& a, const Surface& b) {
+    return std::equal(a.data(), a.data() + screen_pixels, b.data());
+}
+
+// The frame, drawn by a cursor, or a failure naming it.
+testing::AssertionResult drawn_as(FrameCursor& cursor, std::uint64_t frame, const Surface& expected) {
+    if (!cursor.go_to(frame)) return testing::AssertionFailure() << "frame " << frame << " is not produced";
+    if (!same_pixels(cursor.picture(), expected)) return testing::AssertionFailure() << "frame " << frame << " differs";
+    return testing::AssertionSuccess();
+}
+
+constexpr std::uint64_t interval = PathFrames::keyframe_interval;
+
+TEST(PathPlayer, EveryTargetIsTheFrameOfAStraightRunInAnyOrder) {
+    const Timeline path = path_timeline({});
+    std::mt19937_64 random(18);
+    std::set<std::uint64_t> wanted = {1, 2, interval - 1, interval, interval + 1, 3 * interval, path.presents};
+    for (int i = 0; i < 40; ++i) wanted.insert(1 + random() % path.presents);
+    const StraightRun straight = straight_run({}, wanted);
+
+    PathPlayer player(run_demo, {});
+    const PathEnd end = wait_for_end(player.frames());
+    EXPECT_EQ(end.last_frame, straight.last);
+    EXPECT_EQ(end.end_ns, path.end_ns);
+
+    // Forwards frame by frame through a keyframe, then jumping about.
+    FrameCursor cursor(player.frames());
+    for (std::uint64_t frame : {std::uint64_t{1}, std::uint64_t{2}, interval - 1, interval, interval + 1})
+        EXPECT_TRUE(drawn_as(cursor, frame, straight.frames.at(frame)));
+    std::vector<std::uint64_t> shuffled(wanted.begin(), wanted.end());
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    for (std::uint64_t frame : shuffled) EXPECT_TRUE(drawn_as(cursor, frame, straight.frames.at(frame)));
+}
+
+TEST(PathPlayer, ScenePlaysMarkTheirFirstFrames) {
+    const Timeline path = path_timeline({});
+    PathPlayer player(run_demo, {});
+    wait_for_end(player.frames());
+    const std::vector<PlayMark> plays = player.frames().plays();
+    ASSERT_EQ(plays.size(), path.plays.size());
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        EXPECT_EQ(plays[i].name, path.plays[i].name);
+        EXPECT_EQ(plays[i].start_ns, path.plays[i].start_ns);
+        // The first present after the play began: present k falls due once 3 * now >= k * 50,000,000.
+        EXPECT_EQ(plays[i].first_frame, 3 * path.plays[i].start_ns / 50'000'000 + 1) << plays[i].name;
+    }
+    EXPECT_EQ(player.frames().play_at(plays[3].first_frame)->name, plays[3].name);
+    EXPECT_EQ(player.frames().play_at(plays[3].first_frame - 1)->name, plays[2].name);
+}
+
+TEST(PathPlayer, FrameAtTimeIsTheLastPresentedAtOrBefore) {
+    for (std::uint64_t k : {1, 2, 3, 59, 60, 61, 1000, 9001}) {
+        EXPECT_EQ(frame_at_time(VirtualClock::present_time(k)), k);
+        EXPECT_EQ(frame_at_time(VirtualClock::present_time(k + 1) - 1), k);
+    }
+    EXPECT_EQ(frame_at_time(0), 1u);
+}
+
+// A v typed in the rings: the path skips from the frame after it; going
+// back before it takes it out again, and the full path follows.
+TEST(PathPlayer, TypedKeysEnterThePathAndLeaveItOnSeekingBack) {
+    const std::uint64_t typed_at = 3 * interval + 17;  // in the rings
+    const ScheduledKey v{"v", VirtualClock::present_time(typed_at) + 1};
+    const std::set<std::uint64_t> wanted = {typed_at - 1, typed_at, typed_at + 1, typed_at + 2, typed_at + 200};
+    const StraightRun skipped = straight_run({v}, wanted);
+    const StraightRun full = straight_run({}, wanted);
+    ASSERT_FALSE(same_pixels(skipped.frames.at(typed_at + 200), full.frames.at(typed_at + 200)));
+
+    PathPlayer player(run_demo, {});
+    wait_for_end(player.frames());
+    ASSERT_TRUE(player.press("v", typed_at));
+    EXPECT_EQ(player.presses().size(), 1u);
+    PathEnd end = wait_for_end(player.frames());
+    EXPECT_EQ(end.last_frame, skipped.last);
+    FrameCursor cursor(player.frames());
+    for (std::uint64_t frame : wanted) EXPECT_TRUE(drawn_as(cursor, frame, skipped.frames.at(frame)));
+
+    // Ahead keeps the key; back to the frame it was typed at drops it.
+    player.seek(typed_at + 1);
+    EXPECT_EQ(player.presses().size(), 1u);
+    player.seek(typed_at);
+    EXPECT_TRUE(player.presses().empty());
+    end = wait_for_end(player.frames());
+    EXPECT_EQ(end.last_frame, full.last);
+    for (std::uint64_t frame : wanted) EXPECT_TRUE(drawn_as(cursor, frame, full.frames.at(frame)));
+}
+
+TEST(PathPlayer, KeysNoPollReadsChangeNothing) {
+    const Timeline path = path_timeline({});
+    PathPlayer player(run_demo, {});
+    wait_for_end(player.frames());
+    const std::uint64_t generation = player.frames().generation();
+    EXPECT_FALSE(player.press("v", frame_at_time(path.plays[2].start_ns) + 10));  // in the bands
+    EXPECT_TRUE(player.presses().empty());
+    EXPECT_EQ(player.frames().generation(), generation);
+}
+
+// Keys given from the start stay whatever the seeking, and two keys typed
+// one after the other count in order (x then v skips a poll later).
+TEST(PathPlayer, GivenKeysStayAndTypedKeysKeepTheirOrder) {
+    const std::uint64_t typed_at = 2 * interval;
+    const std::vector<ScheduledKey> given = {{"x", 0}};
+    const std::vector<ScheduledKey> typed = {{"x", VirtualClock::present_time(typed_at) + 1},
+                                             {"v", VirtualClock::present_time(typed_at + 1) + 1}};
+    std::vector<ScheduledKey> all = given;
+    all.insert(all.end(), typed.begin(), typed.end());
+    const std::set<std::uint64_t> wanted = {typed_at + 1, typed_at + 2, typed_at + 3, typed_at + 50};
+    const StraightRun straight = straight_run(all, wanted);
+
+    PathPlayer player(run_demo, given);
+    EXPECT_TRUE(player.press("x", typed_at));
+    EXPECT_TRUE(player.press("v", typed_at + 1));
+    const PathEnd end = wait_for_end(player.frames());
+    EXPECT_EQ(end.last_frame, straight.last);
+    FrameCursor cursor(player.frames());
+    for (std::uint64_t frame : wanted) EXPECT_TRUE(drawn_as(cursor, frame, straight.frames.at(frame)));
+    player.seek(1);
+    EXPECT_EQ(player.presses().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vga

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The window's own keys under a virtual X server of its own, one case at a
+# time, against the recorded pictures of the same frames:
+#
+#   controls_test.sh CASE VGADEMO X11_PROBE
+#
+#   seek   after Space, Right, Shift+Right, Left, Shift+Left, PageDown,
+#          PageUp, Home, . and , the window shows the frame each asks for,
+#          pixel for pixel the picture of --record x.png --from T for that
+#          frame (above the on-screen display's bar); , after . comes back
+#          to the same picture.
+#   rings  a v typed in the rings skips to the banner; Home plays the rings
+#          again and, untouched, the full path follows to its end.
+#   escape Esc in fullscreen leaves it; a second Esc ends with status 0.
+#   slow   at --speed 0.01 Space holds the frame that showed when it was
+#          pressed; Pause and a v at once: the v ends the pause and reaches
+#          nothing; PrintScreen's message gives way to "paused" after 2 s.
+#   osd    the on-screen display reaches neither the saved picture (s), the
+#          snapshots nor the figures, which equal those of a headless run.
+#
+# Exits 77 (skipped) when Xvfb is not installed.
+set -uo pipefail
+
+which=${1:?usage: $0 CASE VGADEMO X11_PROBE}
+vgademo=${2:?usage: $0 CASE VGADEMO X11_PROBE}
+probe=${3:?usage: $0 CASE VGADEMO X11_PROBE}
+failures=0
+
+# shellcheck source=x_session.sh
+. "$(dirname "$0")/x_session.sh"
+
+# Present k lies at k * 50,000,000 / 3 ns; the frame at a time is the last
+# presented at or before it.
+present_ns() { echo $(($1 * 50000000 / 3)); }
+frame_at() { echo $(((3 * $1 + 2) / 50000000)); }
+seconds_of() { printf '%d.%09d' $(($1 / 1000000000)) $(($1 % 1000000000)); }
+
+# The frame the window showed last.
+shown() { tail -n 1 "$work/$1.frames" 2>/dev/null; }
+
+# Waits up to two seconds for the window to show frame $2.
+wait_for_frame() {
+    local name=$1 want=$2
+    for _ in $(seq 400); do
+        [ "$(shown "$name")" = "$want" ] && return 0
+        sleep 0.005
+    done
+    echo "$name: frame $(shown "$name") shows, want $want" >&2
+    return 1
+}
+
+# The picture of frame $1 as the program records it, in $work/frame-$1.png.
+reference() {
+    local frame=$1
+    [ -f "$work/frame-$frame.png" ] ||
+        "$vgademo" --record "$work/frame-$frame.png" --from "$(seconds_of "$(present_ns "$frame")")" ||
+        fail "no recorded picture of frame $frame"
+    echo "$work/frame-$frame.png"
+}
+
+# Whether the window (scale 1) shows frame $1 above the on-screen display.
+shows_frame() { "$probe" match "$window" "$(reference "$1")" 440 0 0 1 3000 >/dev/null; }
+
+# Presses $2 and checks that frame $3 shows, as the recording has it.
+control() {
+    local name=$1 key=$2 want=$3
+    xdotool key "$key"
+    wait_for_frame "$name" "$want" || fail "$name: $key did not go to frame $want"
+    shows_frame "$want" || fail "$name: after $key the picture is not that of frame $want"
+}
+
+seek() {
+    local f
+    start_demo seek --scale 1 || return
+    sleep 0.5
+    xdotool key space
+    wait_for_title "vgademo — paused" || fail "seek: Space did not pause"
+    f=$(shown seek)
+    sleep 0.3
+    [ "$(shown seek)" = "$f" ] || fail "seek: the frames went on in the pause"
+    shows_frame "$f" || fail "seek: the paused picture is not that of frame $f"
+    control seek Right "$(frame_at $(($(present_ns "$f") + 5000000000)))"
+    f=$(shown seek)
+    control seek shift+Right "$(frame_at $(($(present_ns "$f") + 1000000000)))"
+    f=$(shown seek)
+    control seek Left "$(frame_at $(($(present_ns "$f") - 5000000000)))"
+    f=$(shown seek)
+    control seek shift+Left "$(frame_at $(($(present_ns "$f") - 1000000000)))"
+    # The plays' first frames: the first present after each start.
+    local starts
+    mapfile -t starts < <("$vgademo" --list-scenes |
+        awk '$1 ~ /^[0-9]+$/ { split($3, s, "."); printf "%.0f\n", s[1] * 1000000000 + s[2] }')
+    control seek Next $((3 * starts[1] / 50000000 + 1))
+    wait_for_title "vgademo — paused" || fail "seek: PageDown ended the pause"
+    control seek Next $((3 * starts[2] / 50000000 + 1))
+    control seek Prior $((3 * starts[1] / 50000000 + 1))
+    control seek Home 1
+    f=$(shown seek)
+    control seek period $((f + 1))
+    control seek comma "$f"
+    echo "seek: every control showed its frame as recorded"
+    end_demo
+}
+
+rings() {
+    start_demo rings --scale 1 --speed 20 --stats-json "$work/rings.json" || return
+    wait_for_title "vgademo — rings" || fail "rings: the title does not name the rings"
+    xdotool key v
+    wait_for_title "vgademo — banner" || fail "rings: v did not skip to the banner"
+    xdotool key Home
+    wait_for_title "vgademo — rings" || fail "rings: Home did not play the rings again"
+    wait_for_exit "$demo_pid" 30000
+    [ "$exit_status" = 0 ] || fail "rings: status $exit_status at the end, want 0"
+    if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
+    local plays last
+    plays=$(grep -o '"name": *"[a-z]*"' "$work/rings.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+    [ "$plays" = "rings spokes bands squares greetings curves banner bands tunnel " ] ||
+        fail "rings: the path after Home played: $plays"
+    last=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["presents"])' "$work/rings.json")
+    [ "$(shown rings)" = "$last" ] || fail "rings: the last frame shown is $(shown rings), the path's is $last"
+    echo "rings: v skipped, Home played the rings again and the full path to frame $last"
+}
+
+escape() {
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+    start_demo escape --fullscreen --scale 1 || return
+    wait_for_size 1600x1200 || fail "escape: --fullscreen did not fill the screen"
+    xdotool key Escape
+    wait_for_size 640x480 || fail "escape: Esc did not leave fullscreen"
+    kill -0 "$demo_pid" 2>/dev/null || fail "escape: the first Esc ended the program"
+    xdotool key Escape
+    wait_for_exit "$demo_pid" 2000
+    demo_pid=""
+    [ "$exit_status" = 0 ] || fail "escape: status $exit_status after the second Esc, want 0"
+    [ ! -s "$work/escape.err" ] || fail "escape: wrote to stderr: $(cat "$work/escape.err")"
+    kill "$wm_pid" && wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+    echo "escape: the first Esc left fullscreen, the second ended with 0"
+}
+
+slow() {
+    # One frame lasts 1.67 s at this speed.
+    start_demo slow --scale 1 --speed 0.01 || return
+    wait_for_frame slow 1 || return
+    xdotool key space
+    sleep 2.5
+    [ "$(shown slow)" = 1 ] || fail "slow: Space let frame $(shown slow) through"
+    wait_for_title "vgademo — paused" || fail "slow: Space did not pause"
+    xdotool key space
+    wait_for_title "vgademo — rings" || fail "slow: Space did not go on"
+    xdotool key Pause v
+    wait_for_title "vgademo — rings" || fail "slow: v did not end the pause"
+    xdotool key Next
+    wait_for_title "vgademo — spokes" || fail "slow: the v that ended the pause reached the demo"
+    xdotool key Pause Print
+    wait_for_title "vgademo — paused" || true
+    sleep 2.5
+    wait_for_title "vgademo — paused" || fail "slow: the title does not say paused 2 s after PrintScreen"
+    end_demo
+    echo "slow: Space held frame 1; Pause and v went on into the spokes; paused came back after PrintScreen"
+}
+
+osd() {
+    "$vgademo" --headless --snapshots "$work/headless" --stats-json "$work/headless.json" ||
+        fail "osd: the headless run failed"
+    start_demo osd --scale 1 --speed 20 --snapshots "$work/window" --stats-json "$work/osd.json" || return
+    sleep 0.5
+    xdotool key period
+    wait_for_title "vgademo — paused" || fail "osd: . did not pause"
+    local f
+    f=$(shown osd)
+    # The bar shows while paused; the saved picture is the demo's alone.
+    "$probe" match "$window" "$(reference "$f")" 480 0 0 1 300 >/dev/null 2>&1 &&
+        fail "osd: no bar over the paused picture"
+    rm -f "$work"/vgademo-*.png
+    xdotool key s
+    sleep 0.5
+    local saved
+    saved=$(ls "$work"/vgademo-*.png 2>/dev/null | head -n 1)
+    [ -n "$saved" ] && cmp -s "$saved" "$(reference "$f")" || fail "osd: the saved picture is not frame $f as recorded"
+    xdotool key space Right Left
+    wait_for_exit "$demo_pid" 30000
+    [ "$exit_status" = 0 ] || fail "osd: status $exit_status at the end, want 0"
+    if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
+    diff -r "$work/headless" "$work/window" >/dev/null || fail "osd: the snapshots differ from the headless ones"
+    [ "$(grep '"frames_sha256"' "$work/osd.json")" = "$(grep '"frames_sha256"' "$work/headless.json")" ] ||
+        fail "osd: the figures' frames differ from the headless run's"
+    echo "osd: the bar showed over the picture and reached no saved picture, snapshot or figure"
+}
+
+if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed: skipped"
+    exit 77
+fi
+for tool in xdotool openbox python3 "$probe"; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap cleanup EXIT
+cd "$work" || exit 1  # where the window saves its pictures
+case "$which" in
+    seek | rings | slow | osd | escape) ;;
+    *)
+        echo "usage: $0 seek|rings|slow|osd|escape VGADEMO X11_PROBE" >&2
+        exit 2
+        ;;
+esac
+start_xvfb
+"$which"
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all checks of $which passed"

@@ -1,0 +1,111 @@
+# Helpers for the window's checks under a virtual X server, sourced by a
+# test script that sets vgademo, probe and work (a folder of its own) and
+# counts failures in $failures.
+
+work=""
+xvfb_pid=""
+demo_pid=""
+wm_pid=""
+
+# What a test script leaves behind: the demo, the window manager, the
+# server and the work folder (trap cleanup EXIT).
+cleanup() {
+    [ -n "$demo_pid" ] && kill -KILL "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$work" ] && rm -rf "$work"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Waits up to $2 ms for child $1 to end; sets exit_status to its status,
+# or to "running".
+wait_for_exit() {
+    local pid=$1 limit=$2 start
+    start=$(now_ms)
+    while kill -0 "$pid" 2>/dev/null; do
+        if (($(now_ms) - start > limit)); then
+            exit_status=running
+            return
+        fi
+        sleep 0.005
+    done
+    wait "$pid"
+    exit_status=$?
+}
+
+# A server of its own on a free display (-displayfd); -noreset keeps it up
+# between one client and the next.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 500); do
+        [ -s "$work/display" ] && break
+        sleep 0.01
+    done
+    if [ ! -s "$work/display" ]; then
+        cat "$work/xvfb.log" >&2
+        echo "Xvfb did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+}
+
+# Starts vgademo with the given options, the frames it shows recorded in
+# $work/NAME.frames, and waits until its window is on the screen; sets
+# demo_pid and window.
+start_demo() {
+    local name=$1
+    shift
+    VGADEMO_SHOWN_FRAMES="$work/$name.frames" "$vgademo" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    demo_pid=$!
+    window=""
+    for _ in $(seq 1000); do
+        window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return 0
+        kill -0 "$demo_pid" 2>/dev/null || break
+        sleep 0.005
+    done
+    fail "$name: no window appeared"
+    cat "$work/$name.err" >&2
+    return 1
+}
+
+# Ends the current demo with a signal if it still runs.
+end_demo() {
+    [ -n "$demo_pid" ] || return 0
+    kill -TERM "$demo_pid" 2>/dev/null
+    wait_for_exit "$demo_pid" 2000
+    [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+    demo_pid=""
+}
+
+# Waits up to two seconds for the window's title to become $1.
+wait_for_title() {
+    local want=$1 title=""
+    for _ in $(seq 400); do
+        title=$(xdotool getwindowname "$window" 2>/dev/null)
+        [ "$title" = "$want" ] && return 0
+        sleep 0.005
+    done
+    echo "title is '$title', want '$want'" >&2
+    return 1
+}
+
+# Waits up to a second for the window to take the size $1 (WIDTHxHEIGHT).
+wait_for_size() {
+    local want=$1 size=""
+    for _ in $(seq 200); do
+        size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: *//p')
+        [ "$size" = "$want" ] && return 0
+        sleep 0.005
+    done
+    echo "window is $size, want $want" >&2
+    return 1
+}
