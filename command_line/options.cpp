@@ -15,6 +15,7 @@
 #include "command_line/option_rules.hpp"
 #include "host/window_layout.hpp"
 #include "record/record_format.hpp"
+#include "record/video_quality.hpp"
 
 #ifndef VGADEMO_VERSION
 #define VGADEMO_VERSION "unknown"
@@ -128,13 +129,19 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->check(CLI::Range(1, largest_scale));
     app.add_option("--record", options.record_path,
                    "Play without a window and write every frame to FILE; its ending chooses the format: "
-                   ".mp4 (H.264), .webm (VP9), .mkv (lossless FFV1), .gif, .png (one picture), or DIR/ for one "
+                   ".mp4 (H.264), .webm (AV1), .mkv (lossless FFV1), .gif, .png (one picture), or DIR/ for one "
                    "PNG per frame")
         ->type_name("FILE");
     app.add_option("--record-scale", options.record_scale,
                    "Whole-number scale of the recording (default 2 for .mp4 and .webm, 1 for the rest)")
         ->type_name("N")
         ->check(CLI::Range(1, 16))
+        ->needs("--record");
+    std::string quality_text;
+    app.add_option("--quality", quality_text,
+                   "How close the video stays to the pictures: small, balanced (the default of .mp4 and .webm), "
+                   "high, or lossless (.mkv, and .mp4 for editing)")
+        ->type_name("LEVEL")
         ->needs("--record");
     std::string speed_text;
     app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")->type_name("X");
@@ -193,6 +200,12 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         if ((*format == RecordFormat::png || *format == RecordFormat::png_frames) && options.record_scale > 1) {
             std::cerr << "vgademo: --record-scale: PNG pictures are written unscaled, 640 x 480\n";
             return 2;
+        }
+        if (app.count("--quality") != 0) {
+            std::variant<VideoQuality, std::string> quality = video_quality_for(*format, quality_text);
+            if (const std::string* why = std::get_if<std::string>(&quality))
+                return report(UsageError{"--quality " + shown(quality_text), *why});
+            options.record_quality = std::get<VideoQuality>(quality);
         }
         options.headless = true;
     }

@@ -10,6 +10,7 @@
 #include "display/frame_range.hpp"
 #include "display/keyboard.hpp"
 #include "host/window_settings.hpp"
+#include "record/video_quality.hpp"
 
 namespace vga {
 
@@ -23,6 +24,7 @@ struct Options {
     FrameRange range;         // what the places come to: the frames written out or shown
     std::string record_path;  // empty: no recording; a recording runs headless
     int record_scale = 0;     // 0: the format's own default
+    std::optional<VideoQuality> record_quality;  // nullopt: the format's own default
     WindowSettings window;
 };
 

@@ -11,12 +11,14 @@
 #include "record/frame_sink.hpp"
 #include "record/progress.hpp"
 #include "record/record_format.hpp"
+#include "record/video_quality.hpp"
 
 namespace vga {
 
 struct RecordSettings {
     std::string file;
     RecordFormat format = RecordFormat::mp4;
+    VideoQuality quality = VideoQuality::balanced;  // videos only
     int scale = 1;
     FrameRange range;
 };

@@ -9,32 +9,12 @@ extern "C" {
 #include <cstring>
 #include <string>
 
+#include "record/codec_settings.hpp"
 #include "record/video_fill.hpp"
 
 namespace vga {
 
 namespace {
-
-struct Settings {
-    const char* container;
-    const char* codec;
-    AVPixelFormat pixels;
-    // Encoder options, "key=value:key=value".
-    const char* options;
-};
-
-// H.264: the fastest preset at a low constant rate factor keeps one-pixel
-// red lines on black red and sharp (every attribute comes back in tests). VP9: the real-time path with row threads, good enough for the
-// web and far faster than the best-quality one. FFV1: level 3 with slices so
-// that it encodes on every core; bgr0 holds the palette colours exactly.
-Settings settings_for(RecordFormat format) {
-    switch (format) {
-        case RecordFormat::mp4: return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast:crf=20"};
-        case RecordFormat::webm:
-            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "deadline=realtime:cpu-used=8:row-mt=1:crf=15:b=0"};
-        default: return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "level=3:slices=16:slicecrc=1"};
-    }
-}
 
 std::string error_text(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -44,10 +24,11 @@ std::string error_text(int error) {
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat format, int scale, FrameRange range)
+VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale,
+                           FrameRange range)
     : output_(path), format_(format), scale_(scale), range_(range) {
     av_log_set_level(AV_LOG_ERROR);
-    const Settings settings = settings_for(format);
+    const CodecSettings settings = codec_settings(format, quality);
     const int width = screen_width * scale, height = screen_height * scale;
 
     int status = avformat_alloc_output_context2(&container_, nullptr, settings.container, nullptr);
@@ -77,11 +58,12 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
     }
     if (container_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
-    AVDictionary* options = nullptr;
-    av_dict_parse_string(&options, settings.options, "=", ":", 0);
+    AVDictionary* options = codec_options(settings);
     status = avcodec_open2(codec_, codec, &options);
+    const std::string unknown = unknown_options(options);
     av_dict_free(&options);
     if (status < 0) fail(status, "the encoder");
+    if (!unknown.empty()) throw OutputError(std::string(settings.codec) + " does not know the options " + unknown);
     status = avcodec_parameters_from_context(stream_->codecpar, codec_);
     if (status < 0) fail(status, "the encoder");
     stream_->time_base = codec_->time_base;

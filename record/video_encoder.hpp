@@ -1,7 +1,8 @@
-// Video files through FFmpeg's libraries: H.264 in MP4 (yuv420p, index at
-// the front), VP9 in WebM, and lossless FFV1 in Matroska whose frames give
-// back every attribute. 60 frames per second, constant: frame i is the
-// picture of the i-th present in the range.
+// Video files through FFmpeg's libraries: H.264 in MP4 (index at the
+// front), AV1 in WebM, and lossless FFV1 in Matroska whose frames give back
+// every attribute; codec_settings.hpp has the codec of each quality level.
+// 60 frames per second, constant: frame i is the picture of the i-th present
+// in the range.
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "record/frame_sink.hpp"
 #include "record/record_format.hpp"
 #include "record/video_colours.hpp"
+#include "record/video_quality.hpp"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -28,7 +30,8 @@ namespace vga {
 class VideoEncoder final : public FrameSink {
 public:
     // Opens the encoder and the temporary file; throws OutputError.
-    VideoEncoder(const std::filesystem::path& path, RecordFormat format, int scale, FrameRange range);
+    VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale,
+                 FrameRange range);
     ~VideoEncoder() override;
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;

@@ -44,6 +44,7 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
     settings.file = options.record_path;
     settings.format = *vga::record_format_of(options.record_path);
     settings.scale = options.record_scale != 0 ? options.record_scale : vga::default_record_scale(settings.format);
+    settings.quality = options.record_quality.value_or(vga::default_video_quality(settings.format));
     settings.range = options.range;
     if (settings.format != vga::RecordFormat::png_frames) vga::check_output_folder(settings.file);
 

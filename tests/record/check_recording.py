@@ -8,6 +8,8 @@ it found and exits 1 on a mismatch.
                                        the MKV's frames_sha256 in the same pass
   gif GIF MKV PRESENTS VIRTUAL_NS      palette, merged frames, delays, pictures
   scaled-mkv SCALED MKV SCALE          every SCALE x SCALE block one pixel of MKV
+  share-off VIDEO MKV SCALE            the share of VIDEO's pixels whose attribute is
+                                       not MKV's, in percent (no verdict)
 """
 import hashlib
 import json
@@ -159,6 +161,24 @@ def mp4_vs_mkv(mp4, mkv, scale, want_digest=None):
         check_digest(mkv, digest, want_digest)
 
 
+def share_off(video, mkv, scale):
+    """A 4:2:0 video mapped through the palette as mp4_vs_mkv does; an RGB one
+    (lossless H.264) compared colour for colour."""
+    command = ["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=pix_fmt", "-of",
+               "csv=p=0", video]
+    planar_rgb = subprocess.run(command, check=True, capture_output=True, text=True).stdout.strip() == "gbrp"
+    if planar_rgb:
+        attributes = (exact_attributes(rgb.reshape(HEIGHT, scale, WIDTH, scale, 3)[:, 0, :, 0, :].reshape(-1, 3))
+                      for rgb in decoded_frames(video, scale))
+    else:
+        attributes = decoded_yuv_attributes(video, scale)
+    off = total = 0
+    for lossy, rgb in zip(attributes, decoded_frames(mkv)):
+        off += int((lossy != exact_attributes(rgb)).sum())
+        total += WIDTH * HEIGHT
+    print(f"{100 * off / total if total else 100:.4f}")
+
+
 def present_at(ns, presents):
     """The last present at or before virtual time ns (the first when none)."""
     k = ns * 3 // 50_000_000
@@ -241,6 +261,8 @@ if __name__ == "__main__":
         probe(arguments[0], int(arguments[1]), int(arguments[2]))
     elif command == "mp4-vs-mkv":
         mp4_vs_mkv(arguments[0], arguments[1], int(arguments[2]), arguments[3] if len(arguments) > 3 else None)
+    elif command == "share-off":
+        share_off(arguments[0], arguments[1], int(arguments[2]))
     elif command == "scaled-mkv":
         scaled_mkv(arguments[0], arguments[1], int(arguments[2]))
     elif command == "gif":

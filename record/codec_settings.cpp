@@ -1,0 +1,68 @@
+#include "record/codec_settings.hpp"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace vga {
+
+namespace {
+
+struct Row {
+    RecordFormat format;
+    VideoQuality quality;
+    CodecSettings settings;
+};
+
+// H.264 with x264. The demo's pictures are mostly black with thin lines and
+// long still stretches: the macroblock tree (mbtree) spends the bits where
+// later frames refer back, and a key frame each 10 s costs little. At scale
+// 2 each chroma sample covers one source pixel, so a rate factor of 23 still
+// gives back nearly every attribute. High is the fastest preset at a low rate
+// factor; lossless is the RGB form of H.264 at quantiser 0 (High 4:4:4
+// Predictive: for editing, browsers do not play it).
+//
+// AV1 with SVT-AV1 in WebM: at its fastest preset it gives a smaller file
+// than VP9's real-time mode in less time, and its screen content tools
+// (palettes, intra block copy) suit line art.
+//
+// FFV1 level 3 with slices, so that it encodes on every core; bgr0 holds the
+// palette colours exactly.
+constexpr std::array<Row, 8> table{{
+    {RecordFormat::mp4, VideoQuality::small,
+     {"mp4", "libx264", AV_PIX_FMT_YUV420P,
+      "preset=superfast crf=27 rc-lookahead=10 partitions=p8x8,i8x8,i4x4 x264-params=mbtree=1:keyint=600"}},
+    {RecordFormat::mp4, VideoQuality::balanced,
+     {"mp4", "libx264", AV_PIX_FMT_YUV420P,
+      "preset=superfast crf=23 rc-lookahead=10 partitions=p8x8,i8x8,i4x4 x264-params=mbtree=1:keyint=600"}},
+    {RecordFormat::mp4, VideoQuality::high, {"mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast crf=20"}},
+    {RecordFormat::mp4, VideoQuality::lossless, {"mp4", "libx264rgb", AV_PIX_FMT_BGR0, "preset=ultrafast qp=0"}},
+    {RecordFormat::webm, VideoQuality::small,
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=50 svtav1-params=scm=1"}},
+    {RecordFormat::webm, VideoQuality::balanced,
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=42 svtav1-params=scm=1"}},
+    {RecordFormat::webm, VideoQuality::high,
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=30 svtav1-params=scm=1"}},
+    {RecordFormat::mkv, VideoQuality::lossless, {"matroska", "ffv1", AV_PIX_FMT_BGR0, "level=3 slices=16 slicecrc=1"}},
+}};
+
+}  // namespace
+
+CodecSettings codec_settings(RecordFormat format, VideoQuality quality) {
+    for (const Row& row : table) {
+        if (row.format == format && row.quality == quality) return row.settings;
+    }
+    // The command line lets through only the levels of the table.
+    return table.back().settings;
+}
+
+AVDictionary* codec_options(const CodecSettings& settings) {
+    // SVT-AV1 prints its banner and configuration unless told otherwise;
+    // its level 1 keeps the errors. A level the user set stays.
+    if (std::strcmp(settings.codec, "libsvtav1") == 0) setenv("SVT_LOG", "1", 0);
+    AVDictionary* options = nullptr;
+    av_dict_parse_string(&options, settings.options, "=", " ", 0);
+    return options;
+}
+
+}  // namespace vga

@@ -1,0 +1,30 @@
+// The encoder behind each video format and level of --quality: container,
+// codec, pixel format and the codec's own options, chosen by measuring the
+// full path at scale 2 (bench/record_quality.sh).
+#pragma once
+
+extern "C" {
+#include <libavutil/dict.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include "record/record_format.hpp"
+#include "record/video_quality.hpp"
+
+namespace vga {
+
+struct CodecSettings {
+    const char* container;
+    const char* codec;
+    AVPixelFormat pixels;
+    // The codec's options, "key=value key=value".
+    const char* options;
+};
+
+CodecSettings codec_settings(RecordFormat format, VideoQuality quality);
+
+// The options of `settings` as a dictionary for avcodec_open2, owned by the
+// caller; quiets what a codec would print on standard error on its own.
+AVDictionary* codec_options(const CodecSettings& settings);
+
+}  // namespace vga
