@@ -66,3 +66,17 @@ AVDictionary* codec_options(const CodecSettings& settings) {
 }
 
 }  // namespace vga
+
+namespace vga {
+
+std::string unknown_options(const AVDictionary* options) {
+    std::string names;
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(options, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+        if (!names.empty()) names += ", ";
+        names += entry->key;
+    }
+    return names;
+}
+
+}  // namespace vga

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include <string>
+
 #include "record/record_format.hpp"
 #include "record/video_quality.hpp"
 
@@ -26,5 +28,9 @@ CodecSettings codec_settings(RecordFormat format, VideoQuality quality);
 // The options of `settings` as a dictionary for avcodec_open2, owned by the
 // caller; quiets what a codec would print on standard error on its own.
 AVDictionary* codec_options(const CodecSettings& settings);
+
+// What avcodec_open2 left of `options`: the names it did not know, which
+// would otherwise be dropped in silence ("" when all were taken).
+std::string unknown_options(const AVDictionary* options);
 
 }  // namespace vga

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "display/surface.hpp"
 
@@ -16,6 +17,9 @@ public:
     // The run ended at virtual time `end_ns`: writes what is left and gives
     // the file its name. Throws OutputError when it cannot.
     virtual void finish(std::uint64_t end_ns) = 0;
+    // For a sink of one picture, the virtual time of the present it wrote;
+    // nullopt for a sink of frames.
+    virtual std::optional<std::uint64_t> picture_time_ns() const { return std::nullopt; }
 };
 
 }  // namespace vga

@@ -94,6 +94,7 @@ PngPicture::PngPicture(std::filesystem::path path, std::uint64_t at_ns) : path_(
 void PngPicture::present(const Surface& surface, std::uint64_t time_ns) {
     if (holding_ && time_ns > at_ns_) return;
     picture_ = surface;
+    held_ns_ = time_ns;
     holding_ = true;
 }
 

@@ -4,6 +4,7 @@
 // picture, appears only when whole.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -58,10 +59,14 @@ public:
     PngPicture(std::filesystem::path path, std::uint64_t at_ns);
     void present(const Surface& surface, std::uint64_t time_ns) override;
     void finish(std::uint64_t end_ns) override;
+    // The time asked for, where the picture is current; the first present's
+    // when it comes later.
+    std::optional<std::uint64_t> picture_time_ns() const override { return std::max(at_ns_, held_ns_); }
 
 private:
     std::filesystem::path path_;
     std::uint64_t at_ns_;
+    std::uint64_t held_ns_ = 0;
     Surface picture_;
     bool holding_ = false;
 };

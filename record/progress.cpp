@@ -18,7 +18,7 @@ std::string minutes_and_seconds(double seconds) {
 }  // namespace
 
 std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_ns, const RecordingLength& length,
-                          double wall_seconds, int width) {
+                          double frames_per_second, int width) {
     const double share = length.virtual_ns == 0 ? 1.0
                                                 : std::min(1.0, static_cast<double>(virtual_done_ns) /
                                                                     static_cast<double>(length.virtual_ns));
@@ -27,12 +27,18 @@ std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_
     line.front() = '[';
     line.back() = ']';
     std::fill_n(line.begin() + 1, filled, '#');
-    const double rate = wall_seconds > 0 ? static_cast<double>(frames_done) / wall_seconds : 0.0;
-    const double left = rate > 0 ? static_cast<double>(length.frames - std::min(frames_done, length.frames)) / rate : 0.0;
+    const std::uint64_t frames_left = length.frames - std::min(frames_done, length.frames);
+    std::string rate = "--", left = "-:--";
+    if (frames_per_second > 0) {
+        rate = std::to_string(std::lround(frames_per_second));
+        left = minutes_and_seconds(static_cast<double>(frames_left) / frames_per_second);
+    } else if (frames_left == 0) {
+        left = minutes_and_seconds(0);
+    }
     char figures[160];
-    std::snprintf(figures, sizeof figures, " %3d%%  %llu/%llu frames  %.0f fps  %s left",
+    std::snprintf(figures, sizeof figures, " %3d%%  %llu/%llu frames  %s fps  %s left",
                   static_cast<int>(std::floor(share * 100)), static_cast<unsigned long long>(frames_done),
-                  static_cast<unsigned long long>(length.frames), rate, minutes_and_seconds(left).c_str());
+                  static_cast<unsigned long long>(length.frames), rate.c_str(), left.c_str());
     return line + figures;
 }
 
@@ -48,25 +54,48 @@ double Progress::wall_seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
+double Progress::frames_per_second(std::uint64_t frames_done, std::chrono::steady_clock::time_point now) {
+    if (!seen_frame_ && frames_done > 0) {
+        seen_frame_ = true;
+        first_frame_at_ = now;
+        first_frames_ = frames_done;
+    }
+    const std::uint64_t measured = seen_frame_ ? frames_done - first_frames_ : 0;
+    if (measured < frames_before_estimate) return 0.0;
+    return static_cast<double>(measured) / std::chrono::duration<double>(now - first_frame_at_).count();
+}
+
 void Progress::advance(std::uint64_t frames_done, std::uint64_t virtual_done_ns) {
     if (!terminal_ || !length_) return;
     const auto now = std::chrono::steady_clock::now();
+    const double rate = frames_per_second(frames_done, now);
     if (drawn_ && now - last_drawn_ < std::chrono::milliseconds(100)) return;
     last_drawn_ = now;
     drawn_ = true;
     // Clears to the end of the line, so a shorter line leaves nothing behind.
-    out_ << "\r" << progress_line(frames_done, virtual_done_ns, *length_, wall_seconds()) << "\x1b[K" << std::flush;
+    out_ << "\r" << progress_line(frames_done, virtual_done_ns, *length_, rate) << "\x1b[K" << std::flush;
+}
+
+void Progress::end_line(const std::string& summary) {
+    if (drawn_) out_ << "\r\x1b[K";
+    finished_ = true;
+    out_ << "vgademo: " << summary << target_ << "\n" << std::flush;
 }
 
 void Progress::finish(std::uint64_t frames, std::uint64_t virtual_ns) {
     const double seconds = wall_seconds();
     char summary[256];
-    std::snprintf(summary, sizeof summary, "recorded %llu frames (%.2f s of virtual time) in %.1f s, %.0f frames/s: ",
-                  static_cast<unsigned long long>(frames), static_cast<double>(virtual_ns) / 1e9, seconds,
+    std::snprintf(summary, sizeof summary, "recorded %llu %s (%.2f s of virtual time) in %.1f s, %.0f frames/s: ",
+                  static_cast<unsigned long long>(frames), frames == 1 ? "frame" : "frames",
+                  static_cast<double>(virtual_ns) / 1e9, seconds,
                   seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
-    if (drawn_) out_ << "\r\x1b[K";
-    finished_ = true;
-    out_ << "vgademo: " << summary << target_ << "\n" << std::flush;
+    end_line(summary);
+}
+
+void Progress::finish_picture(std::uint64_t at_ns) {
+    char summary[128];
+    std::snprintf(summary, sizeof summary, "wrote the picture at %.2f s: ", static_cast<double>(at_ns) / 1e9);
+    end_line(summary);
 }
 
 }  // namespace vga

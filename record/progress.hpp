@@ -18,10 +18,14 @@ struct RecordingLength {
     std::uint64_t virtual_ns = 0;
 };
 
-// The progress line for `done` of `length`, given `wall_seconds` so far;
-// `width` is the bar's width in characters.
+// How many frames a rate is measured over before the line shows it and the
+// time left: the first frames wait for the encoder to start and say little.
+inline constexpr std::uint64_t frames_before_estimate = 60;
+
+// The progress line for `done` of `length` at `frames_per_second` (0: not
+// known yet); `width` is the bar's width in characters.
 std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_ns, const RecordingLength& length,
-                          double wall_seconds, int width = 30);
+                          double frames_per_second, int width = 30);
 
 class Progress {
 public:
@@ -37,9 +41,13 @@ public:
     void advance(std::uint64_t frames_done, std::uint64_t virtual_done_ns);
     // The summary line; `frames` and `virtual_ns` are what the file holds.
     void finish(std::uint64_t frames, std::uint64_t virtual_ns);
+    // The summary line of a recording of one picture, presented at `at_ns`.
+    void finish_picture(std::uint64_t at_ns);
 
 private:
     double wall_seconds() const;
+    double frames_per_second(std::uint64_t frames_done, std::chrono::steady_clock::time_point now);
+    void end_line(const std::string& summary);
 
     std::ostream& out_;
     bool terminal_;
@@ -47,6 +55,10 @@ private:
     std::string target_;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point last_drawn_;
+    // The rate counts from the first frame, not from the encoder's start.
+    std::chrono::steady_clock::time_point first_frame_at_;
+    std::uint64_t first_frames_ = 0;
+    bool seen_frame_ = false;
     bool drawn_ = false;
     bool finished_ = false;
 };

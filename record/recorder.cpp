@@ -51,7 +51,11 @@ std::string Recorder::finish() {
     } catch (const OutputError& error) {
         return error.what();
     }
-    progress_->finish(frames_, virtual_done(end_ns_));
+    if (const std::optional<std::uint64_t> at_ns = sink_->picture_time_ns()) {
+        progress_->finish_picture(*at_ns);
+    } else {
+        progress_->finish(frames_, virtual_done(end_ns_));
+    }
     return {};
 }
 

@@ -1,5 +1,6 @@
-// The pure parts of recording: formats by ending, GIF delays, the progress
-// line, the length of a range and the frame names.
+// The pure parts of recording: formats by ending, quality levels, GIF
+// delays, the progress line and summary, the length of a range and the frame
+// names; and every codec of the quality table opening and writing a file.
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "display/clock.hpp"
@@ -19,6 +22,8 @@
 #include "record/record_format.hpp"
 #include "output/output_file.hpp"
 #include "record/recorder.hpp"
+#include "record/video_encoder.hpp"
+#include "record/video_quality.hpp"
 
 namespace vga {
 namespace {
@@ -60,11 +65,98 @@ TEST(GifDelayTest, RunningTotalFollowsTheClock) {
 
 TEST(ProgressTest, LineShowsBarPercentFramesRateAndTimeLeft) {
     const RecordingLength length{8809, 146'826'926'360};
-    EXPECT_EQ(progress_line(0, 0, length, 0.0, 10), "[----------]   0%  0/8809 frames  0 fps  0:00 left");
-    EXPECT_EQ(progress_line(4404, 73'413'463'180, length, 4.0, 10),
+    EXPECT_EQ(progress_line(0, 0, length, 0.0, 10), "[----------]   0%  0/8809 frames  -- fps  -:-- left");
+    EXPECT_EQ(progress_line(4404, 73'413'463'180, length, 1101.0, 10),
               "[#####-----]  50%  4404/8809 frames  1101 fps  0:04 left");
-    EXPECT_EQ(progress_line(8809, 146'826'926'360, length, 10.0, 10),
+    EXPECT_EQ(progress_line(8809, 146'826'926'360, length, 881.0, 10),
               "[##########] 100%  8809/8809 frames  881 fps  0:00 left");
+    // Nothing left is known to take no time, rate or not.
+    EXPECT_EQ(progress_line(8809, 146'826'926'360, length, 0.0, 10),
+              "[##########] 100%  8809/8809 frames  -- fps  0:00 left");
+}
+
+TEST(ProgressTest, TimeLeftWaitsForFramesToMeasure) {
+    std::ostringstream out;
+    Progress progress(out, true, RecordingLength{8809, 146'826'926'360}, "demo.mp4");
+    for (std::uint64_t frame = 1; frame <= frames_before_estimate; ++frame) progress.advance(frame, frame * 16'666'667);
+    EXPECT_NE(out.str().find("-:-- left"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("0:00 left"), std::string::npos) << out.str();
+}
+
+TEST(ProgressTest, SummaryCountsFramesOrNamesThePicture) {
+    struct Case {
+        std::uint64_t frames;
+        const char* words;
+    };
+    for (const Case& c : {Case{1, "vgademo: recorded 1 frame (0.02 s of virtual time) in "},
+                          Case{2, "vgademo: recorded 2 frames (0.02 s of virtual time) in "}}) {
+        std::ostringstream out;
+        Progress(out, false, std::nullopt, "x.mkv").finish(c.frames, 16'666'667);
+        EXPECT_EQ(out.str().rfind(c.words, 0), 0u) << out.str();
+    }
+    std::ostringstream out;
+    Progress(out, false, std::nullopt, "at.png").finish_picture(116'830'000'000);
+    EXPECT_EQ(out.str(), "vgademo: wrote the picture at 116.83 s: at.png\n");
+}
+
+TEST(VideoQualityTest, EachFormatTakesItsLevels) {
+    struct Case {
+        RecordFormat format;
+        const char* level;
+        std::optional<VideoQuality> quality;  // nullopt: refused
+    };
+    for (const Case& c : {Case{RecordFormat::mp4, "small", VideoQuality::small},
+                          Case{RecordFormat::mp4, "balanced", VideoQuality::balanced},
+                          Case{RecordFormat::mp4, "high", VideoQuality::high},
+                          Case{RecordFormat::mp4, "lossless", VideoQuality::lossless},
+                          Case{RecordFormat::webm, "small", VideoQuality::small},
+                          Case{RecordFormat::webm, "high", VideoQuality::high},
+                          Case{RecordFormat::webm, "lossless", std::nullopt},
+                          Case{RecordFormat::mkv, "lossless", VideoQuality::lossless},
+                          Case{RecordFormat::mkv, "small", std::nullopt},
+                          Case{RecordFormat::gif, "high", std::nullopt},
+                          Case{RecordFormat::png, "lossless", std::nullopt},
+                          Case{RecordFormat::png_frames, "small", std::nullopt},
+                          Case{RecordFormat::mp4, "Small", std::nullopt},
+                          Case{RecordFormat::mp4, "", std::nullopt}}) {
+        const std::variant<VideoQuality, std::string> got = video_quality_for(c.format, c.level);
+        if (c.quality) {
+            ASSERT_TRUE(std::holds_alternative<VideoQuality>(got)) << c.level << ": " << std::get<std::string>(got);
+            EXPECT_EQ(std::get<VideoQuality>(got), *c.quality) << c.level;
+            EXPECT_STREQ(video_quality_name(*c.quality), c.level);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(got)) << c.level;
+            EXPECT_FALSE(std::get<std::string>(got).empty()) << c.level;
+        }
+    }
+    EXPECT_EQ(default_video_quality(RecordFormat::mp4), VideoQuality::balanced);
+    EXPECT_EQ(default_video_quality(RecordFormat::webm), VideoQuality::balanced);
+    EXPECT_EQ(default_video_quality(RecordFormat::mkv), VideoQuality::lossless);
+}
+
+// Each level the command line lets through opens its codec with options
+// the codec knows all of, and writes a file.
+TEST(VideoQualityTest, EveryLevelOpensItsCodecAndWrites) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vgademo-quality-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Surface surface;
+    for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+        for (const VideoQuality quality :
+             {VideoQuality::small, VideoQuality::balanced, VideoQuality::high, VideoQuality::lossless}) {
+            if (!std::holds_alternative<VideoQuality>(video_quality_for(format, video_quality_name(quality)))) continue;
+            const std::filesystem::path file =
+                folder / (std::string(video_quality_name(quality)) + (format == RecordFormat::mp4    ? ".mp4"
+                                                                       : format == RecordFormat::webm ? ".webm"
+                                                                                                      : ".mkv"));
+            SCOPED_TRACE(file.string());
+            VideoEncoder encoder(file, format, quality, 1, FrameRange{});
+            for (std::uint64_t k = 1; k <= 3; ++k) encoder.present(surface, k * 16'666'667);
+            encoder.finish(50'000'000);
+            EXPECT_GT(std::filesystem::file_size(file), 0u);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RecorderTest, LengthInRangeCountsPresentsAndVirtualTime) {
