@@ -8,6 +8,7 @@ it found and exits 1 on a mismatch.
                                        the MKV's frames_sha256 in the same pass
   gif GIF MKV PRESENTS VIRTUAL_NS      palette, merged frames, delays, pictures
   scaled-mkv SCALED MKV SCALE          every SCALE x SCALE block one pixel of MKV
+  digest MKV SHA256                    the MKV's frames_sha256
   share-off VIDEO MKV SCALE            the share of VIDEO's pixels whose attribute is
                                        not MKV's, in percent (no verdict)
 """
@@ -261,6 +262,9 @@ if __name__ == "__main__":
         probe(arguments[0], int(arguments[1]), int(arguments[2]))
     elif command == "mp4-vs-mkv":
         mp4_vs_mkv(arguments[0], arguments[1], int(arguments[2]), arguments[3] if len(arguments) > 3 else None)
+    elif command == "digest":
+        check_digest(arguments[0], frames_digest(exact_attributes(rgb) for rgb in decoded_frames(arguments[0])),
+                     arguments[1])
     elif command == "share-off":
         share_off(arguments[0], arguments[1], int(arguments[2]))
     elif command == "scaled-mkv":

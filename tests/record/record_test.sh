@@ -12,10 +12,10 @@
 #   v_frames         the same path as PNG frames, and one PNG picture;
 #   clip_webm, clip_scales
 #                    a clip from 10 s to 12 s as WebM, and at other scales
-#                    than the defaults;
+#                    than the defaults and as lossless MP4;
 #   banner           one scene alone, as a video and as a GIF;
 #   full_path        the full path's frame count, rate and length;
-#   unknown_ending, missing_folder, full_disk, sigint, sigterm
+#   unknown_ending, quality_refused, missing_folder, full_disk, sigint, sigterm
 #                    the failures (full_disk exits 77, skipped, where a tmpfs
 #                    cannot be mounted).
 set -uo pipefail
@@ -95,8 +95,10 @@ sys.exit(0 if image.mode == 'P' and image.size == (640, 480) and len(image.getpa
   grep -q '^vgademo: recorded [0-9]* frames' summary.txt || fail "no summary line when standard error is no terminal"
   [ "$(wc -l <summary.txt)" = 1 ] || fail "more than the summary line: $(cat summary.txt)"
   # One PNG picture: the present at 10 s.
-  "$vgademo" --record at10.png --press v@0 --from 10 || fail "recording at10.png"
+  "$vgademo" --record at10.png --press v@0 --from 10 2>picture.txt || fail "recording at10.png"
   [ -s at10.png ] && cmp -s at10.png frames/00600.png || fail "at10.png is not present 600"
+  [ "$(cat picture.txt)" = "vgademo: wrote the picture at 10.00 s: at10.png" ] ||
+    fail "at10.png's summary: $(cat picture.txt)"
 }
 
 # A clip: WebM from 10 s to 12 s (presents 600 to 720 lie in [10 s, 12 s]).
@@ -115,6 +117,9 @@ clip_scales() {
   $check scaled-mkv clip3.mkv clip.mkv 3 || fail "clip3.mkv"
   $check mp4-vs-mkv clip4.mp4 clip.mkv 4 || fail "clip4.mp4 against clip.mkv"
   $check probe clip1.mp4 121 2000000000 || fail "clip1.mp4"
+  # The lossless level of MP4 (RGB H.264) gives back every colour.
+  "$vgademo" --record lossless.mp4 --quality lossless --press v@0 --from 10 --to 12 || fail "recording lossless.mp4"
+  $check scaled-mkv lossless.mp4 clip.mkv 2 || fail "lossless.mp4 against clip.mkv"
 }
 
 # One scene: the banner alone, as a video and as a GIF.
@@ -161,6 +166,21 @@ unknown_ending() {
   [ $status = 2 ] || fail "unknown ending: status $status, want 2"
   [ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q '\.mp4, \.webm, \.mkv, \.gif' || fail "unknown ending: $out"
   left_nothing clip.avi
+}
+
+# A format without the level asked, or one that is always exact, refuses
+# --quality in one line before any work.
+quality_refused() {
+  local case target rest level words out status
+  for case in "q.gif small:.gif recordings are always exact" "q.png high:PNG pictures are always exact" \
+              "qframes/ small:PNG pictures are always exact" "q.mkv small:.mkv is lossless FFV1 alone" \
+              "q.webm lossless:.webm has no lossless level" "q.mp4 best:want small, balanced, high or lossless"; do
+    target=${case%% *} rest=${case#* } level=${rest%%:*} words=${rest#*:}
+    out=$("$vgademo" --record "$target" --quality "$level" 2>&1); status=$?
+    [ $status = 2 ] && [ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -qF -- "--quality $level: $words" ||
+      fail "--record $target --quality $level: status $status: $out"
+    left_nothing "$target"
+  done
 }
 
 missing_folder() {
@@ -215,8 +235,8 @@ sigterm() {
 
 cd "$work" || exit 1
 case "$which" in
-  v_mkv | v_mp4 | v_gif | v_frames | clip_webm | clip_scales | banner | full_path | unknown_ending | missing_folder | \
-    full_disk | sigint | sigterm)
+  v_mkv | v_mp4 | v_gif | v_frames | clip_webm | clip_scales | banner | full_path | unknown_ending | quality_refused | \
+    missing_folder | full_disk | sigint | sigterm)
     echo "== $which"
     "$which"
     ;;

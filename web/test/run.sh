@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web edition, serves it on a free port of 127.0.0.1 and checks
 # it in headless Chromium against the native program VGADEMO (its golden
-# digests, its figures, its banner snapshot), printing the fast run's time
+# digests, its figures, its banner snapshot) and plays its WebM recording in
+# a <video> element, printing the fast run's time
 # beside the native headless run's.
 # usage: web/test/run.sh VGADEMO
 set -euo pipefail
@@ -23,6 +24,7 @@ trap cleanup EXIT
 
 seconds_since() { awk -v now="$(date +%s.%N)" -v then="$1" 'BEGIN { print now - then }'; }
 "$native" --headless --press v@0 --snapshots "$work/skip"
+"$native" --record "$work/clip.webm" --press v@0 --from 10 --to 12 2>/dev/null
 native_started=$(date +%s.%N)
 "$native" --headless
 native_seconds=$(seconds_since "$native_started")
@@ -42,7 +44,7 @@ done
 status=0
 VGA_URL="http://127.0.0.1:$port/" VGA_GOLDEN="$root/tests/golden/digests.json" \
   VGA_BANNER_PNG="$work/skip/02-banner.png" VGA_NATIVE_JSON="$work/full.json" \
-  VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_FIGURES_SECONDS="$native_figures_seconds" \
+  VGA_WEBM="$work/clip.webm" VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_FIGURES_SECONDS="$native_figures_seconds" \
   node --test web/test/web_test.mjs || status=$?
 echo "web checks took $(printf '%.0f' "$(seconds_since "$started")") s"
 exit "$status"

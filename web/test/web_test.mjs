@@ -8,6 +8,7 @@
 //   VGA_NATIVE_JSON  the native --headless --stats-json figures of the full path
 //   VGA_NATIVE_SECONDS  the native headless full run's time, for the ratio
 //   VGA_NATIVE_FIGURES_SECONDS  the same with --stats-json, which hashes every frame too
+//   VGA_WEBM         a native --record of 10 s to 12 s of the v@0 path as WebM
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -222,6 +223,39 @@ describe('the paced page', () => {
     await page.waitForTimeout(500);
     assert.notDeepEqual(await page.locator('#screen').screenshot(), before, 'the rings move again');
     await page.close();
+  });
+});
+
+describe('a recorded WebM', () => {
+  // A <video> element on a page of the site loads the recording, knows its
+  // size and length, and plays it to the end. The file goes in as a blob:
+  // Chromium's media loader asks for byte ranges, which a routed request
+  // does not give.
+  it('loads, lasts its two seconds and plays in a <video> element', async () => {
+    const page = await context.newPage();
+    await page.route(url + 'recording/', (route) => route.fulfill({
+      body: '<!doctype html><title>recording</title><video muted></video>', contentType: 'text/html' }));
+    await page.goto(url + 'recording/');
+    const video = readFileSync(process.env.VGA_WEBM).toString('base64');
+    const found = await page.evaluate((base64) => new Promise((resolve) => {
+      const element = document.querySelector('video');
+      const report = (outcome) => resolve({ outcome, error: element.error?.message ?? '',
+        width: element.videoWidth, height: element.videoHeight, duration: element.duration,
+        playedTo: element.currentTime });
+      element.addEventListener('error', () => report('error'));
+      element.addEventListener('ended', () => report('ended'));
+      element.addEventListener('loadedmetadata', () => element.play().catch((error) => report(`play: ${error}`)));
+      setTimeout(() => report('timeout'), 30_000);
+      const bytes = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+      element.src = URL.createObjectURL(new Blob([bytes], { type: 'video/webm' }));
+    }), video);
+    await page.close();
+    assert.equal(found.outcome, 'ended', `the video did not play to its end: ${JSON.stringify(found)}`);
+    assert.equal(found.width, 1280);
+    assert.equal(found.height, 960);
+    // 121 frames at 60 per second
+    assert.ok(Math.abs(found.duration - 121 / 60) < 0.02, `duration ${found.duration} s`);
+    assert.ok(found.playedTo >= 2, `played to ${found.playedTo} s`);
   });
 });
 
