@@ -24,7 +24,8 @@ struct Options {
     FrameRange range;         // what the places come to: the frames written out or shown
     std::string record_path;  // empty: no recording; a recording runs headless
     int record_scale = 0;     // 0: the format's own default
-    std::optional<VideoQuality> record_quality;  // nullopt: the format's own default
+    // --quality; nullopt: the format's own default
+    std::optional<VideoQuality> record_quality;
     WindowSettings window;
 };
 

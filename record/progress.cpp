@@ -19,9 +19,10 @@ std::string minutes_and_seconds(double seconds) {
 
 std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_ns, const RecordingLength& length,
                           double frames_per_second, int width) {
-    const double share = length.virtual_ns == 0 ? 1.0
-                                                : std::min(1.0, static_cast<double>(virtual_done_ns) /
-                                                                    static_cast<double>(length.virtual_ns));
+    const double share =
+        length.virtual_ns == 0
+            ? 1.0
+            : std::min(1.0, static_cast<double>(virtual_done_ns) / static_cast<double>(length.virtual_ns));
     const int filled = static_cast<int>(share * width);
     std::string line(static_cast<std::size_t>(width + 2), '-');
     line.front() = '[';
@@ -43,7 +44,10 @@ std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_
 }
 
 Progress::Progress(std::ostream& out, bool terminal, std::optional<RecordingLength> length, std::string target)
-    : out_(out), terminal_(terminal), length_(length), target_(std::move(target)),
+    : out_(out),
+      terminal_(terminal),
+      length_(length),
+      target_(std::move(target)),
       started_(std::chrono::steady_clock::now()) {}
 
 Progress::~Progress() {

@@ -8,6 +8,18 @@
 
 namespace vga {
 
+namespace {
+
+constexpr std::array<std::pair<const char*, RecordFormat>, 5> endings{{
+    {".mp4", RecordFormat::mp4},
+    {".webm", RecordFormat::webm},
+    {".mkv", RecordFormat::mkv},
+    {".gif", RecordFormat::gif},
+    {".png", RecordFormat::png},
+}};
+
+}  // namespace
+
 std::optional<RecordFormat> record_format_of(const std::string& file) {
     if (file.empty()) return std::nullopt;
     std::error_code error;
@@ -15,17 +27,17 @@ std::optional<RecordFormat> record_format_of(const std::string& file) {
     std::string ending = std::filesystem::path(file).extension().string();
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static constexpr std::array<std::pair<const char*, RecordFormat>, 5> endings{{
-        {".mp4", RecordFormat::mp4},
-        {".webm", RecordFormat::webm},
-        {".mkv", RecordFormat::mkv},
-        {".gif", RecordFormat::gif},
-        {".png", RecordFormat::png},
-    }};
     for (const auto& [name, format] : endings) {
         if (ending == name) return format;
     }
     return std::nullopt;
+}
+
+const char* record_ending(RecordFormat format) {
+    for (const auto& [name, known] : endings) {
+        if (known == format) return name;
+    }
+    return "/";
 }
 
 int default_record_scale(RecordFormat format) {

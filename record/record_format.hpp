@@ -13,6 +13,9 @@ enum class RecordFormat { mp4, webm, mkv, gif, png, png_frames };
 // existing directory or a name ending in '/'. Nullopt for anything else.
 std::optional<RecordFormat> record_format_of(const std::string& file);
 
+// The ending of a file in `format` (".mp4"), "/" for PNG frames.
+const char* record_ending(RecordFormat format);
+
 // The endings, for the error that lists them.
 inline constexpr const char* record_endings = ".mp4, .webm, .mkv, .gif, .png, or a directory (DIR/) for PNG frames";
 

@@ -15,16 +15,6 @@ constexpr std::array<std::pair<const char*, VideoQuality>, 4> levels{{
     {"lossless", VideoQuality::lossless},
 }};
 
-const char* ending_of(RecordFormat format) {
-    switch (format) {
-        case RecordFormat::mp4: return ".mp4";
-        case RecordFormat::webm: return ".webm";
-        case RecordFormat::mkv: return ".mkv";
-        case RecordFormat::gif: return ".gif";
-        default: return "PNG";
-    }
-}
-
 // The levels a format offers; the ones it lacks are refused with a pointer
 // to a format that has them.
 bool offers(RecordFormat format, VideoQuality quality) {
@@ -50,18 +40,19 @@ VideoQuality default_video_quality(RecordFormat format) {
 }
 
 std::variant<VideoQuality, std::string> video_quality_for(RecordFormat format, const std::string& name) {
-    const auto level = std::find_if(levels.begin(), levels.end(), [&](const auto& entry) { return name == entry.first; });
+    const auto level =
+        std::find_if(levels.begin(), levels.end(), [&](const auto& entry) { return name == entry.first; });
     if (level == levels.end()) return std::string("want small, balanced, high or lossless");
-    const std::string ending = ending_of(format);
+    const std::string ending = record_ending(format);
     switch (format) {
         case RecordFormat::gif: return ".gif recordings are always exact, in the 16 colours; levels are for videos";
         case RecordFormat::png:
-        case RecordFormat::png_frames:
-            return "PNG pictures are always exact, in the 16 colours; levels are for videos";
+        case RecordFormat::png_frames: return "PNG pictures are always exact, in the 16 colours; levels are for videos";
         default: break;
     }
     if (!offers(format, level->second)) {
-        if (format == RecordFormat::mkv) return ending + " is lossless FFV1 alone; small, balanced and high are for .mp4 and .webm";
+        if (format == RecordFormat::mkv)
+            return ending + " is lossless FFV1 alone; small, balanced and high are for .mp4 and .webm";
         return ending + " has no " + level->first + " level; .mp4 and .mkv have";
     }
     return level->second;

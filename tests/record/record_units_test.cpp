@@ -33,13 +33,17 @@ TEST(RecordFormatTest, EndingChoosesFormat) {
         const char* file;
         std::optional<RecordFormat> format;
     };
-    for (const Case& c : {Case{"demo.mp4", RecordFormat::mp4}, Case{"DEMO.MP4", RecordFormat::mp4},
-                          Case{"a/b.webm", RecordFormat::webm}, Case{"x.mkv", RecordFormat::mkv},
-                          Case{"x.gif", RecordFormat::gif}, Case{"x.png", RecordFormat::png},
-                          Case{"frames/", RecordFormat::png_frames}, Case{".", RecordFormat::png_frames},
-                          Case{"x.avi", std::nullopt}, Case{"mp4", std::nullopt}, Case{"x.mp4.part", std::nullopt},
-                          Case{"", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"demo.mp4", RecordFormat::mp4}, Case{"DEMO.MP4", RecordFormat::mp4},
+          Case{"a/b.webm", RecordFormat::webm}, Case{"x.mkv", RecordFormat::mkv}, Case{"x.gif", RecordFormat::gif},
+          Case{"x.png", RecordFormat::png}, Case{"frames/", RecordFormat::png_frames},
+          Case{".", RecordFormat::png_frames}, Case{"x.avi", std::nullopt}, Case{"mp4", std::nullopt},
+          Case{"x.mp4.part", std::nullopt}, Case{"", std::nullopt}}) {
         EXPECT_EQ(record_format_of(c.file), c.format) << c.file;
+    }
+    for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv, RecordFormat::gif,
+                                      RecordFormat::png, RecordFormat::png_frames}) {
+        EXPECT_EQ(record_format_of(std::string("x") + record_ending(format)), format) << record_ending(format);
     }
     EXPECT_EQ(default_record_scale(RecordFormat::mp4), 2);
     EXPECT_EQ(default_record_scale(RecordFormat::webm), 2);
@@ -105,20 +109,17 @@ TEST(VideoQualityTest, EachFormatTakesItsLevels) {
         const char* level;
         std::optional<VideoQuality> quality;  // nullopt: refused
     };
-    for (const Case& c : {Case{RecordFormat::mp4, "small", VideoQuality::small},
-                          Case{RecordFormat::mp4, "balanced", VideoQuality::balanced},
-                          Case{RecordFormat::mp4, "high", VideoQuality::high},
-                          Case{RecordFormat::mp4, "lossless", VideoQuality::lossless},
-                          Case{RecordFormat::webm, "small", VideoQuality::small},
-                          Case{RecordFormat::webm, "high", VideoQuality::high},
-                          Case{RecordFormat::webm, "lossless", std::nullopt},
-                          Case{RecordFormat::mkv, "lossless", VideoQuality::lossless},
-                          Case{RecordFormat::mkv, "small", std::nullopt},
-                          Case{RecordFormat::gif, "high", std::nullopt},
-                          Case{RecordFormat::png, "lossless", std::nullopt},
-                          Case{RecordFormat::png_frames, "small", std::nullopt},
-                          Case{RecordFormat::mp4, "Small", std::nullopt},
-                          Case{RecordFormat::mp4, "", std::nullopt}}) {
+    for (const Case& c :
+         {Case{RecordFormat::mp4, "small", VideoQuality::small},
+          Case{RecordFormat::mp4, "balanced", VideoQuality::balanced},
+          Case{RecordFormat::mp4, "high", VideoQuality::high},
+          Case{RecordFormat::mp4, "lossless", VideoQuality::lossless},
+          Case{RecordFormat::webm, "small", VideoQuality::small}, Case{RecordFormat::webm, "high", VideoQuality::high},
+          Case{RecordFormat::webm, "lossless", std::nullopt},
+          Case{RecordFormat::mkv, "lossless", VideoQuality::lossless}, Case{RecordFormat::mkv, "small", std::nullopt},
+          Case{RecordFormat::gif, "high", std::nullopt}, Case{RecordFormat::png, "lossless", std::nullopt},
+          Case{RecordFormat::png_frames, "small", std::nullopt}, Case{RecordFormat::mp4, "Small", std::nullopt},
+          Case{RecordFormat::mp4, "", std::nullopt}}) {
         const std::variant<VideoQuality, std::string> got = video_quality_for(c.format, c.level);
         if (c.quality) {
             ASSERT_TRUE(std::holds_alternative<VideoQuality>(got)) << c.level << ": " << std::get<std::string>(got);
@@ -137,8 +138,8 @@ TEST(VideoQualityTest, EachFormatTakesItsLevels) {
 // Each level the command line lets through opens its codec with options
 // the codec knows all of, and writes a file.
 TEST(VideoQualityTest, EveryLevelOpensItsCodecAndWrites) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("vgademo-quality-" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vgademo-quality-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     Surface surface;
     for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
@@ -146,9 +147,7 @@ TEST(VideoQualityTest, EveryLevelOpensItsCodecAndWrites) {
              {VideoQuality::small, VideoQuality::balanced, VideoQuality::high, VideoQuality::lossless}) {
             if (!std::holds_alternative<VideoQuality>(video_quality_for(format, video_quality_name(quality)))) continue;
             const std::filesystem::path file =
-                folder / (std::string(video_quality_name(quality)) + (format == RecordFormat::mp4    ? ".mp4"
-                                                                       : format == RecordFormat::webm ? ".webm"
-                                                                                                      : ".mkv"));
+                folder / (std::string(video_quality_name(quality)) + record_ending(format));
             SCOPED_TRACE(file.string());
             VideoEncoder encoder(file, format, quality, 1, FrameRange{});
             for (std::uint64_t k = 1; k <= 3; ++k) encoder.present(surface, k * 16'666'667);
