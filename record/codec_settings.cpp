@@ -14,18 +14,24 @@ struct Row {
     CodecSettings settings;
 };
 
+// The levels were chosen by measuring the full path at scale 2
+// (bench/record_quality.sh; the README has the table).
+//
 // H.264 with x264. The demo's pictures are mostly black with thin lines and
 // long still stretches: the macroblock tree (mbtree) spends the bits where
-// later frames refer back, and a key frame each 10 s costs little. At scale
-// 2 each chroma sample covers one source pixel, so a rate factor of 23 still
-// gives back nearly every attribute. High is the fastest preset at a low rate
-// factor; lossless is the RGB form of H.264 at quantiser 0 (High 4:4:4
-// Predictive: for editing, browsers do not play it).
+// later frames refer back, and a key frame each 10 s costs little. With it
+// the superfast preset gives a third of the fastest preset's file in less
+// than twice the time; veryfast would save a tenth more and take half as
+// long again. At scale 2 each chroma sample covers one source pixel, so a
+// rate factor of 23 still gives back all but 0.03 % of the attributes. High
+// is the fastest preset at a low rate factor; lossless is the RGB form of
+// H.264 at quantiser 0 (High 4:4:4 Predictive, for editing: browsers do not
+// play it), where superfast halves the fastest preset's file.
 //
 // AV1 with SVT-AV1 in WebM: at its fast presets it gives a smaller file
 // than VP9's real-time mode in less time (VP9 at speed 8 with its screen
 // tuning: 85 MB in 42 s), and its screen content tools (palettes, intra block
-// copy) suit line art: 10 % smaller at the same rate factor.
+// copy) suit line art: a tenth smaller at the same rate factor.
 //
 // FFV1 level 3 with slices, so that it encodes on every core; bgr0 holds the
 // palette colours exactly.
@@ -33,13 +39,13 @@ constexpr std::array<Row, 8> table{{
     {RecordFormat::mp4,
      VideoQuality::small,
      {"mp4", "libx264", AV_PIX_FMT_YUV420P,
-      "preset=superfast crf=27 rc-lookahead=10 partitions=p8x8,i8x8,i4x4 x264-params=mbtree=1:keyint=600"}},
+      "preset=superfast crf=30 rc-lookahead=10 partitions=p8x8,i8x8,i4x4 x264-params=mbtree=1:keyint=600"}},
     {RecordFormat::mp4,
      VideoQuality::balanced,
      {"mp4", "libx264", AV_PIX_FMT_YUV420P,
       "preset=superfast crf=23 rc-lookahead=10 partitions=p8x8,i8x8,i4x4 x264-params=mbtree=1:keyint=600"}},
     {RecordFormat::mp4, VideoQuality::high, {"mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=ultrafast crf=20"}},
-    {RecordFormat::mp4, VideoQuality::lossless, {"mp4", "libx264rgb", AV_PIX_FMT_BGR0, "preset=ultrafast qp=0"}},
+    {RecordFormat::mp4, VideoQuality::lossless, {"mp4", "libx264rgb", AV_PIX_FMT_BGR0, "preset=superfast qp=0"}},
     {RecordFormat::webm,
      VideoQuality::small,
      {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=50 svtav1-params=scm=1"}},
