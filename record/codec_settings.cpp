@@ -64,8 +64,8 @@ CodecSettings codec_settings(RecordFormat format, VideoQuality quality) {
     for (const Row& row : table) {
         if (row.format == format && row.quality == quality) return row.settings;
     }
-    // The command line lets through only the levels of the table.
-    return table.back().settings;
+    // A level the format lacks (the command line refuses them): its default.
+    return codec_settings(format, default_video_quality(format));
 }
 
 AVDictionary* codec_options(const CodecSettings& settings) {

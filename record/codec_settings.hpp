@@ -23,6 +23,8 @@ struct CodecSettings {
     const char* options;
 };
 
+// The settings of a video `format` at `quality`; a level the format does not
+// take gives its default level's.
 CodecSettings codec_settings(RecordFormat format, VideoQuality quality);
 
 // The options of `settings` as a dictionary for avcodec_open2, owned by the

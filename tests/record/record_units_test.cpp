@@ -135,29 +135,6 @@ TEST(VideoQualityTest, EachFormatTakesItsLevels) {
     EXPECT_EQ(default_video_quality(RecordFormat::mkv), VideoQuality::lossless);
 }
 
-// Each level the command line lets through opens its codec with options
-// the codec knows all of, and writes a file.
-TEST(VideoQualityTest, EveryLevelOpensItsCodecAndWrites) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("vgademo-quality-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    Surface surface;
-    for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
-        for (const VideoQuality quality :
-             {VideoQuality::small, VideoQuality::balanced, VideoQuality::high, VideoQuality::lossless}) {
-            if (!std::holds_alternative<VideoQuality>(video_quality_for(format, video_quality_name(quality)))) continue;
-            const std::filesystem::path file =
-                folder / (std::string(video_quality_name(quality)) + record_ending(format));
-            SCOPED_TRACE(file.string());
-            VideoEncoder encoder(file, format, quality, 1, FrameRange{});
-            for (std::uint64_t k = 1; k <= 3; ++k) encoder.present(surface, k * 16'666'667);
-            encoder.finish(50'000'000);
-            EXPECT_GT(std::filesystem::file_size(file), 0u);
-        }
-    }
-    std::filesystem::remove_all(folder);
-}
-
 TEST(RecorderTest, LengthInRangeCountsPresentsAndVirtualTime) {
     // Present k lies at k / 60 s.
     EXPECT_EQ(length_in_range(8809, 146'826'926'360, FrameRange{}).frames, 8809u);
@@ -222,6 +199,23 @@ TEST_F(RecordFolder, ARangeOfOneInstantRecordsItsOneFrameInEveryFormat) {
     PngFrames frames(work_ / "one/", one_instant);
     play_around_ten_seconds(frames);
     EXPECT_EQ(names_in(work_ / "one"), std::vector<std::string>{"00001.png"});
+}
+
+// Each level the command line lets through opens its codec with options
+// the codec knows all of, and writes a file.
+TEST_F(RecordFolder, EveryQualityLevelOpensItsCodecAndWrites) {
+    for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+        for (const VideoQuality quality :
+             {VideoQuality::small, VideoQuality::balanced, VideoQuality::high, VideoQuality::lossless}) {
+            if (!std::holds_alternative<VideoQuality>(video_quality_for(format, video_quality_name(quality)))) continue;
+            const std::filesystem::path file =
+                work_ / (std::string(video_quality_name(quality)) + record_ending(format));
+            SCOPED_TRACE(file.string());
+            VideoEncoder encoder(file, format, quality, 1, FrameRange{});
+            play_around_ten_seconds(encoder);
+            EXPECT_GT(std::filesystem::file_size(file), 0u);
+        }
+    }
 }
 
 TEST_F(RecordFolder, AFolderOfFramesIsWholeReplacesAnEarlierRecordingAndRefusesAnythingElse) {
