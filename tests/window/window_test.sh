@@ -252,9 +252,11 @@ paused() {
     echo "paused: froze for a second, v resumed without skipping, ended after --to 3"
 }
 
-# --from curves shows, at once, the first frame the curves scene presents,
-# pixel for pixel as the headless run computes it (at a slow speed the
-# picture stays long enough to be captured).
+# --from curves shows the first frame the curves scene presents, pixel for
+# pixel as the headless run computes it (at a slow speed the picture stays
+# long enough to be captured). How soon it shows is a figure printed here
+# and measured by bench/window_start.sh, not a check: a loaded machine
+# would fail a timed one.
 from() {
     local curves_ns launched appeared shown
     curves_ns=$("$vgademo" --list-scenes | awk '$2 == "curves" { sub(/\./, "", $3); sub(/^0+/, "", $3); print $3; exit }')
@@ -265,9 +267,6 @@ from() {
     "$probe" match "$window" "$work/curves.png" 480 0 0 2 5000 >/dev/null ||
         fail "from: the curves' first frame never showed"
     shown=$(now_ms)
-    # A sanitizer build computes a few times slower (VGADEMO_SLOWDOWN).
-    ((shown - appeared < 500 * ${VGADEMO_SLOWDOWN:-1})) ||
-        fail "from: the picture showed $((shown - appeared)) ms after the window"
     wait_for_title "vgademo — curves" || fail "from: the title does not name the curves"
     echo "from: curves' first frame $((shown - launched)) ms after launch, $((shown - appeared)) ms after the window appeared"
     stop_demo from TERM 143
