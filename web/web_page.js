@@ -10,31 +10,56 @@ var vgaPage = (function () {
   let dirty = false;
   let fast = false;
 
-  // Whole device pixels per picture pixel, as many as fit; below 1 the
-  // picture shrinks to fit rather than spill over.
+  // Whole device pixels per picture pixel, as many as fit in the stage, so
+  // the picture stays sharp. Below 1 it shrinks to fit, smoothed, so its
+  // text stays readable: the picture goes through a canvas of the shown
+  // size, which the browser fills from the whole picture.
+  const stage = document.getElementById('stage') || document.body;
+  const source = document.createElement('canvas');
+  source.width = width;
+  source.height = height;
+  const sourceContext = source.getContext('2d', { alpha: false });
+  let smooth = false;
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = Math.min(window.innerWidth * ratio / width, window.innerHeight * ratio / height);
+    const roomWidth = stage.clientWidth || window.innerWidth, roomHeight = stage.clientHeight || window.innerHeight;
+    const room = Math.min(roomWidth * ratio / width, roomHeight * ratio / height);
     const factor = room >= 1 ? Math.floor(room) : room;
     const cssWidth = width * factor / ratio, cssHeight = height * factor / ratio;
+    smooth = factor < 1;
+    const canvasWidth = smooth ? Math.max(1, Math.round(width * factor)) : width;
+    const canvasHeight = smooth ? Math.max(1, Math.round(height * factor)) : height;
+    if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) {
+      canvas.width = canvasWidth;
+      canvas.height = canvasHeight;
+    }
+    canvas.classList.toggle('smooth', smooth);
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = cssHeight + 'px';
-    canvas.style.left = Math.floor((window.innerWidth - cssWidth) / 2) + 'px';
-    canvas.style.top = Math.floor((window.innerHeight - cssHeight) / 2) + 'px';
+    canvas.style.left = Math.floor((roomWidth - cssWidth) / 2) + 'px';
+    canvas.style.top = Math.floor((roomHeight - cssHeight) / 2) + 'px';
+    dirty = true;
   }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
-    } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(() => {});
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
     }
   }
 
   // The picture goes to the canvas at the browser's animation frames.
   function paint() {
     if (dirty) {
-      context.putImageData(image, 0, 0);
+      if (smooth) {
+        sourceContext.putImageData(image, 0, 0);
+        context.imageSmoothingEnabled = true;
+        context.imageSmoothingQuality = 'high';
+        context.drawImage(source, 0, 0, canvas.width, canvas.height);
+      } else {
+        context.putImageData(image, 0, 0);
+      }
       dirty = false;
     }
     requestAnimationFrame(paint);
@@ -85,16 +110,13 @@ var vgaPage = (function () {
     if (!event.ctrlKey && !/^F\d+$/.test(event.key)) event.preventDefault();
   });
 
-  document.getElementById('fullscreen').addEventListener('click', (event) => {
-    toggleFullscreen();
-    event.currentTarget.blur();
-  });
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
   // The first picture: the graphics mode's black screen, at once.
   context.fillStyle = '#000';
-  context.fillRect(0, 0, width, height);
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  if (typeof ResizeObserver !== 'undefined') new ResizeObserver(fit).observe(stage);
   requestAnimationFrame(paint);
 
   function hex(buffer) {
