@@ -11,8 +11,8 @@ std::uint64_t frame_at_time(std::uint64_t ns) {
     return std::max<std::uint64_t>(1, (3 * ns + 2) / 50'000'000);
 }
 
-PathPlayer::PathPlayer(PlayPath play, std::vector<ScheduledKey> presses)
-    : play_(std::move(play)), given_(std::move(presses)) {
+PathPlayer::PathPlayer(PlayPath play, std::vector<ScheduledKey> presses, StartProducer start)
+    : play_(std::move(play)), given_(std::move(presses)), start_(std::move(start)) {
     restart(0);
 }
 
@@ -43,7 +43,7 @@ std::vector<ScheduledKey> PathPlayer::presses() const {
 void PathPlayer::restart(std::uint64_t kept) {
     producer_.reset();
     kept = frames_.keep_up_to(kept);
-    producer_ = std::make_unique<Producer>(frames_, play_, presses(), kept);
+    producer_ = start_(frames_, play_, presses(), kept);
 }
 
 }  // namespace vga

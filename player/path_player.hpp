@@ -25,7 +25,7 @@ std::uint64_t frame_at_time(std::uint64_t ns);
 class PathPlayer {
 public:
     // Starts producing the path with `presses` at once.
-    PathPlayer(PlayPath play, std::vector<ScheduledKey> presses);
+    PathPlayer(PlayPath play, std::vector<ScheduledKey> presses, StartProducer start = producer_thread());
 
     const PathFrames& frames() const { return frames_; }
 
@@ -52,8 +52,9 @@ private:
     PlayPath play_;
     std::vector<ScheduledKey> given_;
     std::vector<TypedKey> typed_;
+    StartProducer start_;
     PathFrames frames_;
-    std::unique_ptr<Producer> producer_;
+    std::unique_ptr<ProducerRun> producer_;
 };
 
 }  // namespace vga

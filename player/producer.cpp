@@ -19,8 +19,9 @@ namespace {
 // with a keyframe each, its polls and scene plays go into the frames' record.
 class FrameWriter final : public Platform {
 public:
-    FrameWriter(PathFrames& frames, std::uint64_t kept, const std::atomic<bool>& stopping)
-        : frames_(frames), kept_(kept), stopping_(stopping), sink_(frames) {}
+    FrameWriter(PathFrames& frames, std::uint64_t kept, const std::atomic<bool>& stopping,
+                const std::function<void()>& at_present)
+        : frames_(frames), kept_(kept), stopping_(stopping), at_present_(at_present), sink_(frames) {}
 
     void follow(DisplaySession& display) {
         display_ = &display;
@@ -32,6 +33,7 @@ public:
 
     void open() override {}
     void present(const Surface& surface, std::uint64_t index, std::uint64_t) override {
+        if (at_present_) at_present_();
         if (stopping_.load(std::memory_order_relaxed)) throw ProgramExit{0};
         if (index < kept_) return;
         if (index == kept_) {
@@ -75,6 +77,7 @@ private:
     PathFrames& frames_;
     std::uint64_t kept_;
     const std::atomic<bool>& stopping_;
+    const std::function<void()>& at_present_;
     DisplaySession* display_ = nullptr;
     SegmentSink sink_;
     std::optional<DrawingLog> log_;
@@ -97,20 +100,31 @@ Producer::~Producer() {
     thread_.join();
 }
 
-void Producer::run() {
-    yield_to_the_door();
-    FrameWriter writer(frames_, kept_, stopping_);
+void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<ScheduledKey>& presses,
+                  std::uint64_t kept, const std::atomic<bool>& stopping, const std::function<void()>& at_present) {
+    FrameWriter writer(frames, kept, stopping, at_present);
     DisplaySession display(writer);
-    for (const ScheduledKey& press : presses_) display.schedule_key(press);
+    for (const ScheduledKey& press : presses) display.schedule_key(press);
     writer.follow(display);
     try {
-        play_(display);
-        if (stopping_) return;
+        play(display);
+        if (stopping) return;
         writer.close_log();
-        frames_.finish({display.clock().presents_taken(), display.clock().now()});
+        frames.finish({display.clock().presents_taken(), display.clock().now()});
     } catch (...) {
-        frames_.fail(std::current_exception());
+        frames.fail(std::current_exception());
     }
+}
+
+StartProducer producer_thread() {
+    return [](PathFrames& frames, const PlayPath& play, std::vector<ScheduledKey> presses, std::uint64_t kept) {
+        return std::make_unique<Producer>(frames, play, std::move(presses), kept);
+    };
+}
+
+void Producer::run() {
+    yield_to_the_door();
+    produce_path(frames_, play_, presses_, kept_, stopping_);
 }
 
 }  // namespace vga

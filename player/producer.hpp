@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -21,13 +22,35 @@ class DisplaySession;
 // returns its exit status; the sequencer's run_demo, for one.
 using PlayPath = std::function<int(DisplaySession& display)>;
 
-class Producer {
+// Plays the path on the calling thread with `presses` and writes its frames
+// from `kept` on (frames up to `kept` must be those of the path already);
+// ends at the first present after `stopping` turns true. `at_present`, when
+// given, is called first at every present: a door without threads gives
+// the page its turn there.
+void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<ScheduledKey>& presses,
+                  std::uint64_t kept, const std::atomic<bool>& stopping,
+                  const std::function<void()>& at_present = {});
+
+// A production under way; letting go of it stops it.
+class ProducerRun {
+public:
+    virtual ~ProducerRun() = default;
+};
+
+// Starts producing the path with `presses`, keeping the frames up to `kept`.
+using StartProducer = std::function<std::unique_ptr<ProducerRun>(
+    PathFrames& frames, const PlayPath& play, std::vector<ScheduledKey> presses, std::uint64_t kept)>;
+
+// Production on a thread of its own, as fast as the machine can.
+StartProducer producer_thread();
+
+class Producer final : public ProducerRun {
 public:
     // Starts at once. Frames up to `kept` must be those of the path with
     // `presses` already (PathFrames::keep_up_to(kept)).
     Producer(PathFrames& frames, PlayPath play, std::vector<ScheduledKey> presses, std::uint64_t kept = 0);
     // Stops the producer at its next present and waits for it.
-    ~Producer();
+    ~Producer() override;
     Producer(const Producer&) = delete;
     Producer& operator=(const Producer&) = delete;
 

@@ -201,6 +201,15 @@
   controls.addEventListener('focusin', showControls);
 
   page.listen({
+    ready(speed, looping) {
+      loop.setAttribute('aria-pressed', String(looping));
+      const at = speeds.indexOf(speed);
+      if (at >= 0) {
+        speedSlider.value = String(at);
+        speedSlider.setAttribute('aria-valuetext', `${speed}×`);
+      }
+      speedText.textContent = `${speed}×`;
+    },
     timeline(frames, totalNs, plays) {
       Object.assign(state, { frames, totalNs, plays });
       showTimeline();
@@ -227,16 +236,5 @@
       $('replay').focus({ focusVisible: false });
     },
   });
-  if (loop.getAttribute('aria-pressed') !== String(page.looping())) {
-    loop.setAttribute('aria-pressed', String(page.looping()));
-  }
-  const startSpeed = speeds.indexOf(page.speed());
-  if (startSpeed >= 0) {
-    speedSlider.value = String(startSpeed);
-    speedText.textContent = `${speeds[startSpeed]}×`;
-    speedSlider.setAttribute('aria-valuetext', `${speeds[startSpeed]}×`);
-  } else {
-    speedText.textContent = `${page.speed()}×`;
-  }
   showControls();
 })();

@@ -13,6 +13,7 @@
 #include "web/web_figures.hpp"
 #include "web/web_options.hpp"
 #include "web/web_platform.hpp"
+#include "web/web_player.hpp"
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
@@ -31,7 +32,8 @@ public:
     void play_ended(const vga::ScenePlay& play, const vga::Surface&) override { web_play_ended(play.name.c_str()); }
 };
 
-int play(const vga::WebOptions& options) {
+// The fast test mode: the path straight through, with its figures.
+int play_fast(const vga::WebOptions& options) {
     vga::WebPlatform platform(options);
     // The session holds the 640 x 480 surface: too big for the stack.
     auto display = std::make_unique<vga::DisplaySession>(platform);
@@ -39,7 +41,7 @@ int play(const vga::WebOptions& options) {
     PlayMarks marks;
     display->watch(marks);
     std::optional<vga::WebFigures> figures;
-    if (options.fast) display->watch(figures.emplace());
+    display->watch(figures.emplace());
     return vga::run_demo(*display);
 }
 
@@ -61,7 +63,11 @@ int main() {
         return 1;
     }
     try {
-        web_ended(play(options));
+        if (!options.fast) {
+            vga::play_on_page(options);
+            return 0;
+        }
+        web_ended(play_fast(options));
     } catch (const vga::FatalError& error) {
         std::string message = error.what();
         if (!error.reason().empty()) message += ": " + error.reason();

@@ -57,11 +57,27 @@ std::variant<WebOptions, std::string> parse_web_options(std::string_view query) 
         } else if (name == "fast") {
             if (value != "0" && value != "1" && !value.empty()) return "fast: want 1 or 0 (got '" + shown(value) + "')";
             options.fast = value != "0";
+        } else if (name == "loop") {
+            if (value != "0" && value != "1" && !value.empty()) return "loop: want 1 or 0 (got '" + shown(value) + "')";
+            options.loop = value != "0";
+        } else if (name == "t" || name == "from" || name == "to" || name == "scene") {
+            std::string why;
+            std::optional<Where> where = parse_where(value, why);
+            if (where && name == "t" && !where->ns) why = "want seconds or minutes and seconds, such as t=83.5 or t=1:23.5";
+            if (where && name == "scene" && where->ns) why = "want a scene: " + scene_name_list();
+            if (!where || !why.empty()) return name + " " + shown(value) + ": " + why;
+            if (name == "t") {
+                options.t_ns = where->ns;
+            } else if (name == "scene") {
+                options.from = options.to = where;
+            } else {
+                (name == "from" ? options.from : options.to) = where;
+            }
         } else {
             // A misspelt option would silently play the demo without it.
             std::string known;
             for (const SharedOption& option : shared_options) known += (known.empty() ? "" : ", ") + std::string(option.page);
-            return "unknown option '" + shown(name) + "' (known: " + known + ")";
+            return "unknown option '" + shown(name) + "' (known: " + known + ", from, to, scene, t, loop)";
         }
     }
     return options;

@@ -103,8 +103,11 @@ var vgaPage = (function () {
       return;
     }
     if (event.isComposing || event.metaKey) return;
-    if (keys.length < queueCapacity) {
-      keys.push({ key: event.key, flags: (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0) });
+    const flags = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0);
+    if (player.ready) {
+      press(event.key, flags);
+    } else if (keys.length < queueCapacity) {
+      keys.push({ key: event.key, flags });
     }
     // The browser keeps its own shortcuts (Ctrl+..., F1 to F12).
     if (!event.ctrlKey && !/^F\d+$/.test(event.key)) event.preventDefault();
@@ -183,8 +186,161 @@ var vgaPage = (function () {
     },
   };
 
+  // The paced page's player. The program produces the path ahead of the
+  // pace, in slices between the page's frames; at every animation frame the
+  // player shows the produced frame that the pace clock has reached. The
+  // pace clock moves at the chosen speed and stands still while paused, while
+  // the tab is hidden and while the frame it reached is not produced yet.
+  const listeners = [];
+  function emit(name, ...args) {
+    for (const listener of listeners) if (listener[name]) listener[name](...args);
+  }
+  const player = {
+    ready: false, paused: false, speed: 1, loop: false,
+    playhead: 0, last: 0, shown: -1, startFrame: 1, stopFrame: 0,
+    plays: [], playsJson: '', lastFrame: 0, produced: 0, playIndex: -1, ended: false, rangeKnown: false,
+  };
+  function playsBegun() {
+    const json = UTF8ToString(_vga_plays());
+    if (json !== player.playsJson) {
+      player.playsJson = json;
+      player.plays = JSON.parse(json).map((p) => ({ name: p.name, index: p.frame, ns: p.ns }));
+      return true;
+    }
+    return false;
+  }
+  function endFrame() { return player.stopFrame || player.lastFrame; }
+  function playOf(frame) {
+    let at = -1;
+    player.plays.forEach((p, i) => { if (p.index <= frame) at = i; });
+    return at;
+  }
+  function showFrame(frame) {
+    const pointer = _vga_frame(frame);
+    if (!pointer) return false;
+    image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
+    dirty = true;
+    const play = playOf(frame);
+    if (play !== player.playIndex) {
+      // A play ends for the viewer when the next one shows after it.
+      if (play === player.playIndex + 1 && player.playIndex >= 0 && frame > player.shown) {
+        vgaPage.playEnded(player.plays[player.playIndex].name);
+      }
+      player.playIndex = play;
+      if (play >= 0) emit('scene', player.plays[play].name);
+    }
+    player.shown = frame;
+    emit('frame', frame, _vga_present_time(frame));
+    return true;
+  }
+  function tick(now) {
+    if (!player.ready) return;
+    if (!player.rangeKnown) {
+      // The address's range waits for the path to be produced as far as it names.
+      const range = _vga_range();
+      if (range === 0) return;
+      player.rangeKnown = true;
+      if (range < 0) {
+        player.ready = false;
+        vgaPage.fail('vgademo: ' + UTF8ToString(_vga_range_error()));
+        return;
+      }
+      player.startFrame = _vga_range_first();
+      player.stopFrame = _vga_range_last();
+      player.last = now;
+      seek(player.startFrame);
+      document.body.dataset.openedAt = String(player.startFrame);
+      return;
+    }
+    const produced = _vga_produced(), lastFrame = _vga_last_frame();
+    const grew = playsBegun() || lastFrame !== player.lastFrame ||
+      (!lastFrame && Math.floor(produced / 60) !== Math.floor(player.produced / 60));
+    player.produced = produced;
+    player.lastFrame = lastFrame;
+    if (grew) {
+      const frames = (endFrame() || produced) + 1;
+      emit('timeline', frames, _vga_present_time(frames - 1), player.plays);
+    }
+    if (!player.paused && hiddenAt === null && !player.ended) {
+      player.playhead += (now - player.last) * 1e6 * player.speed;
+    }
+    player.last = now;
+    let frame = _vga_frame_at_time(player.playhead);
+    const end = endFrame();
+    if (end && frame >= end) frame = end;
+    if (frame > produced) {
+      frame = produced;  // waits for the producer
+      player.playhead = _vga_present_time(frame);
+    }
+    if (frame !== player.shown && frame >= 1) showFrame(frame);
+    if (end && player.shown === end && !player.ended && !player.paused) {
+      if (player.loop) {
+        seek(player.startFrame);
+      } else {
+        player.ended = true;
+        if (player.playIndex >= 0) vgaPage.playEnded(player.plays[player.playIndex].name);
+        document.body.dataset.ended = '0';
+        emit('ended');
+      }
+    }
+  }
+  function seek(frame) {
+    const end = endFrame();
+    frame = Math.max(1, Math.round(frame));
+    if (end) frame = Math.min(frame, end);
+    _vga_seek(frame);
+    player.playhead = _vga_present_time(frame);
+    player.ended = false;
+    delete document.body.dataset.ended;
+    player.playIndex = playOf(frame);
+    if (player.playIndex >= 0) emit('scene', player.plays[player.playIndex].name);
+    showFrame(frame);
+  }
+  function setPaused(paused) {
+    if (player.paused === paused) return;
+    player.paused = paused;
+    document.body.dataset.paused = paused ? '1' : '0';
+    emit('paused', paused);
+  }
+  // A key of the demo's, typed while the frame shown is on the screen.
+  function press(key, flags) {
+    if (!player.ready) return;
+    const saved = stackSave();
+    const buffer = stackAlloc(64);
+    stringToUTF8(key, buffer, 64);
+    _vga_press(buffer, flags, Math.max(player.shown, 1));
+    stackRestore(saved);
+  }
+  function animate(now) {
+    tick(now);
+    requestAnimationFrame(animate);
+  }
+
   return {
     figures,
+    toggleFullscreen,
+    listen(listener) { listeners.push(listener); },
+    pause(paused) { setPaused(paused); },
+    seek(frame) { if (player.ready) seek(frame); },
+    setSpeed(speed) { player.speed = speed; },
+    setLoop(loop) { player.loop = loop; },
+    speed() { return player.speed; },
+    looping() { return player.loop; },
+    frame() { return player.shown; },
+    // The program is ready to play the path: it opens at `startFrame`
+    // (?t=, ?from=), stops at `stopFrame` (?to=; 0 for the end), at `speed`.
+    playerReady(speed, loop) {
+      player.ready = true;
+      player.speed = speed;
+      player.loop = loop !== 0;
+      origin = player.last = performance.now();
+      for (const listener of listeners) if (listener.ready) listener.ready(player.speed, player.loop);
+      requestAnimationFrame(animate);
+    },
+    async giveTurn(ms) {
+      await (ms >= 1 ? new Promise((resolve) => setTimeout(resolve, ms)) : nextTurn());
+      await untilShown();
+    },
     // The pace counts from the moment the demo takes the screen.
     open(fastMode) {
       fast = fastMode !== 0;

@@ -27,30 +27,21 @@ constexpr std::int64_t fast_turn_ns = 50'000'000;
 // The refresh the paced run keeps up with when it falls behind.
 constexpr std::int64_t refresh_ns = 16'666'667;
 
-constexpr std::array<std::uint32_t, 16> canvas_palette() {
-    std::array<std::uint32_t, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i)  // RGBA bytes in memory order
-        colours[i] = palette[i].red | palette[i].green << 8 | palette[i].blue << 16 | 0xFFu << 24;
-    return colours;
-}
-constexpr std::array<std::uint32_t, 16> rgba_of = canvas_palette();
-
 std::int64_t now_ns() { return static_cast<std::int64_t>(web_now_ns()); }
 
 }  // namespace
 
 WebPlatform::WebPlatform(const WebOptions& options)
-    : fast_(options.fast), pace_(options.speed, refresh_ns), rgba_(new std::uint32_t[screen_pixels]) {}
+    : fast_(options.fast), pace_(options.speed, refresh_ns) {}
 
 void WebPlatform::open() { web_open(fast_ ? 1 : 0); }
 
 void WebPlatform::show(const Surface& surface) {
     if (surface.version() != shown_version_) {
-        const std::uint8_t* attributes = surface.data();
-        for (int i = 0; i < screen_pixels; ++i) rgba_[i] = rgba_of[attributes[i] & 15];
+        picture_.of(surface);
         shown_version_ = surface.version();
     }
-    web_show(rgba_.get());
+    web_show(picture_.last());
 }
 
 void WebPlatform::present(const Surface& surface, std::uint64_t index, std::uint64_t) {

@@ -11,6 +11,7 @@
 #include "display/platform.hpp"
 #include "display/pace.hpp"
 #include "web/web_options.hpp"
+#include "web/web_picture.hpp"
 
 namespace vga {
 
@@ -28,7 +29,7 @@ private:
 
     bool fast_;
     PresentPace pace_;
-    std::unique_ptr<std::uint32_t[]> rgba_;  // the picture as the canvas takes it
+    WebPicture picture_;
     std::int64_t last_drawn_ns_ = INT64_MIN / 2;
     std::uint64_t shown_version_ = UINT64_MAX;
 };
