@@ -38,6 +38,7 @@
       tick.className = 'tick';
       tick.dataset.name = played.name;
       tick.dataset.index = String(played.index);
+      tick.dataset.ns = String(played.ns);
       tick.setAttribute('aria-label', `${number + 1}. ${played.name} at ${clock(played.ns)}`);
       tick.style.left = `${state.frames > 1 ? (played.index / (state.frames - 1)) * 100 : 0}%`;
       tick.addEventListener('click', () => seekTo(played.index));
@@ -113,7 +114,9 @@
     const address = new URL(location.href);
     address.hash = '';
     address.searchParams.delete('t');
-    address.searchParams.set('t', (state.ns / 1e9).toFixed(3).replace(/\.?0+$/, ''));
+    // All nine decimals, so the link opens at this very frame.
+    const seconds = `${Math.floor(state.ns / 1e9)}.${String(state.ns % 1e9).padStart(9, '0')}`;
+    address.searchParams.set('t', seconds.replace(/\.?0+$/, ''));
     return address.href;
   }
 

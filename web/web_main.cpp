@@ -17,7 +17,11 @@
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
-EM_JS(char*, web_query, (), { return allocateUTF8(location.search); });
+// The address's options, with a #t= moment as one more of them.
+EM_JS(char*, web_query, (), {
+    const moment = location.hash.startsWith("#t=") ? (location.search ? "&" : "?") + location.hash.slice(1) : "";
+    return allocateUTF8(location.search + moment);
+});
 EM_JS(void, web_fail, (const char* message), { vgaPage.fail(UTF8ToString(message)); });
 EM_JS(void, web_ended, (int status), { vgaPage.ended(status); });
 EM_JS(int, web_can_hash, (), { return typeof crypto !== 'undefined' && crypto.subtle ? 1 : 0; });

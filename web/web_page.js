@@ -1,6 +1,16 @@
 // The page side of the web edition: the canvas and its scale, fullscreen,
 // the keys, the pace clock, and the frame digests of the fast test mode.
 // Loaded ahead of the compiled program, which calls into vgaPage.
+// A page opened from a file cannot load its program (browsers do not fetch
+// files for a page); it says what to do instead of failing in the console.
+if (location.protocol === 'file:') {
+  Module['instantiateWasm'] = () => ({});
+  const status = document.getElementById('status');
+  status.textContent = 'vgademo: this page cannot play from a file: open it through a web server, ' +
+    'for example ./web.sh, and go to the address it gives';
+  status.hidden = false;
+}
+
 var vgaPage = (function () {
   'use strict';
   const width = 640, height = 480;
@@ -114,7 +124,11 @@ var vgaPage = (function () {
   });
 
   window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
+  // The title and help stay out of the fullscreen view.
+  document.addEventListener('fullscreenchange', () => {
+    document.body.classList.toggle('fullscreen', document.fullscreenElement !== null);
+    fit();
+  });
   fit();
   // The first picture: the graphics mode's black screen, at once.
   context.fillStyle = '#000';
@@ -248,8 +262,9 @@ var vgaPage = (function () {
       player.startFrame = _vga_range_first();
       player.stopFrame = _vga_range_last();
       player.last = now;
-      seek(player.startFrame);
-      document.body.dataset.openedAt = String(player.startFrame);
+      const opening = _vga_range_open();
+      seek(opening);
+      document.body.dataset.openedAt = String(opening);
       return;
     }
     const produced = _vga_produced(), lastFrame = _vga_last_frame();

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,7 @@ private:
 };
 
 struct PagePlayer {
+    explicit PagePlayer(const WebOptions& address) : options(address) {}
     const WebOptions& options;
     std::optional<Job> next;
     std::unique_ptr<PathPlayer> path;
@@ -70,6 +72,7 @@ struct PagePlayer {
     bool range_known = false;
     std::uint64_t first_frame = 1;
     std::uint64_t last_frame = 0;
+    std::uint64_t open_frame = 1;  // where the page opens: the first frame, or ?t=
     std::string range_error;
 };
 
@@ -118,16 +121,17 @@ std::uint64_t first_frame_from(std::uint64_t ns) {
 bool settle_range(PagePlayer& page) {
     if (page.range_known) return true;
     const WebOptions& options = page.options;
-    std::optional<Where> from = options.from;
-    if (options.t_ns) from = Where{"t", options.t_ns, {}};
-    if (!from && !options.to) {
+    if (!options.from && !options.to && !options.t_ns) {
         page.range_known = true;
         return true;
     }
     const Timeline so_far = timeline_so_far(page.path->frames());
-    if (!so_far.complete && !range_settled(from, options.to, so_far)) return false;
-    const RangeChoice choice = choose_range(from, options.to, so_far);
+    if (!so_far.complete && !range_settled(options.from, options.to, so_far) &&
+        !(options.t_ns && so_far.end_ns < *options.t_ns))
+        return false;
+    if (options.t_ns && !so_far.complete && so_far.end_ns < *options.t_ns) return false;
     page.range_known = true;
+    const RangeChoice choice = choose_range(options.from, options.to, so_far);
     if (!choice.error.empty()) {
         page.range_error = choice.error;
         // The page's options go without the command line's dashes.
@@ -137,15 +141,23 @@ bool settle_range(PagePlayer& page) {
                 page.range_error.erase(at, 2);
         return true;
     }
+    if (options.t_ns && *options.t_ns > so_far.end_ns) {
+        page.range_error = "t: " + seconds_text(*options.t_ns) + " s lies past the end of the path (" +
+                           seconds_text(so_far.end_ns) + " s)";
+        return true;
+    }
     page.first_frame = first_frame_from(choice.range.from_ns);
     if (options.to) page.last_frame = frame_at_time(choice.range.to_ns);
+    // A moment opens at the picture current then, as --record at it gives.
+    page.open_frame = page.first_frame;
+    if (options.t_ns) page.open_frame = std::max(page.first_frame, frame_at_time(*options.t_ns));
     return true;
 }
 
 }  // namespace
 
 void play_on_page(const WebOptions& options) {
-    PagePlayer page{options};
+    PagePlayer page(options);
     player = &page;
     const StartProducer start = [&page](PathFrames& frames, const PlayPath& play, std::vector<ScheduledKey> presses,
                                         std::uint64_t kept) -> std::unique_ptr<ProducerRun> {
@@ -230,6 +242,7 @@ EMSCRIPTEN_KEEPALIVE int vga_range() {
     return vga::player->range_error.empty() ? 1 : -1;
 }
 EMSCRIPTEN_KEEPALIVE double vga_range_first() { return static_cast<double>(vga::player->first_frame); }
+EMSCRIPTEN_KEEPALIVE double vga_range_open() { return static_cast<double>(vga::player->open_frame); }
 EMSCRIPTEN_KEEPALIVE double vga_range_last() { return static_cast<double>(vga::player->last_frame); }
 EMSCRIPTEN_KEEPALIVE const char* vga_range_error() { return vga::player->range_error.c_str(); }
 

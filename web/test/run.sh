@@ -46,5 +46,7 @@ VGA_URL="http://127.0.0.1:$port/" VGA_GOLDEN="$root/tests/golden/digests.json" \
   VGA_BANNER_PNG="$work/skip/02-banner.png" VGA_NATIVE_JSON="$work/full.json" \
   VGA_WEBM="$work/clip.webm" VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_FIGURES_SECONDS="$native_figures_seconds" \
   node --test web/test/web_test.mjs || status=$?
+VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SITE="$root/build-web" \
+  VGA_SHOTS="$root/build-web-shots" node --test web/test/player_test.mjs || status=$?
 echo "web checks took $(printf '%.0f' "$(seconds_since "$started")") s"
 exit "$status"

@@ -116,8 +116,8 @@ describe('a page that cannot play', () => {
     ['?speed=0', () => {}, /^vgademo: speed: '0' is not a number from 0.01 to 1000$/],
     ['?speed=1e-400', () => {}, /^vgademo: speed: '1e-400' is not a number from 0.01 to 1000$/],
     ['?press=v', () => {}, /^vgademo: press v: not KEY@SECONDS, such as v@2.5 or Up@0$/],
-    ['?sped=4', () => {}, /^vgademo: unknown option 'sped' \(known: speed, press, fast\)$/],
-    ['?speed=4%00x', () => {}, /^vgademo: speed: '4\\x00x' is not a number from 0.01 to 1000$/],
+    ['?sped=4', () => {}, /^vgademo: unknown option 'sped' \(known: speed, press, fast, from, to, scene, t, loop\)$/],
+    ['?speed=4%00x', () => {}, /^vgademo: speed: '4\x00x' is not a number from 0.01 to 1000$/],
     ['?fast=1', () => Object.defineProperty(crypto, 'subtle', { value: undefined }), /^vgademo: fast=1 hashes the frames/],
   ];
   for (const [query, before, message] of cases) {
@@ -186,15 +186,18 @@ describe('the paced page', () => {
     await page.close();
   });
 
-  it('switches fullscreen with Alt+Enter and with its button', async () => {
+  it('switches fullscreen with Alt+Enter, f and its button, leaving out the title and help', async () => {
     const page = await openPage('');
+    await page.waitForFunction(() => vgaPage.frame() >= 1, null, { timeout: 20_000 });
     const altEnter = () => page.keyboard.press('Alt+Enter');
-    const button = () => page.click('#fullscreen');
-    // The button is hidden in fullscreen, where Esc and Alt+Enter leave.
-    for (const [toggle, wanted] of [[altEnter, true], [altEnter, false], [button, true], [altEnter, false]]) {
+    const f = () => page.keyboard.press('f');
+    const button = async () => { await page.mouse.move(10, 500); await page.click('#fullscreen'); };
+    for (const [toggle, wanted] of [[altEnter, true], [altEnter, false], [button, true], [f, false], [f, true],
+      [button, false]]) {
       await toggle();
       await page.waitForFunction((w) => (document.fullscreenElement !== null) === w, wanted, { timeout: 5_000 });
-      assert.equal(await page.locator('#fullscreen').isVisible(), !wanted);
+      assert.equal(await page.evaluate(() => document.fullscreenElement?.id ?? null), wanted ? 'stage' : null);
+      assert.equal(await page.locator('#intro').isVisible(), !wanted, 'the title and help only out of fullscreen');
     }
     await page.close();
   });
@@ -203,7 +206,9 @@ describe('the paced page', () => {
     const page = await openPage('');
     await page.setViewportSize({ width: 900, height: 600 });
     await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640);
-    assert.deepEqual(await page.locator('#screen').boundingBox(), { x: 130, y: 60, width: 640, height: 480 });
+    const stage = await page.locator('#stage').boundingBox();
+    assert.deepEqual(await page.locator('#screen').boundingBox(), { x: 130,
+      y: stage.y + Math.floor((stage.height - 480) / 2), width: 640, height: 480 }, 'whole and in the middle');
 
     // A tab switch as the page sees it: the document hidden, then shown again.
     const setHidden = (hidden) => page.evaluate((h) => {

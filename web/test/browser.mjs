@@ -1,0 +1,49 @@
+// Debian's Chromium, headless, for the browser checks: one persistent
+// context per file, and pages that note every console error or warning,
+// page error and failed request.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export async function launch(options = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'vgademo-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.VGA_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run'],
+    viewport: { width: 1400, height: 1000 },
+    ...options,
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Notes what went wrong on `page` in `problems`.
+export function watch(page, problems, types) {
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') problems.push(`console ${message.type()}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    types?.set(new URL(response.url()).pathname, response.headers()['content-type'] || '');
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  return page;
+}
+
+// The standard 16-colour palette, as the page shows it.
+export const palette = [];
+for (let attribute = 0; attribute < 16; ++attribute) {
+  const bright = attribute & 8 ? 85 : 0;
+  const level = (bit) => (attribute & bit ? 170 : 0) + bright;
+  palette.push(attribute === 6 ? [170, 85, 0] : [level(4), level(2), level(1)]);
+}
