@@ -48,5 +48,7 @@ VGA_URL="http://127.0.0.1:$port/" VGA_GOLDEN="$root/tests/golden/digests.json" \
   node --test web/test/web_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SITE="$root/build-web" \
   VGA_SHOTS="$root/build-web-shots" node --test web/test/player_test.mjs || status=$?
+VGA_URL="http://127.0.0.1:$port/" node web/test/seek_bench.mjs || status=$?
+echo "the page weighs $(du -cb build-web/index.html build-web/*.js build-web/*.css build-web/*.wasm | tail -1 | cut -f1) bytes, everything included (at most 400 KB)"
 echo "web checks took $(printf '%.0f' "$(seconds_since "$started")") s"
 exit "$status"
