@@ -16,8 +16,9 @@
 #include "player/path_player.hpp"
 #include "player/producer.hpp"
 #include "sequencer/sequence.hpp"
-#include "sequencer/timeline.hpp"
-#include "sequencer/where.hpp"
+#include "display/timeline.hpp"
+#include "command_line/timeline_table.hpp"
+#include "command_line/where.hpp"
 #include "web/web_keys.hpp"
 #include "web/web_picture.hpp"
 

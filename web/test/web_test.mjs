@@ -117,7 +117,7 @@ describe('a page that cannot play', () => {
     ['?speed=1e-400', () => {}, /^vgademo: speed: '1e-400' is not a number from 0.01 to 1000$/],
     ['?press=v', () => {}, /^vgademo: press v: not KEY@SECONDS, such as v@2.5 or Up@0$/],
     ['?sped=4', () => {}, /^vgademo: unknown option 'sped' \(known: speed, press, fast, from, to, scene, t, loop\)$/],
-    ['?speed=4%00x', () => {}, /^vgademo: speed: '4\x00x' is not a number from 0.01 to 1000$/],
+    ['?speed=4%00x', () => {}, /^vgademo: speed: '4\\x00x' is not a number from 0.01 to 1000$/],
     ['?fast=1', () => Object.defineProperty(crypto, 'subtle', { value: undefined }), /^vgademo: fast=1 hashes the frames/],
   ];
   for (const [query, before, message] of cases) {
@@ -197,6 +197,8 @@ describe('the paced page', () => {
       await toggle();
       await page.waitForFunction((w) => (document.fullscreenElement !== null) === w, wanted, { timeout: 5_000 });
       assert.equal(await page.evaluate(() => document.fullscreenElement?.id ?? null), wanted ? 'stage' : null);
+      await page.waitForFunction((w) => (getComputedStyle(document.getElementById('intro')).display === 'none') === w,
+        wanted, { timeout: 5_000 });
       assert.equal(await page.locator('#intro').isVisible(), !wanted, 'the title and help only out of fullscreen');
     }
     await page.close();
