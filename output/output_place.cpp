@@ -24,6 +24,15 @@ constexpr int most_links = 40;
 }  // namespace
 
 int open_folder_from(int start, const std::filesystem::path& folder, bool make_missing) {
+    // A path the kernel takes whole is opened whole: one call, and the path
+    // stays one path for whatever stands between the program and the kernel
+    // (qemu-user maps absolute paths into its guest's root, and a walk from
+    // "/" would start in that root instead).
+    if (!folder.empty() && folder.native().size() < PATH_MAX) {
+        const int whole = openat(start, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (whole >= 0 || (errno != ENAMETOOLONG && !(errno == ENOENT && make_missing))) return whole;
+    }
+    // Longer paths, and folders still to be made, a name at a time.
     int current = openat(start, folder.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (current < 0) return -1;
     for (const std::filesystem::path& part : folder.relative_path()) {
