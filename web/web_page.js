@@ -104,9 +104,8 @@ var vgaPage = (function () {
     return hex(await crypto.subtle.digest('SHA-256', bytes));
   }
   // The text of one line per frame, its digest in hex and a line feed.
-  async function framesDigest(frames) {
-    const lines = (await Promise.all(frames)).map((digest) => digest + '\n').join('');
-    return sha256Hex(new TextEncoder().encode(lines));
+  function framesDigest(digests) {
+    return sha256Hex(new TextEncoder().encode(digests.map((digest) => digest + '\n').join('')));
   }
   // JSON with every object's keys in order, as --stats-json writes it.
   function sortedKeys(value) {
@@ -119,45 +118,119 @@ var vgaPage = (function () {
     return value;
   }
 
+  // The frames' digests are taken by workers, each on a thread of its own.
+  // The page copies each frame out of the program's memory into a buffer of
+  // its own and hands a few at a time over to the worker with the fewest
+  // frames in hand; the worker hashes them with Web Crypto and hands the
+  // buffers back with the digests in hex, and the buffers take later frames.
+  // A message costs about what copying a frame does, so they go in groups.
+  // While many frames are out, the program gives the page a turn for the
+  // digests to come in (catchUp, at a present).
+  const workerSource = `'use strict';
+    const hex = (buffer) => Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, '0')).join('');
+    onmessage = async (event) => {
+      const { first, buffers } = event.data;
+      const digests = [];
+      for (const buffer of buffers) digests.push(hex(await crypto.subtle.digest('SHA-256', buffer)));
+      postMessage({ first, digests, buffers }, buffers);
+    };`;
+  const groupFrames = 4;
   const figures = {
-    all: [],
-    current: [],
+    digests: [],    // per hashed frame, its digest once it is back
+    all: [],        // per presented frame, the hashed frame it shows
+    playStarts: [],  // per ended play, where its frames begin in all
     plays: [],
-    pending: [],
     hashed: 0,
-    frame(pointer, size, repeat) {
-      let digest = this.all[this.all.length - 1];
-      if (!repeat || !digest) {
-        // digest() takes its own copy of the bytes before it returns.
-        digest = sha256Hex(HEAPU8.subarray(pointer, pointer + size));
-        this.pending.push(digest);
-        ++this.hashed;
+    returned: 0,
+    workers: [],
+    buffers: [],
+    inHand: [],  // per worker, the frames it has not handed back
+    group: [],   // frames copied but not yet handed over
+    wake: null,
+    // As many workers as the machine has threads beside the page's, within reason.
+    start() {
+      const url = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
+      const count = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
+      for (let i = 0; i < count; ++i) {
+        const worker = new Worker(url);
+        const number = i;
+        worker.onmessage = (event) => {
+          const { first, digests, buffers } = event.data;
+          for (const buffer of buffers) this.buffers.push(buffer);
+          for (let j = 0; j < digests.length; ++j) this.digests[first + j] = digests[j];
+          this.returned += digests.length;
+          this.inHand[number] -= digests.length;
+          if (this.wake) this.wake();
+        };
+        this.workers.push(worker);
+        this.inHand.push(0);
       }
-      this.all.push(digest);
-      this.current.push(digest);
+      URL.revokeObjectURL(url);
     },
-    backlog() { return this.pending.length; },
+    frame(pointer, size, repeat) {
+      if (!repeat || this.hashed === 0) {
+        if (this.workers.length === 0) this.start();
+        const buffer = this.buffers.pop() || new ArrayBuffer(size);
+        new Uint8Array(buffer).set(HEAPU8.subarray(pointer, pointer + size));
+        this.group.push(buffer);
+        ++this.hashed;
+        if (this.group.length === groupFrames) this.send();
+      }
+      this.all.push(this.hashed - 1);
+    },
+    send() {
+      const buffers = this.group;
+      if (buffers.length === 0) return;
+      let least = 0;
+      for (let i = 1; i < this.inHand.length; ++i) if (this.inHand[i] < this.inHand[least]) least = i;
+      this.inHand[least] += buffers.length;
+      this.workers[least].postMessage({ first: this.hashed - buffers.length, buffers }, buffers);
+      this.group = [];
+    },
+    // The frames handed out whose digests are not back yet.
+    backlog() { return this.hashed - this.returned; },
+    // Whether the program should give the page a turn: some frames since the
+    // last one, and many of them out.
+    turnDue() { return this.hashed - this.turnAt >= 32 && this.backlog() >= 64 ? 1 : 0; },
+    turnAt: 0,
+    // A turn of the event loop, in which the digests that are back come in
+    // and their buffers return; past far too many frames out, a wait until
+    // half of them are back, which bounds the buffers to a few hundred.
     async catchUp() {
-      const settled = this.pending.splice(0, this.pending.length >> 1);
-      await Promise.all(settled);
+      this.send();
+      this.turnAt = this.hashed;
+      await nextTurn();
+      if (this.backlog() < 256) return;
+      const wanted = this.hashed - (this.backlog() >> 1);
+      while (this.returned < wanted) await new Promise((resolve) => { this.wake = resolve; });
+      this.wake = null;
     },
     play(json) {
-      this.plays.push({ figures: JSON.parse(json), frames: this.current });
-      this.current = [];
+      this.plays.push(JSON.parse(json));
+      this.playStarts.push(this.all.length);
     },
     async finish(json) {
       console.info(`vgademo: ${this.all.length} frames presented, ${this.hashed} of them hashed, the others repeats`);
+      this.send();
+      while (this.returned < this.hashed) await new Promise((resolve) => { this.wake = resolve; });
+      for (const worker of this.workers) worker.terminate();
+      this.workers = [];
+      const lines = this.all.map((i) => this.digests[i]);
       const run = JSON.parse(json);
       delete run.name;
       run.scenes = [];
-      for (const play of this.plays) {
-        play.figures.frames_sha256 = await framesDigest(play.frames);
-        run.scenes.push(play.figures);
-      }
-      run.frames_sha256 = await framesDigest(this.all);
+      let from = 0;
+      this.plays.forEach((figures, i) => {
+        const to = this.playStarts[i];
+        figures.frames_sha256 = framesDigest(lines.slice(from, to));
+        run.scenes.push(figures);
+        from = to;
+      });
+      for (const play of run.scenes) play.frames_sha256 = await play.frames_sha256;
+      run.frames_sha256 = await framesDigest(lines);
       const element = document.getElementById('figures');
       element.textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
-      this.all = this.plays = this.pending = [];
+      this.all = this.digests = this.buffers = [];
     },
   };
 
