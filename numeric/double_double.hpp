@@ -97,6 +97,18 @@ VGA_DOUBLE_DOUBLE_INLINE constexpr Pair two_product(double a, double b) {
     return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
+// The same when b is a float widened (24 significant bits), which is its
+// own high half: Dekker's product with b's halves b and 0, the same exact
+// result from fewer operations. A scene's variables are floats, so a
+// formula multiplies by one at almost every step; inlined there, the test
+// whether b is one is all but folded away.
+VGA_DOUBLE_DOUBLE_INLINE constexpr Pair two_product_narrow(double a, double b) {
+    if (static_cast<double>(static_cast<float>(b)) != b) return two_product(a, b);
+    const double p = a * b;
+    const Pair x = split(a);
+    return {p, (x.hi * b - p) + x.lo * b};
+}
+
 }  // namespace double_double_detail
 
 class DoubleDouble {
@@ -175,7 +187,7 @@ VGA_DOUBLE_DOUBLE_INLINE constexpr DoubleDouble plus_double(const DoubleDouble& 
 
 // DWTimesDW1 for a y whose lo is zero: relative error below 7u^2.
 VGA_DOUBLE_DOUBLE_INLINE constexpr DoubleDouble times_plain(const DoubleDouble& x, double y) {
-    const Pair c = two_product(x.high(), y);
+    const Pair c = two_product_narrow(x.high(), y);
     return parts(fast_two_sum(c.hi, c.lo + x.low() * y));
 }
 
@@ -208,7 +220,7 @@ VGA_DOUBLE_DOUBLE_INLINE constexpr DoubleDouble operator-(const DoubleDouble& x,
 // Two plain doubles: their exact product. Otherwise DWTimesDW1.
 VGA_DOUBLE_DOUBLE_INLINE constexpr DoubleDouble operator*(const DoubleDouble& x, const DoubleDouble& y) {
     using namespace double_double_detail;
-    if (y.low() == 0) return x.low() == 0 ? parts(two_product(x.high(), y.high())) : times_plain(x, y.high());
+    if (y.low() == 0) return x.low() == 0 ? parts(two_product_narrow(x.high(), y.high())) : times_plain(x, y.high());
     if (x.low() == 0) return times_plain(y, x.high());
     const Pair c = two_product(x.high(), y.high());
     const double cross = x.high() * y.low() + x.low() * y.high();

@@ -39,6 +39,7 @@ void WebFigures::frame_presented(const Surface& surface) {
     web_figures_frame(surface.data(), screen_pixels, repeat ? 1 : 0);
     hashed_version_ = surface.version();
     hashed_any_ = true;
+    // Now and then the page takes a turn, for the workers' digests to come in.
     if (web_figures_turn_due()) web_figures_catch_up();
 }
 

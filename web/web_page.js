@@ -97,8 +97,11 @@ var vgaPage = (function () {
   context.fillRect(0, 0, width, height);
   requestAnimationFrame(paint);
 
+  const hexOfByte = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, '0'));
   function hex(buffer) {
-    return Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, '0')).join('');
+    let text = '';
+    for (const byte of buffer instanceof Uint8Array ? buffer : new Uint8Array(buffer)) text += hexOfByte[byte];
+    return text;
   }
   async function sha256Hex(bytes) {
     return hex(await crypto.subtle.digest('SHA-256', bytes));
@@ -119,109 +122,119 @@ var vgaPage = (function () {
   }
 
   // The frames' digests are taken by workers, each on a thread of its own.
-  // The page copies each frame out of the program's memory into a buffer of
-  // its own and hands a few at a time over to the worker with the fewest
-  // frames in hand; the worker hashes them with Web Crypto and hands the
-  // buffers back with the digests in hex, and the buffers take later frames.
-  // A message costs about what copying a frame does, so they go in groups.
-  // While many frames are out, the program gives the page a turn for the
-  // digests to come in (catchUp, at a present).
+  // The frames travel in buffers passed to the workers and back, eight to a
+  // message (a message costs about what copying a frame does), to the worker
+  // with the fewest in hand; the program gives the page a turn now and then
+  // for the digests to come in and the buffers to return (catchUp, at a
+  // present). Shared memory would spare the messages, but a copy into a
+  // SharedArrayBuffer goes a word at a time, at twice the cost of the
+  // messages it spares.
+  const workerCount = () => Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
+  function startWorkers(source, count, onmessage) {
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    const workers = [];
+    for (let i = 0; i < count; ++i) {
+      const worker = new Worker(url);
+      worker.onmessage = (event) => onmessage(i, event.data);
+      workers.push(worker);
+    }
+    URL.revokeObjectURL(url);
+    return workers;
+  }
+
   const workerSource = `'use strict';
-    const hex = (buffer) => Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, '0')).join('');
     onmessage = async (event) => {
       const { first, buffers } = event.data;
       const digests = [];
-      for (const buffer of buffers) digests.push(hex(await crypto.subtle.digest('SHA-256', buffer)));
+      for (const buffer of buffers) digests.push(await crypto.subtle.digest('SHA-256', buffer));
       postMessage({ first, digests, buffers }, buffers);
     };`;
-  const groupFrames = 4;
+  function startHasher(size) {
+    const groupFrames = 8;
+    const digests = [];
+    const buffers = [];
+    let group = [];
+    let hashed = 0, returned = 0, turnAt = 0;
+    let wake = null;
+    const inHand = [];  // per worker, the frames it has not handed back
+    const workers = startWorkers(workerSource, workerCount(), (number, data) => {
+      for (const buffer of data.buffers) buffers.push(buffer);
+      data.digests.forEach((digest, j) => { digests[data.first + j] = digest; });
+      returned += data.digests.length;
+      inHand[number] -= data.digests.length;
+      if (wake) wake();
+    });
+    for (let i = 0; i < workers.length; ++i) inHand.push(0);
+    const send = () => {
+      if (group.length === 0) return;
+      let least = 0;
+      for (let i = 1; i < inHand.length; ++i) if (inHand[i] < inHand[least]) least = i;
+      inHand[least] += group.length;
+      workers[least].postMessage({ first: hashed - group.length, buffers: group }, group);
+      group = [];
+    };
+    const until = async (wanted) => {
+      send();
+      while (returned < wanted) await new Promise((resolve) => { wake = resolve; });
+      wake = null;
+    };
+    return {
+      hash(pointer) {
+        const buffer = buffers.pop() || new ArrayBuffer(size);
+        new Uint8Array(buffer).set(HEAPU8.subarray(pointer, pointer + size));
+        group.push(buffer);
+        ++hashed;
+        if (group.length === groupFrames) send();
+      },
+      // Some frames since the last turn, and many of them out.
+      turnDue: () => (hashed - turnAt >= 64 && hashed - returned >= 128 ? 1 : 0),
+      // A turn of the event loop, in which the digests that are back come in
+      // and their buffers return; past far too many frames out, a wait until
+      // half of them are back, which bounds the buffers to a few hundred.
+      async catchUp() {
+        send();
+        turnAt = hashed;
+        await nextTurn();
+        if (hashed - returned >= 384) await until(hashed - ((hashed - returned) >> 1));
+      },
+      async drain() {
+        await until(hashed);
+        for (const worker of workers) worker.terminate();
+        return digests.map(hex);
+      },
+    };
+  }
+
   const figures = {
-    digests: [],    // per hashed frame, its digest once it is back
-    all: [],        // per presented frame, the hashed frame it shows
-    playStarts: [],  // per ended play, where its frames begin in all
-    plays: [],
+    hasher: null,
     hashed: 0,
-    returned: 0,
-    workers: [],
-    buffers: [],
-    inHand: [],  // per worker, the frames it has not handed back
-    group: [],   // frames copied but not yet handed over
-    wake: null,
-    // As many workers as the machine has threads beside the page's, within reason.
-    start() {
-      const url = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
-      const count = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
-      for (let i = 0; i < count; ++i) {
-        const worker = new Worker(url);
-        const number = i;
-        worker.onmessage = (event) => {
-          const { first, digests, buffers } = event.data;
-          for (const buffer of buffers) this.buffers.push(buffer);
-          for (let j = 0; j < digests.length; ++j) this.digests[first + j] = digests[j];
-          this.returned += digests.length;
-          this.inHand[number] -= digests.length;
-          if (this.wake) this.wake();
-        };
-        this.workers.push(worker);
-        this.inHand.push(0);
-      }
-      URL.revokeObjectURL(url);
-    },
+    all: [],         // per presented frame, the hashed frame it shows
+    playEnds: [],    // per ended play, where its frames end in all
+    plays: [],
     frame(pointer, size, repeat) {
       if (!repeat || this.hashed === 0) {
-        if (this.workers.length === 0) this.start();
-        const buffer = this.buffers.pop() || new ArrayBuffer(size);
-        new Uint8Array(buffer).set(HEAPU8.subarray(pointer, pointer + size));
-        this.group.push(buffer);
+        if (!this.hasher) this.hasher = startHasher(size);
+        this.hasher.hash(pointer);
         ++this.hashed;
-        if (this.group.length === groupFrames) this.send();
       }
       this.all.push(this.hashed - 1);
     },
-    send() {
-      const buffers = this.group;
-      if (buffers.length === 0) return;
-      let least = 0;
-      for (let i = 1; i < this.inHand.length; ++i) if (this.inHand[i] < this.inHand[least]) least = i;
-      this.inHand[least] += buffers.length;
-      this.workers[least].postMessage({ first: this.hashed - buffers.length, buffers }, buffers);
-      this.group = [];
-    },
-    // The frames handed out whose digests are not back yet.
-    backlog() { return this.hashed - this.returned; },
-    // Whether the program should give the page a turn: some frames since the
-    // last one, and many of them out.
-    turnDue() { return this.hashed - this.turnAt >= 32 && this.backlog() >= 64 ? 1 : 0; },
-    turnAt: 0,
-    // A turn of the event loop, in which the digests that are back come in
-    // and their buffers return; past far too many frames out, a wait until
-    // half of them are back, which bounds the buffers to a few hundred.
-    async catchUp() {
-      this.send();
-      this.turnAt = this.hashed;
-      await nextTurn();
-      if (this.backlog() < 256) return;
-      const wanted = this.hashed - (this.backlog() >> 1);
-      while (this.returned < wanted) await new Promise((resolve) => { this.wake = resolve; });
-      this.wake = null;
-    },
+    turnDue() { return this.hasher ? this.hasher.turnDue() : 0; },
+    async catchUp() { await this.hasher.catchUp(); },
     play(json) {
       this.plays.push(JSON.parse(json));
-      this.playStarts.push(this.all.length);
+      this.playEnds.push(this.all.length);
     },
     async finish(json) {
       console.info(`vgademo: ${this.all.length} frames presented, ${this.hashed} of them hashed, the others repeats`);
-      this.send();
-      while (this.returned < this.hashed) await new Promise((resolve) => { this.wake = resolve; });
-      for (const worker of this.workers) worker.terminate();
-      this.workers = [];
-      const lines = this.all.map((i) => this.digests[i]);
+      const digests = this.hasher ? await this.hasher.drain() : [];
+      const lines = this.all.map((i) => digests[i]);
       const run = JSON.parse(json);
       delete run.name;
       run.scenes = [];
       let from = 0;
       this.plays.forEach((figures, i) => {
-        const to = this.playStarts[i];
+        const to = this.playEnds[i];
         figures.frames_sha256 = framesDigest(lines.slice(from, to));
         run.scenes.push(figures);
         from = to;
@@ -230,7 +243,7 @@ var vgaPage = (function () {
       run.frames_sha256 = await framesDigest(lines);
       const element = document.getElementById('figures');
       element.textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
-      this.all = this.digests = this.buffers = [];
+      this.all = [];
     },
   };
 
