@@ -30,6 +30,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 
 // The operations are a few instructions each: taken into the formulas that
@@ -114,8 +115,12 @@ VGA_DOUBLE_DOUBLE_INLINE constexpr Pair two_product_narrow(double a, double b) {
 class DoubleDouble {
 public:
     constexpr DoubleDouble() = default;
-    // Floats, doubles and integers widen exactly.
-    constexpr DoubleDouble(double value) : hi_(value) {}  // NOLINT: widening is implicit, as for long double
+    // Floats, doubles and integers widen exactly (integers up to 2^53); a
+    // long double only by name (nearest_to), so that none slips in.
+    template <class Value>
+    requires(std::integral<Value> || std::same_as<Value, float> || std::same_as<Value, double>)
+    constexpr DoubleDouble(Value value)  // NOLINT: widening is implicit, as for long double
+        : hi_(static_cast<double>(value)) {}
     // The double-double nearest to a long double (exact for the x87 type).
     // Named, not a constructor: an integer must widen through double alone.
     static DoubleDouble nearest_to(long double value) {

@@ -14,7 +14,7 @@ extended floor_of(extended value, const SourcePlace& where) {
 std::int16_t to_integer(extended value, const SourcePlace& where) {
     // The default rounding: ties to even.
     const evaluation nearest = nearest_whole(checked_value(value, Rounding::to_integer, where));
-    if (!(nearest >= evaluation{-32768.0} && nearest <= evaluation{32767.0})) throw FatalError(overflow);
+    if (!(nearest >= evaluation{-32768} && nearest <= evaluation{32767})) throw FatalError(overflow);
     return whole_to_int16(nearest);
 }
 
