@@ -4,7 +4,7 @@
 # with the rule that makes it).
 
 # Numbers: the store rounding, integer conversion and the pacing loop.
-set(NUMERIC_SOURCES ${VGA_ROOT}/numeric/numeric.cpp)
+set(NUMERIC_SOURCES ${VGA_ROOT}/numeric/numeric.cpp ${VGA_ROOT}/numeric/double_double.cpp)
 add_library(vga_numeric STATIC ${NUMERIC_SOURCES})
 target_include_directories(vga_numeric PUBLIC ${VGA_ROOT})
 # The pixels depend on every extended-precision operation being rounded as
@@ -12,6 +12,11 @@ target_include_directories(vga_numeric PUBLIC ${VGA_ROOT})
 # reassociation. Public, so that everything that evaluates the number rules
 # (the scenes, the display's hand-over, the tests) is built the same way.
 target_compile_options(vga_numeric PUBLIC -ffp-contract=off -fno-fast-math)
+# The web edition's double-double, natively too when asked for (it is
+# chosen by itself in WebAssembly).
+if(VGA_DOUBLE_DOUBLE)
+  target_compile_definitions(vga_numeric PUBLIC VGA_DOUBLE_DOUBLE=1)
+endif()
 
 # The scenes: plain code over the display services.
 file(GLOB SCENE_SOURCES CONFIGURE_DEPENDS ${VGA_ROOT}/scenes/*.cpp)

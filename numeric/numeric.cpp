@@ -7,14 +7,15 @@
 namespace vga {
 
 extended floor_of(extended value, const SourcePlace& where) {
-    return std::floor(checked_value(value, Rounding::floor, where));
+    using std::floor;  // the double-double type has its own
+    return floor(checked_value(value, Rounding::floor, where));
 }
 
 std::int16_t to_integer(extended value, const SourcePlace& where) {
     // The default rounding: ties to even.
-    const native_extended nearest = nearest_whole(checked_value(value, Rounding::to_integer, where));
-    if (!(nearest >= -32768.0L && nearest <= 32767.0L)) throw FatalError(overflow);
-    return static_cast<std::int16_t>(nearest);
+    const evaluation nearest = nearest_whole(checked_value(value, Rounding::to_integer, where));
+    if (!(nearest >= evaluation{-32768} && nearest <= evaluation{32767})) throw FatalError(overflow);
+    return whole_to_int16(nearest);
 }
 
 std::uint64_t run_delay_passes(extended limit) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include "numeric/source_place.hpp"
 
-#include "numeric/native_extended.hpp"
+#include "numeric/evaluation.hpp"
 
 #if defined(VGA_MARGIN)
 #include "numeric/shadow.hpp"
@@ -20,13 +20,13 @@ namespace vga {
 // bound, and every rounding below is checked against them.
 using extended = Shadow;
 #else
-using extended = native_extended;
+using extended = evaluation;
 
 // Where a value is rounded (a store, a hand-over to a drawing operation, a
 // conversion to an integer). Only the margin build looks at it; here the
 // value passes as it is.
 enum class Rounding { store, hand_over, to_integer, floor };
-constexpr native_extended checked_value(native_extended value, Rounding, const SourcePlace&) { return value; }
+constexpr evaluation checked_value(evaluation value, Rounding, const SourcePlace&) { return value; }
 
 // A coordinate or radius handed to a drawing operation.
 using Coordinate = extended;
@@ -54,7 +54,8 @@ private:
 };
 
 // The sine and cosine of one angle in radians, from one call: on x87 one
-// fsincos, which gives the same bits as fsin and fcos apart.
+// fsincos, which gives the same bits as fsin and fcos apart; in double-double
+// one argument reduction and one pair of series.
 struct SineCosine {
     extended sine;
     extended cosine;

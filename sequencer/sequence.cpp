@@ -44,7 +44,11 @@ void play_demo() {
     end_program();
 }
 
-int run_demo(DisplaySession& display) {
+// Never taken into its callers: the web build catches exceptions only in
+// the functions it names, this one among them, and a copy inlined elsewhere
+// (link-time optimisation does that) would let the end of the program
+// escape as an uncaught exception.
+[[gnu::noinline]] int run_demo(DisplaySession& display) {
     struct Installed {
         explicit Installed(DisplaySession& d) { install_display(&d); }
         ~Installed() { install_display(nullptr); }

@@ -6,7 +6,7 @@
 // clang-format off
 EM_JS(void, web_figures_frame, (const std::uint8_t* pixels, int size, int repeat),
       { vgaPage.figures.frame(pixels, size, repeat); });
-EM_JS(int, web_figures_backlog, (), { return vgaPage.figures.backlog(); });
+EM_JS(int, web_figures_turn_due, (), { return vgaPage.figures.turnDue(); });
 EM_ASYNC_JS(void, web_figures_catch_up, (), { await vgaPage.figures.catchUp(); });
 EM_JS(void, web_figures_play, (const char* json), { vgaPage.figures.play(UTF8ToString(json)); });
 EM_ASYNC_JS(void, web_figures_finish, (const char* json), { await vgaPage.figures.finish(UTF8ToString(json)); });
@@ -15,10 +15,6 @@ EM_ASYNC_JS(void, web_figures_finish, (const char* json), { await vgaPage.figure
 namespace vga {
 
 namespace {
-
-// Digests still being computed before the run waits for the browser: bounds
-// the copies of frames held at once.
-constexpr int longest_backlog = 48;
 
 void add_number(std::string& json, std::string_view name, std::uint64_t value) {
     json += ",\"";
@@ -44,7 +40,8 @@ void WebFigures::frame_presented(const Present& present) {
     web_figures_frame(surface.data(), screen_pixels, repeat ? 1 : 0);
     hashed_version_ = surface.version();
     hashed_any_ = true;
-    if (web_figures_backlog() > longest_backlog) web_figures_catch_up();
+    // Now and then the page takes a turn, for the workers' digests to come in.
+    if (web_figures_turn_due()) web_figures_catch_up();
 }
 
 void WebFigures::play_ended(const ScenePlay& play, const Surface&) { web_figures_play(figures_json(play).c_str()); }

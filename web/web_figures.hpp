@@ -1,8 +1,8 @@
 // The figures of a run in the fast test mode, for the page: per scene play
 // the calls, delay passes, virtual time, presents and the SHA-256 over its
 // presented frames, as --stats-json writes them. The page hashes with the
-// browser's Web Crypto; a frame the surface has not changed since the last
-// one reuses that one's digest.
+// browser's Web Crypto in workers beside the demo's thread; a frame the
+// surface has not changed since the last one reuses that one's digest.
 #pragma once
 
 #include <cstdint>

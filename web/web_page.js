@@ -136,16 +136,18 @@ var vgaPage = (function () {
   if (typeof ResizeObserver !== 'undefined') new ResizeObserver(fit).observe(stage);
   requestAnimationFrame(paint);
 
+  const hexOfByte = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, '0'));
   function hex(buffer) {
-    return Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, '0')).join('');
+    let text = '';
+    for (const byte of buffer instanceof Uint8Array ? buffer : new Uint8Array(buffer)) text += hexOfByte[byte];
+    return text;
   }
   async function sha256Hex(bytes) {
     return hex(await crypto.subtle.digest('SHA-256', bytes));
   }
   // The text of one line per frame, its digest in hex and a line feed.
-  async function framesDigest(frames) {
-    const lines = (await Promise.all(frames)).map((digest) => digest + '\n').join('');
-    return sha256Hex(new TextEncoder().encode(lines));
+  function framesDigest(digests) {
+    return sha256Hex(new TextEncoder().encode(digests.map((digest) => digest + '\n').join('')));
   }
   // JSON with every object's keys in order, as --stats-json writes it.
   function sortedKeys(value) {
@@ -158,45 +160,129 @@ var vgaPage = (function () {
     return value;
   }
 
+  // The frames' digests are taken by workers, each on a thread of its own.
+  // The frames travel in buffers passed to the workers and back, eight to a
+  // message (a message costs about what copying a frame does), to the worker
+  // with the fewest in hand; the program gives the page a turn now and then
+  // for the digests to come in and the buffers to return (catchUp, at a
+  // present). Shared memory would spare the messages, but a copy into a
+  // SharedArrayBuffer goes a word at a time, at twice the cost of the
+  // messages it spares.
+  const workerCount = () => Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
+  function startWorkers(source, count, onmessage) {
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    const workers = [];
+    for (let i = 0; i < count; ++i) {
+      const worker = new Worker(url);
+      worker.onmessage = (event) => onmessage(i, event.data);
+      workers.push(worker);
+    }
+    URL.revokeObjectURL(url);
+    return workers;
+  }
+
+  const workerSource = `'use strict';
+    onmessage = async (event) => {
+      const { first, buffers } = event.data;
+      const digests = [];
+      for (const buffer of buffers) digests.push(await crypto.subtle.digest('SHA-256', buffer));
+      postMessage({ first, digests, buffers }, buffers);
+    };`;
+  function startHasher(size) {
+    const groupFrames = 8;
+    const digests = [];
+    const buffers = [];
+    let group = [];
+    let hashed = 0, returned = 0, turnAt = 0;
+    let wake = null;
+    const inHand = [];  // per worker, the frames it has not handed back
+    const workers = startWorkers(workerSource, workerCount(), (number, data) => {
+      for (const buffer of data.buffers) buffers.push(buffer);
+      data.digests.forEach((digest, j) => { digests[data.first + j] = digest; });
+      returned += data.digests.length;
+      inHand[number] -= data.digests.length;
+      if (wake) wake();
+    });
+    for (let i = 0; i < workers.length; ++i) inHand.push(0);
+    const send = () => {
+      if (group.length === 0) return;
+      let least = 0;
+      for (let i = 1; i < inHand.length; ++i) if (inHand[i] < inHand[least]) least = i;
+      inHand[least] += group.length;
+      workers[least].postMessage({ first: hashed - group.length, buffers: group }, group);
+      group = [];
+    };
+    const until = async (wanted) => {
+      send();
+      while (returned < wanted) await new Promise((resolve) => { wake = resolve; });
+      wake = null;
+    };
+    return {
+      hash(pointer) {
+        const buffer = buffers.pop() || new ArrayBuffer(size);
+        new Uint8Array(buffer).set(HEAPU8.subarray(pointer, pointer + size));
+        group.push(buffer);
+        ++hashed;
+        if (group.length === groupFrames) send();
+      },
+      // Some frames since the last turn, and many of them out.
+      turnDue: () => (hashed - turnAt >= 64 && hashed - returned >= 128 ? 1 : 0),
+      // A turn of the event loop, in which the digests that are back come in
+      // and their buffers return; past far too many frames out, a wait until
+      // half of them are back, which bounds the buffers to a few hundred.
+      async catchUp() {
+        send();
+        turnAt = hashed;
+        await nextTurn();
+        if (hashed - returned >= 384) await until(hashed - ((hashed - returned) >> 1));
+      },
+      async drain() {
+        await until(hashed);
+        for (const worker of workers) worker.terminate();
+        return digests.map(hex);
+      },
+    };
+  }
+
   const figures = {
-    all: [],
-    current: [],
-    plays: [],
-    pending: [],
+    hasher: null,
     hashed: 0,
+    all: [],         // per presented frame, the hashed frame it shows
+    playEnds: [],    // per ended play, where its frames end in all
+    plays: [],
     frame(pointer, size, repeat) {
-      let digest = this.all[this.all.length - 1];
-      if (!repeat || !digest) {
-        // digest() takes its own copy of the bytes before it returns.
-        digest = sha256Hex(HEAPU8.subarray(pointer, pointer + size));
-        this.pending.push(digest);
+      if (!repeat || this.hashed === 0) {
+        if (!this.hasher) this.hasher = startHasher(size);
+        this.hasher.hash(pointer);
         ++this.hashed;
       }
-      this.all.push(digest);
-      this.current.push(digest);
+      this.all.push(this.hashed - 1);
     },
-    backlog() { return this.pending.length; },
-    async catchUp() {
-      const settled = this.pending.splice(0, this.pending.length >> 1);
-      await Promise.all(settled);
-    },
+    turnDue() { return this.hasher ? this.hasher.turnDue() : 0; },
+    async catchUp() { await this.hasher.catchUp(); },
     play(json) {
-      this.plays.push({ figures: JSON.parse(json), frames: this.current });
-      this.current = [];
+      this.plays.push(JSON.parse(json));
+      this.playEnds.push(this.all.length);
     },
     async finish(json) {
       console.info(`vgademo: ${this.all.length} frames presented, ${this.hashed} of them hashed, the others repeats`);
+      const digests = this.hasher ? await this.hasher.drain() : [];
+      const lines = this.all.map((i) => digests[i]);
       const run = JSON.parse(json);
       delete run.name;
       run.scenes = [];
-      for (const play of this.plays) {
-        play.figures.frames_sha256 = await framesDigest(play.frames);
-        run.scenes.push(play.figures);
-      }
-      run.frames_sha256 = await framesDigest(this.all);
+      let from = 0;
+      this.plays.forEach((figures, i) => {
+        const to = this.playEnds[i];
+        figures.frames_sha256 = framesDigest(lines.slice(from, to));
+        run.scenes.push(figures);
+        from = to;
+      });
+      for (const play of run.scenes) play.frames_sha256 = await play.frames_sha256;
+      run.frames_sha256 = await framesDigest(lines);
       const element = document.getElementById('figures');
       element.textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
-      this.all = this.plays = this.pending = [];
+      this.all = [];
     },
   };
 
