@@ -14,7 +14,7 @@ set(VGA_DOC_BUILD_DIR ${CMAKE_BINARY_DIR}/doc)
 # man-db and Debian expect (-n: no name or time stamp, so builds agree).
 set(VGADEMO_VERSION ${PROJECT_VERSION})
 set(VGADEMO_DATE ${VGA_RELEASE_DATE})
-configure_file(${CMAKE_SOURCE_DIR}/doc/vgademo.6 ${VGA_DOC_BUILD_DIR}/vgademo.6 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/doc/vgademo.6.in ${VGA_DOC_BUILD_DIR}/vgademo.6 @ONLY)
 
 # The changelog: CHANGELOG.md in Debian's format, compressed in the same way.
 add_custom_command(OUTPUT ${VGA_DOC_BUILD_DIR}/changelog
