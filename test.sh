@@ -59,8 +59,11 @@ quietly() {
 stage="the dependencies"
 quietly tools/install-deps.sh test
 
+# With Debian's hardening flags, as its package is built: the Debian
+# package stage packages this build.
 begin "optimised build and its tests"
-quietly cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON -DVGA_MARGIN=ON
+mapfile -t debian_flags < <(tools/debian-build-flags.sh)
+quietly cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON -DVGA_MARGIN=ON "${debian_flags[@]}"
 quietly cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 

@@ -20,7 +20,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openb
 # only root. CPack's DEB generator reads the dependencies with dpkg-shlibdeps and finds
 # the programs with file; the checks of the package use the rest.
 package_packages=(dpkg-dev file)
-package_check_packages=(lintian desktop-file-utils man-db)
+package_check_packages=(lintian desktop-file-utils appstream man-db)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
