@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """What the Wayland window test reads from a compositor's screenshot.
 
-  wayland_picture.py drawn SHOT SCALE
+  wayland_picture.py drawn SHOT SNAPSHOT SCALE
       the picture, SCALE output pixels to a picture pixel, centred in SHOT:
-      every SCALE x SCALE square of one colour, every colour the palette's,
-      and not all of it black.
+      every SCALE x SCALE square of one colour, every colour one of the
+      palette of SNAPSHOT (a 640 x 480 palette picture from the headless
+      run), and not all of it black.
   wayland_picture.py match SHOT SNAPSHOT ROWS SCALE
-      rows 0..ROWS-1 of SNAPSHOT (a 640 x 480 palette picture from the
-      headless run), scaled by SCALE, at the top of the picture centred in
-      SHOT, pixel for pixel.
+      rows 0..ROWS-1 of SNAPSHOT, scaled by SCALE, at the top of the picture
+      centred in SHOT, pixel for pixel.
 
 Exit 0 when it holds, 1 with the reason on stderr when it does not.
 """
@@ -20,13 +20,13 @@ from PIL import Image
 WIDTH, HEIGHT = 640, 480
 
 
-def palette():
-    colours = []
-    for attribute in range(16):
-        bright = 85 if attribute & 8 else 0
-        colours.append(tuple((170 if attribute & bit else 0) + bright for bit in (4, 2, 1)))
-    colours[6] = (170, 85, 0)
-    return colours
+def snapshot_of(path):
+    """The snapshot and its 16 colours, the program's palette."""
+    snapshot = Image.open(path)
+    if snapshot.mode != "P" or snapshot.size != (WIDTH, HEIGHT):
+        raise SystemExit(f"{path}: not a 640 x 480 palette picture")
+    colours = snapshot.getpalette()[:48]
+    return snapshot, [tuple(colours[i:i + 3]) for i in range(0, 48, 3)]
 
 
 def picture_in(shot_path, scale):
@@ -39,14 +39,15 @@ def picture_in(shot_path, scale):
     return shot[y:y + HEIGHT * scale, x:x + WIDTH * scale]
 
 
-def drawn(shot_path, scale):
+def drawn(shot_path, snapshot_path, scale):
+    _, colours = snapshot_of(snapshot_path)
     picture = picture_in(shot_path, scale).astype(numpy.int32)
     corners = picture[::scale, ::scale]
     blocks = numpy.repeat(numpy.repeat(corners, scale, axis=0), scale, axis=1)
     if not numpy.array_equal(blocks, picture):
         return f"not made of {scale} x {scale} squares"
     codes = corners[..., 0] << 16 | corners[..., 1] << 8 | corners[..., 2]
-    allowed = [r << 16 | g << 8 | b for r, g, b in palette()]
+    allowed = [r << 16 | g << 8 | b for r, g, b in colours]
     outside = ~numpy.isin(codes, allowed)
     if outside.any():
         y, x = numpy.argwhere(outside)[0]
@@ -57,11 +58,8 @@ def drawn(shot_path, scale):
 
 
 def match(shot_path, snapshot_path, rows, scale):
-    snapshot = Image.open(snapshot_path)
-    if snapshot.mode != "P" or snapshot.size != (WIDTH, HEIGHT):
-        raise SystemExit(f"{snapshot_path}: not a 640 x 480 palette picture")
-    colours = numpy.array(palette(), dtype=numpy.uint8)
-    want = colours[numpy.asarray(snapshot)[:rows]]
+    snapshot, colours = snapshot_of(snapshot_path)
+    want = numpy.array(colours, dtype=numpy.uint8)[numpy.asarray(snapshot)[:rows]]
     want = numpy.repeat(numpy.repeat(want, scale, axis=0), scale, axis=1)
     got = picture_in(shot_path, scale)[:rows * scale]
     differ = numpy.any(got != want, axis=2)
@@ -72,8 +70,8 @@ def match(shot_path, snapshot_path, rows, scale):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "drawn":
-        problem = drawn(argv[2], int(argv[3]))
+    if len(argv) == 5 and argv[1] == "drawn":
+        problem = drawn(argv[2], argv[3], int(argv[4]))
     elif len(argv) == 6 and argv[1] == "match":
         problem = match(argv[2], argv[3], int(argv[4]), int(argv[5]))
     else:

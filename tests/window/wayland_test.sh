@@ -9,10 +9,11 @@
 #          and focused), at output scale 1 and at output scale 2: the window
 #          shows the rings in the palette's colours, two output pixels to a
 #          picture pixel (at scale 2 from the drawable's pixels, not the
-#          window's logical size), read back through weston's screenshooter;
-#          a v typed into the compositor skips to the banner, whose top rows
-#          are the headless run's; the demo plays to its end, status 0,
-#          nothing on stdout or stderr.
+#          window's logical size), read back through weston's screenshooter,
+#          and closes at --to with status 0; then a v typed into the
+#          compositor skips to the banner, whose top rows are the headless
+#          run's, and the demo plays to its end, status 0, nothing on stdout
+#          or stderr.
 #       Exits 77 (skipped) when weston or Xvfb is not installed.
 set -uo pipefail
 
@@ -145,27 +146,32 @@ for scale in 1 2; do
         [ -n "$x_window" ] && break
         sleep 0.01
     done
-    start_demo "$socket" --speed 5 --stats-json "$work/$socket.json"
     # The pointer out of the picture's way, in a corner of the output.
     xdotool mousemove --window "$x_window" 2 2
-    if until_shot "$socket" 5000 drawn 2; then
-        echo "scale $scale: the rings in the palette's colours at two pixels to a picture pixel"
-        # Weston's keyboard follows the X focus of its window; the surface
-        # may take the focus a moment later, so v goes again until the
-        # banner shows (no scene after the rings reads keys).
-        xdotool windowfocus --sync "$x_window"
-        skipped=no
-        for _ in $(seq 10); do
-            xdotool key v
-            if until_shot "$socket" 500 match "$banner" 100 2 2>/dev/null; then
-                skipped=yes
-                break
-            fi
-        done
-        [ "$skipped" = yes ] || fail "scale $scale: the banner never showed after v"
-    else
-        fail "scale $scale: no picture at two pixels to a picture pixel"
-    fi
+
+    # The rings at the period pace; --to closes the window after 4 s of
+    # them, and the run ends unseen.
+    start_demo "$socket" --to 4
+    until_shot "$socket" 3500 drawn "$banner" 2 || fail "scale $scale: no picture at two pixels to a picture pixel"
+    wait_for_exit "$demo_pid" 10000
+    [ "$exit_status" = 0 ] || fail "scale $scale: status $exit_status after --to 4, want 0"
+    [ ! -s "$work/$socket.err" ] || fail "scale $scale: wrote to stderr: $(cat "$work/$socket.err")"
+    echo "scale $scale: the rings in the palette's colours at two pixels to a picture pixel; status $exit_status"
+
+    # Weston's keyboard follows the X focus of its window, and the demo's
+    # surface takes it once it shows, so v goes again until the banner
+    # shows (no scene after the rings reads keys); the rings last 3.4 s.
+    start_demo "$socket" --speed 5 --stats-json "$work/$socket.json"
+    xdotool windowfocus --sync "$x_window"
+    skipped=no
+    for _ in $(seq 12); do
+        xdotool key v
+        if until_shot "$socket" 300 match "$banner" 100 2 2>/dev/null; then
+            skipped=yes
+            break
+        fi
+    done
+    [ "$skipped" = yes ] || fail "scale $scale: the banner never showed after v"
     wait_for_exit "$demo_pid" 30000
     [ "$exit_status" = 0 ] || fail "scale $scale: status $exit_status at the end, want 0"
     [ ! -s "$work/$socket.err" ] || fail "scale $scale: wrote to stderr: $(cat "$work/$socket.err")"
