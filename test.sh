@@ -33,11 +33,14 @@ verdict() {
   if [ "$status" -eq 0 ]; then
     echo "test.sh: all $stages stages passed in $took"
   else
-    echo "test.sh: the stage \"$stage\" failed after $took" >&2
+    echo "test.sh: the stage \"$stage\" failed after $took (status $status)" >&2
   fi
   exit "$status"
 }
 trap verdict EXIT
+# Stopped by a signal, the verdict names the stage it stopped in.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 begin() {
   stage=$1
