@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -397,7 +396,18 @@ TEST_F(ProgramTest, HelpAndVersion) {
 // have their own.
 TEST_F(ProgramTest, HeadlessRunSaysWhatItPlayedOnlyOnATerminal) {
     if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is not installed";
-    const std::regex summary("played 4 scene plays, 3581 frames, 0:59\\.68 of demo time, in [0-9]+\\.[0-9][0-9] s\r?\n");
+    // "... in 0.05 s", the time as it comes, and the terminal's line end.
+    const auto is_summary = [](const std::string& text) {
+        const std::string start = "played 4 scene plays, 3581 frames, 0:59.68 of demo time, in ";
+        if (text.rfind(start, 0) != 0) return false;
+        std::size_t at = start.size();
+        const std::size_t digits = text.find_first_not_of("0123456789", at);
+        if (digits == at || digits == std::string::npos || text[digits] != '.') return false;
+        at = digits + 1;
+        if (text.find_first_not_of("0123456789", at) != at + 2) return false;
+        const std::string end = text.substr(at + 2);
+        return end == " s\n" || end == " s\r\n";
+    };
     struct Case {
         std::string arguments;
         bool terminal;
@@ -422,7 +432,7 @@ TEST_F(ProgramTest, HeadlessRunSaysWhatItPlayedOnlyOnATerminal) {
             err = result.err;
         }
         if (c.summary) {
-            EXPECT_TRUE(std::regex_match(err, summary)) << c.arguments << ": " << err;
+            EXPECT_TRUE(is_summary(err)) << c.arguments << ": " << err;
         } else {
             EXPECT_EQ(err.find("played"), std::string::npos) << c.arguments << ": " << err;
         }
