@@ -32,6 +32,8 @@ verdict() {
   took=$(minutes_and_seconds $((SECONDS - started)))
   if [ "$status" -eq 0 ]; then
     echo "test.sh: all $stages stages passed in $took"
+  elif [ "$status" -eq 130 ] || [ "$status" -eq 143 ]; then
+    echo "test.sh: stopped by a signal in the stage \"$stage\" after $took" >&2
   else
     echo "test.sh: the stage \"$stage\" failed after $took (status $status)" >&2
   fi
