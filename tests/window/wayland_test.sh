@@ -133,6 +133,12 @@ done
 [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
+# Drawing on Wayland goes through Mesa's EGL, which leaks from driver
+# modules it has unloaded by exit, where no suppression can name them (as
+# the X11 test's OpenGL runs): these runs go without the leak check of a
+# sanitizer build.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0"
+
 # Both outputs are 1600 x 1200 pixels: at scale 1 the demo's window is
 # 1280 x 960 (the largest whole factor that fits), at scale 2 it is
 # 640 x 480 logical units drawn in 1280 x 960 pixels.
