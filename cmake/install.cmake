@@ -3,8 +3,16 @@
 # last picture, and the licence, font notice and changelog.
 include(GNUInstallDirs)
 
+# Who publishes the package, and where: placeholders until a distributor
+# sets them (cmake -DVGA_PACKAGE_MAINTAINER="Name <address>" ...).
 set(VGA_PACKAGE_MAINTAINER "vgademo maintainers <vgademo@example.org>"
   CACHE STRING "Maintainer of the package, in its control file and changelog")
+set(VGA_HOMEPAGE "https://vgademo.example.org/"
+  CACHE STRING "The project's web page, ending in /; the AppStream screenshot is its screenshot.png")
+set(VGA_APPSTREAM_ID org.example.vgademo
+  CACHE STRING "AppStream component id, the reverse domain name of the homepage and the program's name")
+# The developer's name for software centres: the maintainer without the address.
+string(REGEX REPLACE " *<.*>$" "" VGA_DEVELOPER_NAME "${VGA_PACKAGE_MAINTAINER}")
 
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(VGA_RELEASE_DATE 2026-12-22 CACHE STRING "Date of the release, shown in the manual page")
@@ -14,7 +22,10 @@ set(VGA_DOC_BUILD_DIR ${CMAKE_BINARY_DIR}/doc)
 # man-db and Debian expect (-n: no name or time stamp, so builds agree).
 set(VGADEMO_VERSION ${PROJECT_VERSION})
 set(VGADEMO_DATE ${VGA_RELEASE_DATE})
-configure_file(${CMAKE_SOURCE_DIR}/doc/vgademo.6 ${VGA_DOC_BUILD_DIR}/vgademo.6 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/doc/vgademo.6.in ${VGA_DOC_BUILD_DIR}/vgademo.6 @ONLY)
+# What software centres show of it (AppStream), under the id's name.
+set(VGA_METAINFO ${CMAKE_BINARY_DIR}/data/${VGA_APPSTREAM_ID}.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/data/vgademo.metainfo.xml.in ${VGA_METAINFO} @ONLY)
 
 # The changelog: CHANGELOG.md in Debian's format, compressed in the same way.
 add_custom_command(OUTPUT ${VGA_DOC_BUILD_DIR}/changelog
@@ -51,7 +62,7 @@ add_custom_command(OUTPUT ${VGA_ICONS}
   COMMENT "Making the icons from the demo's last picture")
 add_custom_target(vgademo_icons ALL DEPENDS ${VGA_ICONS})
 
-install(TARGETS vgademo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vgademo RUNTIME DESTINATION ${VGA_INSTALL_GAMESDIR})
 foreach(module vgademo_window vgademo_encoders)
   if(TARGET ${module})
     install(TARGETS ${module} LIBRARY DESTINATION ${VGA_MODULES_DIR})
@@ -59,6 +70,7 @@ foreach(module vgademo_window vgademo_encoders)
 endforeach()
 install(FILES ${VGA_DOC_BUILD_DIR}/vgademo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/data/vgademo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VGA_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${VGA_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/copyright ${VGA_DOC_BUILD_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <variant>
 
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
+#include "command_line/help_format.hpp"
 #include "command_line/where.hpp"
 #include "display/shown_text.hpp"
 #include "command_line/option_rules.hpp"
@@ -95,6 +97,30 @@ std::optional<UsageError> refuse_window_options_when_headless(const CLI::App& ap
     return std::nullopt;
 }
 
+constexpr const char* window_group = "The window";
+constexpr const char* figures_group = "Without a window: pictures and figures";
+constexpr const char* recording_group = "Recording";
+constexpr const char* range_group = "Keys and a part of the path";
+
+// What --help ends with: the names WHERE takes and the window's keys.
+std::string help_footer() {
+    return wrapped("Scenes, in the order played (bands twice): " + scene_name_list() + ".", 0, 80) +
+           "\n"
+           "Keys in the window:\n"
+           "  Space              pause and go on\n"
+           "  Pause              freeze as a PC does; the next key goes on\n"
+           "  Left, Right        5 s back, ahead (with Shift: 1 s)\n"
+           "  PageUp, PageDown   the start of the previous, next scene play\n"
+           "  Home               the start (of --from)\n"
+           "  , .                one frame back, ahead, pausing\n"
+           "  [ ]                half, twice the speed\n"
+           "  Esc                leave fullscreen; in a window, quit\n"
+           "  q, Ctrl+Q          quit\n"
+           "  s, PrintScreen     save the picture as a PNG in the current folder\n"
+           "  Alt+Enter          fullscreen on and off\n"
+           "  v                  during the rings (the first scene): skip to the finale\n";
+}
+
 int report(const UsageError& error) {
     std::cerr << "vgademo: " << shown(error.option + ": " + error.reason) << "\n";
     return 2;
@@ -104,66 +130,91 @@ int report(const UsageError& error) {
 
 std::optional<int> parse_options(int argc, const char* const* argv, Options& options) {
     CLI::App app{
-        "vgademo: a VGA-style demo of lines, boxes, circles and text in 640 x 480, 16 colours.\n"
-        "With no options it plays in a window at its period pace; v during the first scene "
-        "skips to the finale.",
+        "vgademo: a VGA-style demo of lines, boxes, circles and text in 16 colours.\n"
+        "It plays in a window at its period pace, about two and a half minutes. The\n"
+        "options below change the window, play without one as fast as the machine can,\n"
+        "record the frames, or choose a part of the path.",
         "vgademo"};
-    app.set_version_flag("--version", "vgademo " VGADEMO_VERSION);
-    app.add_flag("--headless", options.headless, "Play without a window, as fast as the machine can");
-    app.add_option("--snapshots", options.snapshot_directory, "Write DIR/NN-NAME.png at the end of every scene play")
-        ->type_name("DIR");
-    std::vector<std::string> presses;
-    app.add_option("--press", presses,
-                   "Put KEY in the keyboard queue when the virtual clock reaches SECONDS (repeatable); "
-                   "KEY is one character or a key name such as Up, F1, PageDown")
-        ->type_name("KEY@SECONDS")
-        ->allow_extra_args(false);
-    app.add_option("--stats-json", options.figures_json_path, "Write the figures of the run as JSON to FILE")
-        ->type_name("FILE");
-    app.add_flag("--stats", options.figures_table, "Print the figures of the run as a table on standard error");
-    app.add_flag("--fullscreen", options.window.fullscreen, "Start in desktop fullscreen (Alt+Enter toggles)");
+    app.formatter(std::make_shared<HelpFormat>());
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.set_version_flag("--version", "vgademo " VGADEMO_VERSION)->description("Print the version and exit");
+
+    app.add_flag("--fullscreen", options.window.fullscreen, "Start in desktop fullscreen (Alt+Enter toggles)")
+        ->group(window_group);
     app.add_flag("--loop", options.window.loop,
-                 "At the end start again from the first frame (of --from); the window stays open until closed");
-    app.add_option("--scale", options.window.scale, "Whole-number scale factor of the window, from 1 to 12")
+                 "At the end start again from the first frame (of --from); the window stays open until closed")
+        ->group(window_group);
+    app.add_option("--scale", options.window.scale,
+                   "Whole-number scale factor of the window, from 1 to 12 (default: the largest that fits)")
         ->type_name("N")
-        ->check(CLI::Range(1, largest_scale));
+        ->check(CLI::Range(1, largest_scale))
+        ->group(window_group);
+    std::string speed_text;
+    app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")
+        ->type_name("X")
+        ->group(window_group);
+
+    app.add_flag("--headless", options.headless, "Play without a window, as fast as the machine can")
+        ->group(figures_group);
+    app.add_option("--snapshots", options.snapshot_directory, "Write DIR/NN-NAME.png at the end of every scene play")
+        ->type_name("DIR")
+        ->group(figures_group);
+    app.add_option("--stats-json", options.figures_json_path, "Write the figures of the run as JSON to FILE")
+        ->type_name("FILE")
+        ->group(figures_group);
+    app.add_flag("--stats", options.figures_table, "Print the figures of the run as a table on standard error")
+        ->group(figures_group);
+
     app.add_option("--record", options.record_path,
                    "Play without a window and write every frame to FILE; its ending chooses the format: "
                    ".mp4 (H.264), .webm (AV1), .mkv (lossless FFV1), .gif, .png (one picture), or DIR/ for one "
                    "PNG per frame")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->group(recording_group);
     app.add_option("--record-scale", options.record_scale,
-                   "Whole-number scale of the recording (default 2 for .mp4 and .webm, 1 for the rest)")
+                   "Whole-number scale of the recording, 1 to 16, with --record (default 2 for .mp4 and .webm, 1 "
+                   "for the rest)")
         ->type_name("N")
         ->check(CLI::Range(1, 16))
-        ->needs("--record");
+        ->needs("--record")
+        ->group(recording_group);
     std::string quality_text;
     app.add_option("--quality", quality_text,
                    "How close the video stays to the pictures: small, balanced (the default of .mp4 and .webm), "
                    "high, or lossless (.mkv, and .mp4 for editing)")
         ->type_name("LEVEL")
-        ->needs("--record");
-    std::string speed_text;
-    app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")->type_name("X");
+        ->needs("--record")
+        ->group(recording_group);
 
+    std::vector<std::string> presses;
+    app.add_option("--press", presses,
+                   "Put KEY in the keyboard queue when the virtual clock reaches SECONDS (may be given many "
+                   "times); KEY is one character or a key name such as Up, F1, PageDown")
+        ->type_name("KEY@SECONDS")
+        ->allow_extra_args(false)
+        ->group(range_group);
     WhereOptions where;
-    where.from =
-        app.add_option("--from", where.from_text,
-                       "Start at WHERE: virtual seconds (83.5), minutes and seconds (1:23.5) or the start of a scene's "
-                       "first play (curves); "
-                       "in the window what comes before is computed without being shown")
-            ->type_name("WHERE");
+    where.from = app.add_option("--from", where.from_text,
+                                "Start at WHERE: virtual seconds (83.5), minutes and seconds (1:23.5) or the start "
+                                "of a scene's first play (curves); in the window what comes before is computed "
+                                "without being shown")
+                     ->type_name("WHERE")
+                     ->group(range_group);
     where.to = app.add_option("--to", where.to_text,
                               "End at WHERE: virtual seconds, m:ss.s or the end of a scene's first play")
-                   ->type_name("WHERE");
-    where.scene =
-        app.add_option("--scene", where.scene_text, "Only the first play of scene NAME: --from NAME --to NAME")
-            ->type_name("NAME")
-            ->excludes(where.from)
-            ->excludes(where.to);
+                   ->type_name("WHERE")
+                   ->group(range_group);
+    where.scene = app.add_option("--scene", where.scene_text,
+                                 "Only the first play of scene NAME, as --from NAME --to NAME (not with either)")
+                      ->type_name("NAME")
+                      ->excludes(where.from)
+                      ->excludes(where.to)
+                      ->group(range_group);
     app.add_flag("--list-scenes", options.places.list,
                  "Print every scene play of the path (with --press): number, name, start and end in virtual "
-                 "seconds, presents");
+                 "seconds, presents")
+        ->group(range_group);
+    app.footer(help_footer());
 
     try {
         app.parse(argc, argv);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/shown_picture.hpp"
+#include "host/shrunk_picture.hpp"
 #include "host/window_layout.hpp"
 #include "host/window_probes.hpp"
 
@@ -116,6 +117,7 @@ private:
         if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
 
         const int count = columns.last - columns.first + 1;
+        if (area_.width < screen_width) return draw_shrunk(surface, target);
         if (squares()) {
             draw_whole_factor(surface, box, columns.first, target, shown);
             return {columns.first, rows.first, count, rows.last - rows.first + 1};
@@ -138,6 +140,24 @@ private:
             previous_source_row = source_row;
         }
         return {columns.first, rows.first, count, rows.last - rows.first + 1};
+    }
+
+    // A window too small for the picture: all of it averaged down
+    // (shrunk_picture), since any change may reach every window pixel
+    // around it.
+    SDL_Rect draw_shrunk(const Surface& surface, SDL_Surface* target) const {
+        const std::vector<Rgb> picture = shrunk_picture(surface, area_.width, area_.height);
+        for (int y = 0; y < area_.height; ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                          static_cast<std::ptrdiff_t>(area_.y + y) * target->pitch) +
+                         area_.x;
+            for (int x = 0; x < area_.width; ++x) {
+                const Rgb& colour = picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(area_.width) +
+                                            static_cast<std::size_t>(x)];
+                line[x] = SDL_MapRGB(target->format, colour.red, colour.green, colour.blue);
+            }
+        }
+        return {area_.x, area_.y, area_.width, area_.height};
     }
 
     // The same for a whole scale factor k: every picture pixel is a k x k

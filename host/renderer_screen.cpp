@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "host/shown_picture.hpp"
+#include "host/shrunk_picture.hpp"
 #include "host/window_layout.hpp"
 #include "host/window_probes.hpp"
 
@@ -37,6 +39,7 @@ public:
     }
     ~RendererScreen() override {
         if (texture_) SDL_DestroyTexture(texture_);
+        forget_shrunk();
         if (renderer_) SDL_DestroyRenderer(renderer_);
     }
     RendererScreen(const RendererScreen&) = delete;
@@ -45,6 +48,7 @@ public:
     void reset() override {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
+        forget_shrunk();
         shown_.forget();
     }
 
@@ -64,7 +68,8 @@ public:
         SDL_RenderClear(renderer_);
         if (area.width > 0 && area.height > 0) {
             const SDL_Rect target{area.x, area.y, area.width, area.height};
-            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+            SDL_Texture* picture = area.width < screen_width ? shrunk_texture(surface, area) : texture_;
+            if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &target);
         }
         // The driver has taken the window's size by the time it has drawn;
         // a window grown past the limit since the last event must not be
@@ -131,12 +136,52 @@ private:
         shown_.remember(surface, box);
     }
 
+    // A window too small for the picture shows it averaged down
+    // (shrunk_picture) from a texture of the area's own size, made again
+    // only when the picture or the size changed: a GPU's sampling of the
+    // full texture would leave rows and columns out.
+    SDL_Texture* shrunk_texture(const Surface& surface, const PictureArea& area) {
+        if (shrunk_ && (shrunk_size_.width != area.width || shrunk_size_.height != area.height)) forget_shrunk();
+        if (!shrunk_) {
+            shrunk_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, area.width,
+                                        area.height);
+            if (!shrunk_) return nullptr;
+            shrunk_size_ = {area.width, area.height};
+        } else if (shrunk_version_ == surface.version()) {
+            return shrunk_;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(shrunk_, nullptr, &pixels, &pitch) != 0) return nullptr;
+        const std::vector<Rgb> picture = shrunk_picture(surface, area.width, area.height);
+        for (int y = 0; y < area.height; ++y) {
+            auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < area.width; ++x) {
+                const Rgb& colour = picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width) +
+                                            static_cast<std::size_t>(x)];
+                target[x] = 0xFF000000u | static_cast<std::uint32_t>(colour.red) << 16 |
+                            static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
+            }
+        }
+        SDL_UnlockTexture(shrunk_);
+        shrunk_version_ = surface.version();
+        return shrunk_;
+    }
+
+    void forget_shrunk() {
+        if (shrunk_) SDL_DestroyTexture(shrunk_);
+        shrunk_ = nullptr;
+    }
+
     static constexpr std::array<std::uint32_t, 16> colours_ = argb_colours;
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     std::uint32_t flags_;  // what the renderer was made with
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* shrunk_ = nullptr;
+    PixelSize shrunk_size_{0, 0};
+    std::uint64_t shrunk_version_ = 0;
     ShownPicture shown_;
     bool vsync_ = false;
     std::int64_t refresh_ns_;
@@ -149,7 +194,14 @@ std::unique_ptr<Screen> make_renderer_screen(SDL_Window* window, bool any) {
     // A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
     any = any || SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
     if (!any && !may_have_hardware_opengl(window)) return nullptr;
-    std::uint32_t flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    // A Wayland compositor shows only whole pictures, so nothing tears
+    // without vsync there; with it SDL waits for the compositor's frame
+    // callback, up to ten refreshes whenever one is skipped, which holds up
+    // the pace. The pace itself presents at most once a refresh.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool on_wayland = driver && std::strcmp(driver, "wayland") == 0;
+    std::uint32_t flags = SDL_RENDERER_ACCELERATED;
+    if (!on_wayland) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer && any) renderer = SDL_CreateRenderer(window, -1, flags = 0);
     if (!renderer) return nullptr;

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "numeric/fatal.hpp"
 #include "host/window_layout.hpp"
 #include "host/window_probes.hpp"
 #include "host/window_screen.hpp"
+#include "host/video_drivers.hpp"
+#include "host/wayland_seat.hpp"
 
 namespace vga {
 
@@ -99,17 +102,23 @@ void HostWindow::open() {
     old_x_error_handler_ = XSetErrorHandler(note_x_error);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Left to itself SDL ends up in its offscreen driver when no display is
-    // reachable, and its Wayland probe prints to stderr when there is no
-    // runtime directory to look in; so only real screens are tried, unless
-    // the user named a driver.
+    // Only drivers that show a picture are tried (video_drivers). SDL's
+    // Wayland driver dies in SDL_Init on a compositor without a seat, so
+    // such a compositor is passed over: X11 may still be there, and
+    // otherwise the user learns why there is no window.
     const char* display = SDL_getenv("DISPLAY");
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    if (!SDL_getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER,
-                    wayland || SDL_getenv("XDG_RUNTIME_DIR") ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
+    std::vector<std::string> drivers =
+        video_drivers(SDL_getenv("SDL_VIDEODRIVER"), wayland || SDL_getenv("XDG_RUNTIME_DIR"));
+    const bool seatless = without(drivers, "wayland").size() < drivers.size() &&
+                          probe_wayland_seat() == WaylandSeat::none;
+    if (seatless) drivers = without(std::move(drivers), "wayland");
+    const std::string no_seat = "the Wayland compositor offers no seat (keyboard or pointer) to open a window with";
     sdl_started_ = true;  // from here on close() gives back whatever SDL took, hints included
+    if (drivers.empty()) fail(no_seat);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver_hint(drivers).c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (seatless) fail(no_seat);
         if (!(display && *display) && !(wayland && *wayland))
             fail("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         fail("cannot reach the display to open a window on (" + sdl_error() + ")");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "display/session.hpp"
 #include "output/snapshot.hpp"
 #include "figures/figures_output.hpp"
+#include "figures/run_summary.hpp"
 #if VGA_WINDOW
 #include "host/window_loader.hpp"
 #include "player/path_player.hpp"
@@ -75,7 +77,23 @@ private:
     std::uint64_t last_frame_;
 };
 
-int run(const vga::Options& options, std::uint64_t last_frame = 0) {
+// A headless run tells a user at a terminal what it did; scripts, whose
+// standard error is no terminal, keep their quiet. A recording has its own
+// line, and --stats its table.
+void tell_what_was_played(const vga::Options& options, const vga::DisplaySession& display,
+                          std::chrono::steady_clock::time_point started) {
+    if (!options.headless || !options.record_path.empty() || options.figures_table || isatty(STDERR_FILENO) != 1)
+        return;
+    const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+    std::cerr << vga::run_summary(display.plays().size(), display.clock().presents_taken(), display.clock().now(),
+                                  wall.count())
+              << "\n";
+}
+
+// `say_what_was_played`: a run the user asked for headless, not the one
+// that writes a window's figures afterwards.
+int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what_was_played = false) {
+    const auto started = std::chrono::steady_clock::now();
     vga::remove_outputs_on_stop_signals();
     // Every output's folder is checked before the first frame, so a bad
     // path costs no run.
@@ -106,6 +124,7 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0) {
     int status = vga::run_demo(display);
     // The window closed before the end: the figures cover what was played.
     if (figures && status == 0) figures->cut_short(display);
+    if (status == 0 && say_what_was_played) tell_what_was_played(options, display, started);
 
     bool failed = false;
     for (vga::RunOutput* output : outputs) {
@@ -158,9 +177,9 @@ int play(vga::Options& options) {
         if (!options.headless) return play_in_window(options);
 #endif
 #if defined(VGA_MARGIN)
-        return vga::finish_margin_check(run(options));
+        return vga::finish_margin_check(run(options, 0, true));
 #else
-        return run(options);
+        return run(options, 0, true);
 #endif
     } catch (const vga::FatalError& error) {
         // The platform is already closed by the unwinding; the message stands alone.

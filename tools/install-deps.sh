@@ -5,10 +5,13 @@
 # editions as well. Installs only what is missing, as root or through sudo.
 set -euo pipefail
 
-play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev libssl-dev libcli11-dev
-               nlohmann-json3-dev unifont libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev)
+# On Wayland compositors that leave the title bar to the window (GNOME,
+# weston), SDL draws it through libdecor's plugin.
+play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libwayland-dev libdecor-0-plugin-1-cairo
+               libpng-dev libssl-dev libcli11-dev nlohmann-json3-dev unifont
+               libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev)
 web_packages=(g++ cmake make libssl-dev unifont emscripten node-acorn nodejs python3)
-test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox weston
                g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64
                strace clang-14 libclang-rt-14-dev ffmpeg python3-pil python3-numpy
                "${web_packages[@]}" chromium npm)
@@ -17,7 +20,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openb
 # only root. CPack's DEB generator reads the dependencies with dpkg-shlibdeps and finds
 # the programs with file; the checks of the package use the rest.
 package_packages=(dpkg-dev file)
-package_check_packages=(lintian desktop-file-utils man-db)
+package_check_packages=(lintian desktop-file-utils appstream man-db)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;

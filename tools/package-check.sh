@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a build folder and checks it as a user would
 # meet it: its dependencies resolve, its files are the expected ones, the
-# unpacked program runs, and the desktop entry, the manual page and lintian
-# find nothing wrong.
+# unpacked program runs, and the desktop entry, the AppStream metadata, the
+# manual page and lintian find nothing wrong.
 #
 # usage: tools/package-check.sh [BUILD_DIR]
 #   With no folder, ./package.sh builds the package as a user would (in
@@ -44,7 +44,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 
-expected="usr/bin/vgademo
+expected="usr/games/vgademo
 usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vgademo/vgademo-encoders.so
 usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vgademo/vgademo-window.so
 usr/share/applications/vgademo.desktop
@@ -56,7 +56,8 @@ usr/share/icons/hicolor/256x256/apps/vgademo.png
 usr/share/icons/hicolor/32x32/apps/vgademo.png
 usr/share/icons/hicolor/48x48/apps/vgademo.png
 usr/share/icons/hicolor/64x64/apps/vgademo.png
-usr/share/man/man6/vgademo.6.gz"
+usr/share/man/man6/vgademo.6.gz
+usr/share/metainfo/$(sed -n 's/^VGA_APPSTREAM_ID:STRING=//p' "$build/CMakeCache.txt").metainfo.xml"
 actual=$(cd "$scratch" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$(echo "$expected" | LC_ALL=C sort)" ] ||
   fail "file list differs:"$'\n'"$(diff <(echo "$expected" | LC_ALL=C sort) <(echo "$actual"))"
@@ -66,7 +67,7 @@ for icon in "$scratch"/usr/share/icons/hicolor/*/apps/vgademo.png; do
 done
 echo "package-check: the files are the expected $(echo "$actual" | wc -l)"
 
-program=$scratch/usr/bin/vgademo
+program=$scratch/usr/games/vgademo
 [ "$("$program" --version)" = "vgademo $version" ] || fail "--version does not say vgademo $version"
 "$program" --headless --press v@0 || fail "the headless run ended with status $?"
 # The modules are found where they are installed: a GIF is recorded, and
@@ -79,14 +80,20 @@ grep -q "no display to open a window on" <<<"$no_window" || fail "the window mod
 echo "package-check: the unpacked program says its version, plays headless and loads its modules"
 
 desktop-file-validate "$scratch/usr/share/applications/vgademo.desktop" || fail "the desktop entry is not valid"
+# What software centres read: no network, so the screenshot's address is
+# checked for its form only.
+appstreamcli validate --no-net "$scratch"/usr/share/metainfo/*.metainfo.xml >"$build/appstream.log" 2>&1 ||
+  { cat "$build/appstream.log" >&2; fail "the AppStream metadata is not valid"; }
 warnings=$(MANWIDTH=80 man --warnings -l "$scratch/usr/share/man/man6/vgademo.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page renders with warnings:"$'\n'"$warnings"
 tools/check-manual.sh "$program" "$scratch/usr/share/man/man6/vgademo.6.gz" >/dev/null
-echo "package-check: the desktop entry is valid, the manual page renders cleanly and lists every option"
+echo "package-check: the desktop entry and the AppStream metadata are valid, the manual page renders cleanly and lists every option"
 
 # Errors fail the check; warnings and notes are shown for whoever reads the log.
 lintian_status=0
 lintian --fail-on error --display-info --tag-display-limit 0 "$deb" >"$build/lintian.log" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges' "$build/lintian.log" | sed 's/^/  lintian: /' || true
 [ $lintian_status -eq 0 ] || fail "lintian found errors"
+! grep -Eq 'hardening-no-|no-fortify-functions' "$build/lintian.log" ||
+  fail "built without Debian's hardening flags (tools/debian-build-flags.sh)"
 echo "package-check: lintian finds no errors; done in $((SECONDS - started)) s"

@@ -3,9 +3,13 @@
 file with its type (.wasm as application/wasm, which the browser's streaming
 compile insists on, whatever the machine's mime.types says)."""
 import argparse
+import errno
 import functools
 import http.server
 import sys
+
+
+PORT_TAKEN = 3
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -31,7 +35,9 @@ def main():
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler)
     except OSError as error:
-        sys.exit(f"serve: cannot listen on 127.0.0.1:{options.port}: {error.strerror}")
+        print(f"serve: cannot listen on 127.0.0.1:{options.port}: {error.strerror}", file=sys.stderr)
+        # A port in use has its own status, so that a caller can say how to choose another.
+        sys.exit(PORT_TAKEN if error.errno == errno.EADDRINUSE else 1)
     server.quiet = options.quiet
     print(f"serving {options.directory} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:

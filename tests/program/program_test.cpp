@@ -391,6 +391,54 @@ TEST_F(ProgramTest, HelpAndVersion) {
     EXPECT_EQ(version.out.rfind("vgademo ", 0), 0u) << version.out;
 }
 
+// One line on a terminal's standard error (under script(1), which gives the
+// program a pseudo-terminal), nothing for a script; a recording and --stats
+// have their own.
+TEST_F(ProgramTest, HeadlessRunSaysWhatItPlayedOnlyOnATerminal) {
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is not installed";
+    // "... in 0.05 s", the time as it comes, and the terminal's line end.
+    const auto is_summary = [](const std::string& text) {
+        const std::string start = "played 4 scene plays, 3581 frames, 0:59.68 of demo time, in ";
+        if (text.rfind(start, 0) != 0) return false;
+        std::size_t at = start.size();
+        const std::size_t digits = text.find_first_not_of("0123456789", at);
+        if (digits == at || digits == std::string::npos || text[digits] != '.') return false;
+        at = digits + 1;
+        if (text.find_first_not_of("0123456789", at) != at + 2) return false;
+        const std::string end = text.substr(at + 2);
+        return end == " s\n" || end == " s\r\n";
+    };
+    struct Case {
+        std::string arguments;
+        bool terminal;
+        bool summary;
+    };
+    const Case cases[] = {
+        {"--headless --press v@0", true, true},
+        {"--headless --press v@0", false, false},
+        {"--headless --press v@0 --stats", true, false},
+        {"--headless --press v@0 --scene banner --snapshots '" + (work_ / "shots").string() + "'", true, true},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        if (c.terminal) {
+            const std::string inner = "'" + std::string(VGADEMO_PATH) + "' " + c.arguments + " 2>&1 >/dev/null";
+            const std::string command = "script -qec \"" + inner + "\" /dev/null >'" + (work_ / "err").string() + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0) << c.arguments;
+            err = slurp(work_ / "err");
+        } else {
+            const Result result = run(c.arguments);
+            ASSERT_EQ(result.status, 0) << c.arguments;
+            err = result.err;
+        }
+        if (c.summary) {
+            EXPECT_TRUE(is_summary(err)) << c.arguments << ": " << err;
+        } else {
+            EXPECT_EQ(err.find("played"), std::string::npos) << c.arguments << ": " << err;
+        }
+    }
+}
+
 TEST_F(ProgramTest, EmptySnapshotFolderIsACommandLineError) {
     const Result result = run("--headless --snapshots ''");
     EXPECT_EQ(result.status, 2);

@@ -12,6 +12,9 @@
 #                               the window shows, pixel for pixel through the
 #                               palette and the scale, what the headless run
 #                               computes, and a resize letterboxes;
+#         small_framebuffer, small_opengl
+#                               a window smaller than the picture shows it
+#                               averaged down;
 #         huge_framebuffer, huge_opengl
 #                               a window grown to 32767 x 32767 neither
 #                               aborts nor stays blank;
@@ -162,6 +165,17 @@ resized() {
     stop_demo "resized-$way" TERM 143
 }
 
+# A window smaller than the picture shows all of it averaged down, not with
+# rows left out: at 320 x 240 its top 50 rows are the banner's top 100
+# averaged in pairs of rows and columns.
+small() {
+    local way=$1
+    banner_in_the_corner "small-$way" "$way" || return
+    xdotool windowsize "$window" 320 240
+    "$probe" shrunk "$window" "$banner" 50 320 240 5000 || fail "small-$way: no averaged picture at 320 x 240"
+    stop_demo "small-$way" TERM 143
+}
+
 # A window resized far past any screen, to the most X allows, must not
 # bring the drawing down: the program plays on without a word, and the
 # picture is back once the window has a usable size again. The resize can
@@ -310,7 +324,7 @@ case "$which" in
         start_case
         "$which"
         ;;
-    resized_framebuffer | resized_opengl | huge_framebuffer | huge_opengl)
+    resized_framebuffer | resized_opengl | small_framebuffer | small_opengl | huge_framebuffer | huge_opengl)
         start_case
         "${which%_*}" "${which#*_}"
         ;;

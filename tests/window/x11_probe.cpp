@@ -9,6 +9,11 @@
 //       SCALE with its top left corner at window pixel (X, Y), in the
 //       palette's colours, with black everywhere else in the band; exit 0
 //       once it does, 1 when it still does not after TIMEOUT_MS.
+//   x11_probe shrunk WINDOW SNAPSHOT ROWS WIDTH HEIGHT TIMEOUT_MS
+//       the same for a WIDTH x HEIGHT window smaller than the picture: its
+//       rows 0..ROWS-1 show SNAPSHOT averaged down to the window's size
+//       (host/shrunk_picture), which only the top rows of SNAPSHOT decide
+//       when the shown picture moves below them.
 //   x11_probe still WINDOW MS
 //       captures the window again and again for MS; exit 0 when every
 //       capture equals the first (and the first is not all black), 1 when
@@ -25,12 +30,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "output/palette_png.hpp"
 #include "display/surface.hpp"
+#include "host/shrunk_picture.hpp"
 
 namespace {
 
@@ -71,8 +78,14 @@ struct Mismatch {
     unsigned want[3] = {0, 0, 0};
 };
 
-int match_window(Display* display, Window window, const std::vector<std::uint8_t>& picture, int rows, int left, int top,
-                 int scale, long timeout_ms) {
+// What a window pixel should show: its colour, given the window's size.
+using Expected = std::function<vga::Rgb(int x, int y)>;
+
+// Captures the window until rows 0..band-1 show `expected` at every pixel,
+// once the window is at least `width` x `height`; exit status 0 once they
+// do, 1 after `timeout_ms`.
+int match_window(Display* display, Window window, int width, int height, int band, const Expected& expected,
+                 long timeout_ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     long captures = 0;
     Mismatch last;
@@ -83,8 +96,7 @@ int match_window(Display* display, Window window, const std::vector<std::uint8_t
             std::fprintf(stderr, "x11_probe: the window is gone\n");
             return 1;
         }
-        const int band = top + rows * scale;
-        if (attributes.width < left + vga::screen_width * scale || attributes.height < band) {
+        if (attributes.width < width || attributes.height < height) {
             last_problem = "window " + std::to_string(attributes.width) + " x " + std::to_string(attributes.height) +
                            " too small for the picture";
         } else if (XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
@@ -98,16 +110,8 @@ int match_window(Display* display, Window window, const std::vector<std::uint8_t
                 for (int x = 0; x < attributes.width; ++x) {
                     const unsigned long pixel = XGetPixel(image, x, y);
                     const unsigned got[3] = {red.value(pixel), green.value(pixel), blue.value(pixel)};
-                    unsigned want[3] = {0, 0, 0};
-                    const int px = x - left;
-                    const int py = y - top;
-                    if (px >= 0 && py >= 0 && px < vga::screen_width * scale) {
-                        const vga::Rgb colour = vga::palette
-                            [picture[static_cast<std::size_t>((py / scale) * vga::screen_width + px / scale)] & 0x0F];
-                        want[0] = colour.red;
-                        want[1] = colour.green;
-                        want[2] = colour.blue;
-                    }
+                    const vga::Rgb colour = expected(x, y);
+                    const unsigned want[3] = {colour.red, colour.green, colour.blue};
                     if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
                         if (now.pixels++ == 0) {
                             now.x = x;
@@ -192,6 +196,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: x11_probe close WINDOW\n"
                  "       x11_probe match WINDOW SNAPSHOT ROWS X Y SCALE TIMEOUT_MS\n"
+                 "       x11_probe shrunk WINDOW SNAPSHOT ROWS WIDTH HEIGHT TIMEOUT_MS\n"
                  "       x11_probe still WINDOW MS\n"
                  "       x11_probe moves WINDOW TIMEOUT_MS\n");
     return 2;
@@ -218,12 +223,42 @@ int main(int argc, char** argv) {
         } else if (command == "match" && argc == 9) {
             const std::vector<std::uint8_t> picture = vga::read_snapshot(argv[3]);
             const int rows = std::atoi(argv[4]);
+            const int left = std::atoi(argv[5]);
+            const int top = std::atoi(argv[6]);
             const int scale = std::atoi(argv[7]);
             if (rows < 1 || rows > vga::screen_height || scale < 1) {
                 status = usage();
             } else {
-                status = match_window(display, window, picture, rows, std::atoi(argv[5]), std::atoi(argv[6]), scale,
-                                      std::atol(argv[8]));
+                // The picture scaled at (left, top), black around it.
+                const Expected scaled = [&](int x, int y) {
+                    const int px = x - left;
+                    const int py = y - top;
+                    if (px < 0 || py < 0 || px >= vga::screen_width * scale) return vga::Rgb{0, 0, 0};
+                    return vga::palette
+                        [picture[static_cast<std::size_t>((py / scale) * vga::screen_width + px / scale)] & 0x0F];
+                };
+                status = match_window(display, window, left + vga::screen_width * scale, top + rows * scale,
+                                      top + rows * scale, scaled, std::atol(argv[8]));
+            }
+        } else if (command == "shrunk" && argc == 8) {
+            const std::vector<std::uint8_t> picture = vga::read_snapshot(argv[3]);
+            const int rows = std::atoi(argv[4]);
+            const int width = std::atoi(argv[5]);
+            const int height = std::atoi(argv[6]);
+            if (rows < 1 || width < 1 || height < 1 || width > vga::screen_width || height > vga::screen_height ||
+                rows > height) {
+                status = usage();
+            } else {
+                // The whole window is the picture, averaged down.
+                vga::Surface surface;
+                std::copy(picture.begin(), picture.end(), surface.row(0));
+                const std::vector<vga::Rgb> shrunk = vga::shrunk_picture(surface, width, height);
+                const Expected averaged = [&](int x, int y) {
+                    if (x >= width) return vga::Rgb{0, 0, 0};
+                    return shrunk[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                  static_cast<std::size_t>(x)];
+                };
+                status = match_window(display, window, width, height, rows, averaged, std::atol(argv[7]));
             }
         } else {
             status = usage();

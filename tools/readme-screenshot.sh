@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The README's picture, doc/screenshot.png: the window's own PrintScreen
+# picture of the first frame at or after virtual second 99.9 (the closing
+# banner and its knot curve), taken in a virtual X server.
+#
+#   tools/readme-screenshot.sh renew BUILD [PICTURE]
+#       plays BUILD/vgademo in a window under Xvfb from that frame at the
+#       slowest speed, waits until the window shows it (BUILD/tests/x11_probe),
+#       presses PrintScreen, checks that the saved picture is the headless
+#       run's frame, and puts it in doc/screenshot.png (or PICTURE: the
+#       window test checks PrintScreen that way). After a change that is
+#       meant to change the pictures.
+#   tools/readme-screenshot.sh check BUILD
+#       doc/screenshot.png is still the program's picture of that frame
+#       (BUILD/tests/headless_frame draws it); a test runs this.
+set -euo pipefail
+mode=${1:-}
+build=$(realpath "${2:?usage: $0 renew BUILD [PICTURE] | check BUILD}")
+cd "$(dirname "$0")/.."
+screenshot=$PWD/doc/screenshot.png
+[ "$mode" = renew ] && [ -n "${3:-}" ] && screenshot=$(realpath -m "$3")
+from_seconds=99.9
+from_ns=99900000000
+
+work=$(mktemp -d)
+pids=()
+# The demo goes before its X server.
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Whether two palette pictures have the same size, palette and pixels.
+same_picture() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys
+from PIL import Image
+a, b = (Image.open(path) for path in sys.argv[1:3])
+same = (a.mode == b.mode == "P" and a.size == b.size and a.getpalette()[:48] == b.getpalette()[:48]
+        and a.tobytes() == b.tobytes())
+sys.exit(0 if same else 1)
+PY
+}
+
+"$build/tests/headless_frame" "$from_ns" "$work/frame.png"
+
+case "$mode" in
+  check)
+    same_picture "$screenshot" "$work/frame.png" ||
+      { echo "readme-screenshot: $screenshot is not the frame at $from_seconds s; renew it: $0 renew BUILD" >&2; exit 1; }
+    echo "readme-screenshot: doc/screenshot.png is the frame at $from_seconds s"
+    ;;
+  renew)
+    for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "readme-screenshot: needs $tool" >&2; exit 1; }; done
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    # At the slowest speed the frame at --from stays on screen for 1.7 s.
+    (cd "$work" && exec "$build/vgademo" --from "$from_seconds" --speed 0.01) &
+    pids+=($!)
+    window=""
+    for _ in $(seq 1000); do
+      window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1 || true)
+      [ -n "$window" ] && break
+      sleep 0.005
+    done
+    [ -n "$window" ] || { echo "readme-screenshot: no window appeared" >&2; exit 1; }
+    # Once the window shows the frame (at scale 2 on this screen), it has
+    # 1.7 s before the next.
+    "$build/tests/x11_probe" match "$window" "$work/frame.png" 480 0 0 2 10000 >/dev/null ||
+      { echo "readme-screenshot: the window never showed the frame" >&2; exit 1; }
+    xdotool key --window "$window" Print
+    saved=""
+    for _ in $(seq 400); do
+      saved=$(ls "$work"/vgademo-*.png 2>/dev/null | head -n 1 || true)
+      [ -n "$saved" ] && break
+      sleep 0.005
+    done
+    [ -n "$saved" ] || { echo "readme-screenshot: PrintScreen saved no picture" >&2; exit 1; }
+    same_picture "$saved" "$work/frame.png" ||
+      { echo "readme-screenshot: the window's picture is not the frame at $from_seconds s" >&2; exit 1; }
+    cp "$saved" "$screenshot"
+    echo "readme-screenshot: $screenshot renewed from the window's PrintScreen"
+    ;;
+  *)
+    echo "usage: $0 renew BUILD [PICTURE] | check BUILD" >&2
+    exit 2
+    ;;
+esac
