@@ -11,40 +11,24 @@
 //   VGA_WEBM         a native --record of 10 s to 12 s of the v@0 path as WebM
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { readFileSync } from 'node:fs';
+import { launch, palette, watch } from './browser.mjs';
 import { paletteIndices, readPng, rgbAt } from './png.mjs';
 
 const url = process.env.VGA_URL;
 const golden = JSON.parse(readFileSync(process.env.VGA_GOLDEN, 'utf8'));
-const palette = [];
-for (let attribute = 0; attribute < 16; ++attribute) {
-  const bright = attribute & 8 ? 85 : 0;
-  const level = (bit) => (attribute & bit ? 170 : 0) + bright;
-  palette.push(attribute === 6 ? [170, 85, 0] : [level(4), level(2), level(1)]);
-}
 
-let profile, context;
+let browser, context;
 const problems = [];   // console errors and warnings, page errors, failed requests
 const types = new Map();  // file name -> Content-Type
 
 before(async () => {
-  profile = mkdtempSync(join(tmpdir(), 'vgademo-chromium-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.VGA_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    chromiumSandbox: process.getuid() !== 0,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run'],
-    viewport: { width: 1400, height: 1000 },
-  });
+  browser = await launch();
+  context = browser.context;
 });
 
 after(async () => {
-  await context?.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
+  await browser?.close();
 });
 
 async function openPage(query, { before } = {}) {
@@ -54,15 +38,7 @@ async function openPage(query, { before } = {}) {
     await page.goto(url + query);
     return page;
   }
-  page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warning') problems.push(`console ${message.type()}: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  page.on('response', (response) => {
-    types.set(new URL(response.url()).pathname, response.headers()['content-type'] || '');
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
+  watch(page, problems, types);
   await page.goto(url + query);
   return page;
 }
