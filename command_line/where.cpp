@@ -54,13 +54,6 @@ std::string played_names(const Timeline& timeline) {
     return names;
 }
 
-// The first present point whose time lies at or after `ns`.
-std::uint64_t first_present_at_or_after(std::uint64_t ns) {
-    std::uint64_t k = std::max<std::uint64_t>(1, ns / 50'000'000 * 3);
-    while (VirtualClock::present_time(k) < ns) ++k;
-    return k;
-}
-
 }  // namespace
 
 std::string scene_name_list() {
@@ -111,7 +104,7 @@ bool range_settled(const std::optional<Where>& from, const std::optional<Where>&
         if (!play || (where == &to && !play->ended)) return false;
         if (where == &from) from_ns = play->start_ns;
     }
-    return so_far.presents >= first_present_at_or_after(from_ns);
+    return so_far.presents >= VirtualClock::first_present_from(from_ns);
 }
 
 RangeChoice choose_range(const std::optional<Where>& from, const std::optional<Where>& to, const Timeline& timeline) {
@@ -145,7 +138,7 @@ RangeChoice choose_range(const std::optional<Where>& from, const std::optional<W
                        name_of_place("--from", *from) + " (" + seconds_text(choice.range.from_ns) + " s)";
         return choice;
     }
-    const std::uint64_t first = first_present_at_or_after(choice.range.from_ns);
+    const std::uint64_t first = VirtualClock::first_present_from(choice.range.from_ns);
     if (first > timeline.presents || !choice.range.contains(VirtualClock::present_time(first))) {
         std::string between = from ? name_of_place("--from", *from) : "the start";
         between += to ? " and " + name_of_place("--to", *to) : " and the end";

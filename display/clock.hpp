@@ -23,6 +23,13 @@ public:
 
     // The virtual time of present point k, rounded down to the nanosecond.
     static std::uint64_t present_time(std::uint64_t k) { return k * 50'000'000 / 3; }
+    // The first present point whose time lies at or after `ns`.
+    static std::uint64_t first_present_from(std::uint64_t ns) {
+        std::uint64_t k = ns / 50'000'000 * 3;
+        if (k == 0) k = 1;
+        while (present_time(k) < ns) ++k;
+        return k;
+    }
 
 private:
     std::uint64_t now_ns_ = 0;

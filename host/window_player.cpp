@@ -42,12 +42,6 @@ constexpr std::int64_t osd_shown_ns = 2'000'000'000;
 constexpr std::int64_t message_shown_ns = 2'000'000'000;
 constexpr std::int64_t waiting_nap_ns = 1'000'000;  // for frames the producer has not reached
 
-// The first frame of the range: the first presented at or after from_ns.
-std::uint64_t first_frame_from(std::uint64_t from_ns) {
-    const std::uint64_t frame = frame_at_time(from_ns);
-    return VirtualClock::present_time(frame) < from_ns ? frame + 1 : frame;
-}
-
 // The frame `ns` of virtual time (back when negative) away from `frame`.
 std::uint64_t frame_moved(std::uint64_t frame, std::int64_t ns) {
     const std::uint64_t at = VirtualClock::present_time(frame);
@@ -124,7 +118,7 @@ private:
 
 void Player::run() {
     window_.open();
-    first_frame_ = first_frame_from(settings_.range.from_ns);
+    first_frame_ = VirtualClock::first_present_from(settings_.range.from_ns);
     retitle();
     go_to(first_frame_);
     // Keys typed while the path was computed up to --from are dropped: the

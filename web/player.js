@@ -21,7 +21,7 @@
     return `${minutes}:${String(seconds).padStart(2, '0')}.${String(hundredths % 100).padStart(2, '0')}`;
   }
 
-  let state = { index: 0, ns: 0, frames: 0, totalNs: 0, plays: [], paused: false, scene: '' };
+  let state = { index: 0, ns: 0, frames: 0, totalNs: 0, plays: [], paused: false };
 
   function showTime() {
     time.textContent = `${clock(state.ns)} / ${clock(state.totalNs)}`;
@@ -224,7 +224,6 @@
       showTime();
     },
     scene(name) {
-      state.scene = name;
       document.title = `vgademo — ${name}`;
     },
     paused(paused) {

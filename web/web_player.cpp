@@ -110,13 +110,6 @@ Timeline timeline_so_far(const PathFrames& frames) {
     return timeline;
 }
 
-// The first frame presented at or after `ns`.
-std::uint64_t first_frame_from(std::uint64_t ns) {
-    std::uint64_t frame = frame_at_time(ns);
-    while (VirtualClock::present_time(frame) < ns) ++frame;
-    return frame;
-}
-
 // Settles the address's range as the command line does, against the path
 // as far as it is produced; false while that is not far enough.
 bool settle_range(PagePlayer& page) {
@@ -127,10 +120,8 @@ bool settle_range(PagePlayer& page) {
         return true;
     }
     const Timeline so_far = timeline_so_far(page.path->frames());
-    if (!so_far.complete && !range_settled(options.from, options.to, so_far) &&
-        !(options.t_ns && so_far.end_ns < *options.t_ns))
-        return false;
-    if (options.t_ns && !so_far.complete && so_far.end_ns < *options.t_ns) return false;
+    const bool moment_reached = !options.t_ns || so_far.end_ns >= *options.t_ns;
+    if (!so_far.complete && !(range_settled(options.from, options.to, so_far) && moment_reached)) return false;
     page.range_known = true;
     const RangeChoice choice = choose_range(options.from, options.to, so_far);
     if (!choice.error.empty()) {
@@ -147,7 +138,7 @@ bool settle_range(PagePlayer& page) {
                            seconds_text(so_far.end_ns) + " s)";
         return true;
     }
-    page.first_frame = first_frame_from(choice.range.from_ns);
+    page.first_frame = VirtualClock::first_present_from(choice.range.from_ns);
     if (options.to) page.last_frame = frame_at_time(choice.range.to_ns);
     // A moment opens at the picture current then, as --record at it gives.
     page.open_frame = page.first_frame;
