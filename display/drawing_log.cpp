@@ -50,10 +50,10 @@ void DrawingLog::text(const TextCursor& before, std::string_view text) {
 }
 
 void DrawingLog::hand_over() {
+#if defined(__SSE2__)
     // The commands of a line begun but not filled.
     const std::size_t begun = written_ % commands_per_line;
     std::copy_n(line_.begin(), begun, &writing_->commands[written_ - begun]);
-#if defined(__SSE2__)
     _mm_sfence();  // the streamed lines are in memory before a reader can see the chunk
 #endif
     writing_->size = written_;

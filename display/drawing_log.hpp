@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,6 +55,32 @@ void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surfac
 // Whether `command` sets every pixel whatever came before (a fill, or a box
 // over the whole screen): nothing drawn before it shows after it.
 bool covers_screen(const DrawingCommand& command);
+
+// Which of a chunk's commands a replay that takes only some of the frames
+// must draw: from the end back, a command shows when one of the frames it
+// takes (`wanted(present)`, presents numbered on from `first_present`), or
+// the next chunk, comes before anything covers the screen. Sets shown[i]
+// for the commands that show and returns the number of the present after
+// the chunk's last.
+template <class Wanted>
+std::size_t mark_shown(std::span<const DrawingCommand> commands, std::size_t first_present, Wanted wanted,
+                       std::vector<bool>& shown) {
+    std::size_t present = first_present;
+    for (const DrawingCommand& command : commands)
+        if (command.kind == DrawingCommand::Kind::present) ++present;
+    const std::size_t after = present;
+    shown.resize(std::max(shown.size(), commands.size()));
+    bool seen = true;
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        if (commands[i].kind == DrawingCommand::Kind::present) {
+            if (wanted(--present)) seen = true;
+            continue;
+        }
+        shown[i] = seen;
+        if (covers_screen(commands[i])) seen = false;
+    }
+    return after;
+}
 
 // Where the log's full chunks go.
 class ChunkSink {
@@ -102,32 +130,42 @@ private:
     // Commands gather a cache line at a time here, and each whole line goes
     // straight to memory, past this core's cache: the readers, on other
     // cores, find it there, and the next chunk this thread fills needs no
-    // cache line back from them first.
+    // cache line back from them first. Without such stores (WebAssembly,
+    // aarch64) a command goes straight to its place in the chunk: a copy of
+    // the gathered line would only cost more.
     void add(const DrawingCommand& command) {
+#if defined(__SSE2__)
         line_[written_ % commands_per_line] = command;
         if (++written_ % commands_per_line == 0) stream_line();
+#else
+        writing_->commands[written_] = command;
+        if (++written_ == DrawingChunk::capacity) [[unlikely]]
+            hand_over();
+#endif
     }
+#if defined(__SSE2__)
     static constexpr std::size_t commands_per_line = 4;
     void stream_line();
+#endif
     void hand_over();
 
     ChunkSink& sink_;
     std::unique_ptr<DrawingChunk> writing_;
     std::size_t written_ = 0;
+#if defined(__SSE2__)
     alignas(64) std::array<DrawingCommand, commands_per_line> line_{};
+#endif
 };
 
+#if defined(__SSE2__)
 inline void DrawingLog::stream_line() {
     DrawingCommand* to = &writing_->commands[written_ - commands_per_line];
-#if defined(__SSE2__)
     for (std::size_t i = 0; i < commands_per_line; ++i)
         _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
                          _mm_load_si128(reinterpret_cast<const __m128i*>(&line_[i])));
-#else
-    std::copy(line_.begin(), line_.end(), to);
-#endif
     if (written_ == DrawingChunk::capacity) [[unlikely]]
         hand_over();
 }
+#endif
 
 }  // namespace vga

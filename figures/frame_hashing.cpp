@@ -303,29 +303,15 @@ void FrameHashing::Threads::replay(Replayer& replayer) {
     std::shared_ptr<const Pixels> last;
     std::vector<bool> shown(DrawingChunk::capacity);
     while (const std::shared_ptr<const DrawingChunk> chunk = readers_->next(replayer.reader)) {
-        const auto commands = std::span(chunk->commands).first(chunk->size);
-        // From the end back: a command shows when one of this replayer's
-        // frames, or the next chunk, comes before anything covers it.
-        std::size_t copy = present + static_cast<std::size_t>(std::count_if(
-                                         commands.begin(), commands.end(), [](const DrawingCommand& command) {
-                                             return command.kind == DrawingCommand::Kind::present;
-                                         }));
-        bool seen = true;
-        for (std::size_t i = commands.size(); i-- > 0;) {
-            if (commands[i].kind == DrawingCommand::Kind::present) {
-                if (mine(--copy)) seen = true;
-                continue;
-            }
-            shown[i] = seen;
-            if (covers_screen(commands[i])) seen = false;
-        }
+        const auto commands = std::span<const DrawingCommand>(chunk->commands).first(chunk->size);
+        mark_shown(commands, present, mine, shown);
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const DrawingCommand& command = commands[i];
             if (command.kind != DrawingCommand::Kind::present) {
                 if (shown[i]) draw_again(command, *chunk, replayer.surface);
                 continue;
             }
-            copy = present++;
+            const std::size_t copy = present++;
             if (!mine(copy)) continue;
             if (replaying > 1 && copy % presents_per_turn == 0) last.reset();  // the frame before was another's
             copy_and_submit(replayer.surface, copy, last);

@@ -23,7 +23,7 @@ namespace {
 
 class PlayTimes final : public vga::RunObserver {
 public:
-    void play_ended(const vga::PlayFigures& play, const vga::Surface&) override {
+    void play_ended(const vga::ScenePlay& play, const vga::Surface&) override {
         const double now = emscripten_get_now();
         seconds.push_back({play.name, (now - last_) / 1000});
         last_ = now;
@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < best.size() && i < times.seconds.size(); ++i)
             best[i].second = std::min(best[i].second, times.seconds[i].second);
         best_total = std::min(best_total, total);
+        // The first run is the page's case: code not yet optimised.
+        std::printf("compute_bench: run %d in %.3f s\n", run + 1, total);
     }
     std::printf("compute_bench: the full path in %.3f s (best of %d)\n", best_total, runs);
     for (const auto& [name, seconds] : best) std::printf("  %-10s %.3f s\n", name.c_str(), seconds);

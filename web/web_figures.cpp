@@ -4,10 +4,10 @@
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
-EM_JS(void, web_figures_frame, (const std::uint8_t* pixels, int size, int repeat),
-      { vgaPage.figures.frame(pixels, size, repeat); });
-EM_JS(int, web_figures_turn_due, (), { return vgaPage.figures.turnDue(); });
-EM_ASYNC_JS(void, web_figures_catch_up, (), { await vgaPage.figures.catchUp(); });
+EM_JS(void, web_figures_start, (int frame_size), { vgaPage.figures.start(frame_size); });
+EM_JS(void, web_figures_frame, (int repeat), { vgaPage.figures.frame(repeat); });
+EM_JS(void, web_figures_chunk, (const void* commands, int count, const char* text, int text_size),
+      { vgaPage.figures.chunk(commands, count, text, text_size); });
 EM_JS(void, web_figures_play, (const char* json), { vgaPage.figures.play(UTF8ToString(json)); });
 EM_ASYNC_JS(void, web_figures_finish, (const char* json), { await vgaPage.figures.finish(UTF8ToString(json)); });
 // clang-format on
@@ -34,19 +34,42 @@ std::string figures_json(const ScenePlay& figures) {
     return json + "}";
 }
 
+WebFigures::WebFigures(DisplaySession& display) : display_(display), log_(*this) {
+    web_figures_start(screen_pixels);
+    display_.log_drawing(&log_);
+}
+
+WebFigures::~WebFigures() {
+    if (logging_) display_.log_drawing(nullptr);
+}
+
 void WebFigures::frame_presented(const Present& present) {
     const Surface& surface = present.surface;
     const bool repeat = hashed_any_ && surface.version() == hashed_version_;
-    web_figures_frame(surface.data(), screen_pixels, repeat ? 1 : 0);
+    // A frame to hash is a present in the log; a repeat needs none.
+    if (!repeat) log_.present();
+    web_figures_frame(repeat ? 1 : 0);
     hashed_version_ = surface.version();
     hashed_any_ = true;
-    // Now and then the page takes a turn, for the workers' digests to come in.
-    if (web_figures_turn_due()) web_figures_catch_up();
 }
+
+std::unique_ptr<DrawingChunk> WebFigures::hand_over(std::unique_ptr<DrawingChunk> full) {
+    web_figures_chunk(full->commands.data(), static_cast<int>(full->size), full->text.data(),
+                      static_cast<int>(full->text.size()));
+    full->size = 0;
+    full->text.clear();
+    return full;
+}
+
+void WebFigures::close() {}
 
 void WebFigures::play_ended(const ScenePlay& play, const Surface&) { web_figures_play(figures_json(play).c_str()); }
 
 void WebFigures::program_ended(const Timeline& run) {
+    // The last commands go to the page before it waits for the digests.
+    display_.log_drawing(nullptr);
+    logging_ = false;
+    log_.close();
     // The whole run as one play from the start to its end.
     ScenePlay total;
     for (const ScenePlay& play : run.plays) {

@@ -1,28 +1,47 @@
 // The figures of a run in the fast test mode, for the page: per scene play
 // the calls, delay passes, virtual time, presents and the SHA-256 over its
-// presented frames, as --stats-json writes them. The page hashes with the
-// browser's Web Crypto in workers beside the demo's thread; a frame the
-// surface has not changed since the last one reuses that one's digest.
+// presented frames, as --stats-json writes them. The playing thread copies
+// no frame: the session's drawing log goes to the page a chunk at a time,
+// and the page's workers, each with an instance of this program of its own
+// (web_replay.cpp), draw its commands again and hash the frames with the
+// browser's Web Crypto. A frame the surface has not changed since the last
+// one reuses that one's digest.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "display/drawing_log.hpp"
 #include "display/run_observer.hpp"
+#include "display/session.hpp"
 #include "display/timeline.hpp"
 
 namespace vga {
 
-class WebFigures final : public RunObserver {
+class WebFigures final : public RunObserver, private ChunkSink {
 public:
+    // Logs the drawing of `display`, from its blank screen on; the display
+    // outlives this.
+    explicit WebFigures(DisplaySession& display);
+    ~WebFigures() override;
+    WebFigures(const WebFigures&) = delete;
+    WebFigures& operator=(const WebFigures&) = delete;
+
     void frame_presented(const Present& present) override;
     void play_ended(const ScenePlay& play, const Surface& surface) override;
     // Puts the figures into the page's <pre id="figures">.
     void program_ended(const Timeline& run) override;
 
 private:
+    std::unique_ptr<DrawingChunk> hand_over(std::unique_ptr<DrawingChunk> full) override;
+    void close() override;
+
+    DisplaySession& display_;
+    DrawingLog log_;
     std::uint64_t hashed_version_ = 0;
     bool hashed_any_ = false;
+    bool logging_ = true;
 };
 
 // The figures of one play, or the totals, as a JSON object without its

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -44,8 +43,8 @@ int play_fast(const vga::WebOptions& options) {
     for (const vga::ScheduledKey& press : options.presses) display->schedule_key(press);
     PlayMarks marks;
     display->watch(marks);
-    std::optional<vga::WebFigures> figures;
-    display->watch(figures.emplace());
+    vga::WebFigures figures(*display);
+    display->watch(figures);
     return vga::run_demo(*display);
 }
 

@@ -160,113 +160,166 @@ var vgaPage = (function () {
     return value;
   }
 
-  // The frames' digests are taken by workers, each on a thread of its own.
-  // The frames travel in buffers passed to the workers and back, eight to a
-  // message (a message costs about what copying a frame does), to the worker
-  // with the fewest in hand; the program gives the page a turn now and then
-  // for the digests to come in and the buffers to return (catchUp, at a
-  // present). Shared memory would spare the messages, but a copy into a
-  // SharedArrayBuffer goes a word at a time, at twice the cost of the
-  // messages it spares.
+  // The frames' digests are taken by workers, each on a thread of its own
+  // and each with an instance of the program of its own (web_replay.cpp).
+  // The program copies no frame: its drawing log comes here a chunk at a
+  // time and goes out in batches of chunks along a chain of the workers.
+  // Each worker keeps a copy of a batch and passes it on at once, the last
+  // one back here to be filled again; then it draws the batch again and
+  // hashes its own share of the frames. So the log is copied once out of
+  // the program's memory, into buffers used again (a fresh buffer costs far
+  // more than the copy, in its first writes), and no message is cloned.
+  const programUrl = document.currentScript ? document.currentScript.src : location.href;
   const workerCount = () => Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
-  function startWorkers(source, count, onmessage) {
-    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+  const replaySource = `'use strict';
+    let program, memory, surface, commands, frameSize, next = null, kept = null;
+    const mine = [];  // [frame, digest] for the frames this worker hashes
+    async function start(data) {
+      frameSize = data.frameSize;
+      next = data.next;
+      // The program's imports are the page's; the replay calls none of them.
+      const module = await WebAssembly.compileStreaming(fetch(data.url));
+      const imports = {};
+      for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+        if (kind !== 'function') throw new Error('the program imports a ' + kind + ', ' + from + '.' + name);
+        imports[from] = imports[from] || {};
+        imports[from][name] = () => { throw new Error('the replay called the page, ' + from + '.' + name); };
+      }
+      program = (await WebAssembly.instantiate(module, imports)).exports;
+      memory = program.memory;
+      program.__wasm_call_ctors();
+      program.vga_replay_take(data.number, data.workers);
+      surface = program.vga_replay_surface();
+      commands = program.vga_replay_commands();
+    }
+    function replay(counts, all, texts) {
+      let at = 0;
+      counts.forEach((count, i) => {
+        const heap = new Uint8Array(memory.buffer);
+        heap.set(all.subarray(at, at + count * 16), commands);
+        at += count * 16;
+        if (texts[i]) heap.set(new Uint8Array(texts[i]), program.vga_replay_text(texts[i].byteLength));
+        program.vga_replay_start(count);
+        for (let frame = program.vga_replay_to_frame(); frame >= 0; frame = program.vga_replay_to_frame())
+          mine.push([frame, crypto.subtle.digest('SHA-256', new Uint8Array(memory.buffer, surface, frameSize))]);
+      });
+    }
+    const hexOfByte = ${JSON.stringify(hexOfByte)};
+    ${hex}
+    async function finish() {
+      const digests = (await Promise.all(mine.map(([, digest]) => digest))).map(hex);
+      postMessage({ frames: mine.map(([frame]) => frame), digests });
+    }
+    function take(data) {
+      if (data.end) {
+        if (next) next.postMessage(data);
+        return finish();
+      }
+      const size = data.counts.reduce((sum, count) => sum + count * 16, 0);
+      if (!kept || kept.byteLength < size) kept = new Uint8Array(data.bytes.byteLength);
+      kept.set(new Uint8Array(data.bytes, 0, size));
+      const texts = data.texts;
+      if (next) next.postMessage(data, [data.bytes]);
+      else postMessage({ returned: data.bytes }, [data.bytes]);
+      replay(data.counts, kept, texts);
+    }
+    // One message at a time, in order, the start's included.
+    let queue = Promise.resolve();
+    const enqueue = (work) => {
+      queue = queue.then(work).catch((error) => postMessage({ error: String(error && error.message || error) }));
+    };
+    onmessage = ({ data }) => {
+      if (!data.start) return enqueue(() => take(data));
+      enqueue(() => start(data));
+      if (data.previous) data.previous.onmessage = (event) => enqueue(() => take(event.data));
+    };`;
+  function startReplays(frameSize, onFailure) {
+    const url = URL.createObjectURL(new Blob([replaySource], { type: 'text/javascript' }));
     const workers = [];
-    for (let i = 0; i < count; ++i) {
+    const count = workerCount();
+    const wasm = new URL('vgademo.wasm', programUrl).href;
+    const finished = [];
+    const pool = [];
+    let previous = null;
+    for (let number = 0; number < count; ++number) {
       const worker = new Worker(url);
-      worker.onmessage = (event) => onmessage(i, event.data);
+      worker.onerror = (event) => onFailure(event.message || 'a worker could not start');
+      worker.onmessage = ({ data }) => {
+        if (data.error) onFailure(data.error);
+        else if (data.returned) pool.push(data.returned);
+        else finished[number](data);
+      };
+      // Each worker hears from the one before it (the first from here) and
+      // passes on to the one after it.
+      const link = number + 1 < count ? new MessageChannel() : null;
+      const next = link && link.port1;
+      worker.postMessage({ start: true, url: wasm, frameSize, number, workers: count, previous, next },
+        [previous, next].filter((port) => port));
+      previous = link && link.port2;
       workers.push(worker);
     }
     URL.revokeObjectURL(url);
-    return workers;
-  }
-
-  const workerSource = `'use strict';
-    onmessage = async (event) => {
-      const { first, buffers } = event.data;
-      const digests = [];
-      for (const buffer of buffers) digests.push(await crypto.subtle.digest('SHA-256', buffer));
-      postMessage({ first, digests, buffers }, buffers);
-    };`;
-  function startHasher(size) {
-    const groupFrames = 8;
-    const digests = [];
-    const buffers = [];
-    let group = [];
-    let hashed = 0, returned = 0, turnAt = 0;
-    let wake = null;
-    const inHand = [];  // per worker, the frames it has not handed back
-    const workers = startWorkers(workerSource, workerCount(), (number, data) => {
-      for (const buffer of data.buffers) buffers.push(buffer);
-      data.digests.forEach((digest, j) => { digests[data.first + j] = digest; });
-      returned += data.digests.length;
-      inHand[number] -= data.digests.length;
-      if (wake) wake();
-    });
-    for (let i = 0; i < workers.length; ++i) inHand.push(0);
+    const batchBytes = 1 << 20;
+    const fresh = () => new Uint8Array(pool.pop() || new ArrayBuffer(batchBytes));
+    let bytes = fresh(), used = 0, counts = [], texts = [];
     const send = () => {
-      if (group.length === 0) return;
-      let least = 0;
-      for (let i = 1; i < inHand.length; ++i) if (inHand[i] < inHand[least]) least = i;
-      inHand[least] += group.length;
-      workers[least].postMessage({ first: hashed - group.length, buffers: group }, group);
-      group = [];
-    };
-    const until = async (wanted) => {
-      send();
-      while (returned < wanted) await new Promise((resolve) => { wake = resolve; });
-      wake = null;
+      if (counts.length === 0) return;
+      workers[0].postMessage({ counts, bytes: bytes.buffer, texts }, [bytes.buffer]);
+      bytes = fresh();
+      used = 0;
+      counts = [];
+      texts = [];
     };
     return {
-      hash(pointer) {
-        const buffer = buffers.pop() || new ArrayBuffer(size);
-        new Uint8Array(buffer).set(HEAPU8.subarray(pointer, pointer + size));
-        group.push(buffer);
-        ++hashed;
-        if (group.length === groupFrames) send();
+      chunk(pointer, count, text, textSize) {
+        const size = count * 16;
+        if (used + size > batchBytes) send();
+        bytes.set(HEAPU8.subarray(pointer, pointer + size), used);
+        used += size;
+        counts.push(count);
+        texts.push(textSize > 0 ? HEAPU8.slice(text, text + textSize).buffer : null);
       },
-      // Some frames since the last turn, and many of them out.
-      turnDue: () => (hashed - turnAt >= 64 && hashed - returned >= 128 ? 1 : 0),
-      // A turn of the event loop, in which the digests that are back come in
-      // and their buffers return; past far too many frames out, a wait until
-      // half of them are back, which bounds the buffers to a few hundred.
-      async catchUp() {
+      // Every frame's digest in hex, in order.
+      async finish(frames) {
         send();
-        turnAt = hashed;
-        await nextTurn();
-        if (hashed - returned >= 384) await until(hashed - ((hashed - returned) >> 1));
-      },
-      async drain() {
-        await until(hashed);
+        const results = Promise.all(workers.map((worker, number) => new Promise((resolve) => {
+          finished[number] = resolve;
+        })));
+        workers[0].postMessage({ end: true });
+        const digests = new Array(frames);
+        for (const result of await results) result.frames.forEach((frame, i) => { digests[frame] = result.digests[i]; });
         for (const worker of workers) worker.terminate();
-        return digests.map(hex);
+        return digests;
       },
     };
   }
 
   const figures = {
-    hasher: null,
+    replays: null,
     hashed: 0,
     all: [],         // per presented frame, the hashed frame it shows
     playEnds: [],    // per ended play, where its frames end in all
     plays: [],
-    frame(pointer, size, repeat) {
-      if (!repeat || this.hashed === 0) {
-        if (!this.hasher) this.hasher = startHasher(size);
-        this.hasher.hash(pointer);
-        ++this.hashed;
-      }
+    failed: false,
+    start(frameSize) {
+      this.replays = startReplays(frameSize, (message) => {
+        if (this.failed) return;
+        this.failed = true;
+        vgaPage.fail(`vgademo: the frames could not be hashed: ${message}`);
+      });
+    },
+    frame(repeat) {
+      if (!repeat) ++this.hashed;
       this.all.push(this.hashed - 1);
     },
-    turnDue() { return this.hasher ? this.hasher.turnDue() : 0; },
-    async catchUp() { await this.hasher.catchUp(); },
+    chunk(pointer, count, text, textSize) { this.replays.chunk(pointer, count, text, textSize); },
     play(json) {
       this.plays.push(JSON.parse(json));
       this.playEnds.push(this.all.length);
     },
     async finish(json) {
       console.info(`vgademo: ${this.all.length} frames presented, ${this.hashed} of them hashed, the others repeats`);
-      const digests = this.hasher ? await this.hasher.drain() : [];
+      const digests = await this.replays.finish(this.hashed);
       const lines = this.all.map((i) => digests[i]);
       const run = JSON.parse(json);
       delete run.name;
@@ -282,6 +335,8 @@ var vgaPage = (function () {
       run.frames_sha256 = await framesDigest(lines);
       const element = document.getElementById('figures');
       element.textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
+      // How long the page took, from its start, to the figures.
+      document.body.dataset.figuresMs = performance.now().toFixed(0);
       this.all = [];
     },
   };

@@ -25,9 +25,14 @@ trap cleanup EXIT
 seconds_since() { awk -v now="$(date +%s.%N)" -v then="$1" 'BEGIN { print now - then }'; }
 "$native" --headless --press v@0 --snapshots "$work/skip"
 "$native" --record "$work/clip.webm" --press v@0 --from 10 --to 12 2>/dev/null
-native_started=$(date +%s.%N)
-"$native" --headless
-native_seconds=$(seconds_since "$native_started")
+# The native run's time is the middle one of three.
+native_runs=()
+for _ in 1 2 3; do
+  native_started=$(date +%s.%N)
+  "$native" --headless
+  native_runs+=("$(seconds_since "$native_started")")
+done
+native_seconds=$(printf '%s\n' "${native_runs[@]}" | sort -g | sed -n 2p)
 native_started=$(date +%s.%N)
 "$native" --headless --stats-json "$work/full.json"
 native_figures_seconds=$(seconds_since "$native_started")

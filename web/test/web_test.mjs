@@ -52,8 +52,11 @@ async function fastFigures(query) {
   const status = await page.locator('#status');
   assert.equal(await status.isHidden(), true, `the page failed: ${await status.textContent()}`);
   const text = await page.locator('#figures').textContent();
+  // The page's own time, from its start to its figures, without the tab
+  // opened for it.
+  const pageSeconds = Number(await page.evaluate(() => document.body.dataset.figuresMs)) / 1000;
   await page.close();
-  return { figures: JSON.parse(text), text, seconds };
+  return { figures: JSON.parse(text), text, seconds, pageSeconds };
 }
 
 function assertGolden(figures, pathName) {
@@ -71,14 +74,15 @@ function assertGolden(figures, pathName) {
 
 describe('the fast test mode', () => {
   it('plays the full path with the golden frames, and the native figures to the byte', async () => {
-    const { figures, text, seconds } = await fastFigures('?fast=1');
+    const { figures, text, seconds, pageSeconds } = await fastFigures('?fast=1');
     assertGolden(figures, 'full');
     assert.equal(text, readFileSync(process.env.VGA_NATIVE_JSON, 'utf8'), 'the same JSON as --stats-json');
     const native = Number(process.env.VGA_NATIVE_SECONDS);
     const nativeFigures = Number(process.env.VGA_NATIVE_FIGURES_SECONDS);
-    console.log(`fast full run: web ${seconds.toFixed(2)} s; native headless ${native.toFixed(2)} s ` +
-      `(ratio ${(seconds / native).toFixed(1)}x), with --stats-json ${nativeFigures.toFixed(2)} s ` +
-      `(ratio ${(seconds / nativeFigures).toFixed(1)}x)`);
+    console.log(`fast full run: web ${pageSeconds.toFixed(2)} s from the page's start to its figures ` +
+      `(${seconds.toFixed(2)} s from opening its tab); native headless ${native.toFixed(2)} s ` +
+      `(ratio ${(pageSeconds / native).toFixed(2)}x; ${(seconds / native).toFixed(2)}x from the tab), ` +
+      `with --stats-json ${nativeFigures.toFixed(2)} s (ratio ${(pageSeconds / nativeFigures).toFixed(2)}x)`);
   });
 
   it('skips to the finale with press=v@0', async () => {
