@@ -145,9 +145,13 @@ var vgaPage = (function () {
   async function sha256Hex(bytes) {
     return hex(await crypto.subtle.digest('SHA-256', bytes));
   }
-  // The text of one line per frame, its digest in hex and a line feed.
-  function framesDigest(digests) {
-    return sha256Hex(new TextEncoder().encode(digests.map((digest) => digest + '\n').join('')));
+  // The text of one line per frame, its digest in hex and a line feed, made
+  // once; every line is as long as any other, so the digest of the frames
+  // from..to is that of one stretch of it.
+  function framesDigests(digests) {
+    const text = new TextEncoder().encode(digests.map((digest) => digest + '\n').join(''));
+    const line = digests.length === 0 ? 0 : text.length / digests.length;
+    return (from, to) => sha256Hex(text.subarray(from * line, to * line));
   }
   // JSON with every object's keys in order, as --stats-json writes it.
   function sortedKeys(value) {
@@ -324,15 +328,16 @@ var vgaPage = (function () {
       const run = JSON.parse(json);
       delete run.name;
       run.scenes = [];
+      const framesDigest = framesDigests(lines);
       let from = 0;
       this.plays.forEach((figures, i) => {
         const to = this.playEnds[i];
-        figures.frames_sha256 = framesDigest(lines.slice(from, to));
+        figures.frames_sha256 = framesDigest(from, to);
         run.scenes.push(figures);
         from = to;
       });
       for (const play of run.scenes) play.frames_sha256 = await play.frames_sha256;
-      run.frames_sha256 = await framesDigest(lines);
+      run.frames_sha256 = await framesDigest(0, lines.length);
       const element = document.getElementById('figures');
       element.textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
       // How long the page took, from its start, to the figures.
