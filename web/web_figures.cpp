@@ -5,11 +5,11 @@
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
 EM_JS(void, web_figures_start, (int frame_size), { vgaPage.figures.start(frame_size); });
-EM_JS(void, web_figures_frame, (int repeat), { vgaPage.figures.frame(repeat); });
 EM_JS(void, web_figures_chunk, (const void* commands, int count, const char* text, int text_size),
       { vgaPage.figures.chunk(commands, count, text, text_size); });
-EM_JS(void, web_figures_play, (const char* json), { vgaPage.figures.play(UTF8ToString(json)); });
-EM_ASYNC_JS(void, web_figures_finish, (const char* json), { await vgaPage.figures.finish(UTF8ToString(json)); });
+EM_JS(void, web_figures_play, (const char* json, int presents), { vgaPage.figures.play(UTF8ToString(json), presents); });
+EM_ASYNC_JS(void, web_figures_finish, (const char* json, const std::uint32_t* frames, int presents, int hashed),
+            { await vgaPage.figures.finish(UTF8ToString(json), HEAPU32.slice(frames >> 2, (frames >> 2) + presents), hashed); });
 // clang-format on
 
 namespace vga {
@@ -47,8 +47,11 @@ void WebFigures::frame_presented(const Present& present) {
     const Surface& surface = present.surface;
     const bool repeat = hashed_any_ && surface.version() == hashed_version_;
     // A frame to hash is a present in the log; a repeat needs none.
-    if (!repeat) log_.present();
-    web_figures_frame(repeat ? 1 : 0);
+    if (!repeat) {
+        log_.present();
+        ++hashed_;
+    }
+    frame_of_present_.push_back(static_cast<std::uint32_t>(hashed_ - 1));
     hashed_version_ = surface.version();
     hashed_any_ = true;
 }
@@ -63,7 +66,9 @@ std::unique_ptr<DrawingChunk> WebFigures::hand_over(std::unique_ptr<DrawingChunk
 
 void WebFigures::close() {}
 
-void WebFigures::play_ended(const ScenePlay& play, const Surface&) { web_figures_play(figures_json(play).c_str()); }
+void WebFigures::play_ended(const ScenePlay& play, const Surface&) {
+    web_figures_play(figures_json(play).c_str(), static_cast<int>(frame_of_present_.size()));
+}
 
 void WebFigures::program_ended(const Timeline& run) {
     // The last commands go to the page before it waits for the digests.
@@ -78,7 +83,8 @@ void WebFigures::program_ended(const Timeline& run) {
     }
     total.end_ns = run.end_ns;
     total.presents = run.presents;
-    web_figures_finish(figures_json(total).c_str());
+    web_figures_finish(figures_json(total).c_str(), frame_of_present_.data(), static_cast<int>(frame_of_present_.size()),
+                       static_cast<int>(hashed_));
 }
 
 }  // namespace vga

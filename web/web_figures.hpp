@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/drawing_log.hpp"
 #include "display/run_observer.hpp"
@@ -42,6 +43,9 @@ private:
     std::uint64_t hashed_version_ = 0;
     bool hashed_any_ = false;
     bool logging_ = true;
+    std::uint64_t hashed_ = 0;
+    // Per present, the hashed frame it shows (counted from 0).
+    std::vector<std::uint32_t> frame_of_present_;
 };
 
 // The figures of one play, or the totals, as a JSON object without its

@@ -263,7 +263,7 @@ var vgaPage = (function () {
       workers.push(worker);
     }
     URL.revokeObjectURL(url);
-    const batchBytes = 1 << 20;
+    const batchBytes = 1 << 18;
     const fresh = () => new Uint8Array(pool.pop() || new ArrayBuffer(batchBytes));
     let bytes = fresh(), used = 0, counts = [], texts = [];
     const send = () => {
@@ -300,9 +300,7 @@ var vgaPage = (function () {
 
   const figures = {
     replays: null,
-    hashed: 0,
-    all: [],         // per presented frame, the hashed frame it shows
-    playEnds: [],    // per ended play, where its frames end in all
+    playEnds: [],    // per ended play, the presents up to its end
     plays: [],
     failed: false,
     start(frameSize) {
@@ -312,19 +310,16 @@ var vgaPage = (function () {
         vgaPage.fail(`vgademo: the frames could not be hashed: ${message}`);
       });
     },
-    frame(repeat) {
-      if (!repeat) ++this.hashed;
-      this.all.push(this.hashed - 1);
-    },
     chunk(pointer, count, text, textSize) { this.replays.chunk(pointer, count, text, textSize); },
-    play(json) {
+    play(json, presents) {
       this.plays.push(JSON.parse(json));
-      this.playEnds.push(this.all.length);
+      this.playEnds.push(presents);
     },
-    async finish(json) {
-      console.info(`vgademo: ${this.all.length} frames presented, ${this.hashed} of them hashed, the others repeats`);
-      const digests = await this.replays.finish(this.hashed);
-      const lines = this.all.map((i) => digests[i]);
+    // `frames`: per present, the hashed frame it shows.
+    async finish(json, frames, hashed) {
+      console.info(`vgademo: ${frames.length} frames presented, ${hashed} of them hashed, the others repeats`);
+      const digests = await this.replays.finish(hashed);
+      const lines = Array.from(frames, (i) => digests[i]);
       const run = JSON.parse(json);
       delete run.name;
       run.scenes = [];
@@ -342,7 +337,6 @@ var vgaPage = (function () {
       element.textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
       // How long the page took, from its start, to the figures.
       document.body.dataset.figuresMs = performance.now().toFixed(0);
-      this.all = [];
     },
   };
 

@@ -22,8 +22,12 @@ namespace vga {
 namespace {
 
 // In the fast test mode the browser gets its turn this often, so the page
-// stays alive and the picture moves.
+// stays alive, and the picture moves at every fifth turn: a picture costs
+// a conversion through the palette and a copy, which at every turn would
+// be a sixtieth of the run. The clock is read at every sixteenth present.
 constexpr std::int64_t fast_turn_ns = 50'000'000;
+constexpr int fast_turns_per_picture = 5;
+constexpr std::uint64_t fast_presents_per_clock_reading = 16;
 // The refresh the paced run keeps up with when it falls behind.
 constexpr std::int64_t refresh_ns = 16'666'667;
 
@@ -46,8 +50,9 @@ void WebPlatform::show(const Surface& surface) {
 
 void WebPlatform::present(const Surface& surface, std::uint64_t index, std::uint64_t) {
     if (fast_) {
-        if (now_ns() - last_drawn_ns_ < fast_turn_ns) return;
-        show(surface);
+        if (index % fast_presents_per_clock_reading != 0 || now_ns() - last_drawn_ns_ < fast_turn_ns) return;
+        if (fast_turns_ % fast_turns_per_picture == 0) show(surface);
+        ++fast_turns_;
         web_sleep_ns(0);
         last_drawn_ns_ = now_ns();
         return;

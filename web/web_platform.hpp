@@ -32,6 +32,7 @@ private:
     WebPicture picture_;
     std::int64_t last_drawn_ns_ = INT64_MIN / 2;
     std::uint64_t shown_version_ = UINT64_MAX;
+    std::uint64_t fast_turns_ = 0;
 };
 
 }  // namespace vga
