@@ -4,7 +4,7 @@
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
-EM_JS(void, web_figures_start, (int frame_size), { vgaPage.figures.start(frame_size); });
+EM_JS(int, web_figures_start, (int frame_size), { return vgaPage.figures.start(frame_size); });
 EM_JS(void, web_figures_chunk, (const void* commands, int count, const char* text, int text_size),
       { vgaPage.figures.chunk(commands, count, text, text_size); });
 EM_JS(void, web_figures_play, (const char* json, int presents), { vgaPage.figures.play(UTF8ToString(json), presents); });
@@ -34,8 +34,8 @@ std::string figures_json(const ScenePlay& figures) {
     return json + "}";
 }
 
-WebFigures::WebFigures(DisplaySession& display) : display_(display), log_(*this) {
-    web_figures_start(screen_pixels);
+WebFigures::WebFigures(DisplaySession& display)
+    : display_(display), log_(*this), hashing_(web_figures_start(screen_pixels) != 0) {
     display_.log_drawing(&log_);
 }
 

@@ -26,6 +26,8 @@ public:
     // outlives this.
     explicit WebFigures(DisplaySession& display);
     ~WebFigures() override;
+    // False when the page cannot hash the frames; it has said why.
+    bool hashing() const { return hashing_; }
     WebFigures(const WebFigures&) = delete;
     WebFigures& operator=(const WebFigures&) = delete;
 
@@ -40,6 +42,7 @@ private:
 
     DisplaySession& display_;
     DrawingLog log_;
+    bool hashing_;
     std::uint64_t hashed_version_ = 0;
     bool hashed_any_ = false;
     bool logging_ = true;

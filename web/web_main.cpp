@@ -44,6 +44,7 @@ int play_fast(const vga::WebOptions& options) {
     PlayMarks marks;
     display->watch(marks);
     vga::WebFigures figures(*display);
+    if (!figures.hashing()) return 1;
     display->watch(figures);
     return vga::run_demo(*display);
 }

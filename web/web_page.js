@@ -304,19 +304,27 @@ var vgaPage = (function () {
     plays: [],
     failed: false,
     start(frameSize) {
-      this.replays = startReplays(frameSize, (message) => {
+      const failed = (message) => {
         if (this.failed) return;
         this.failed = true;
         vgaPage.fail(`vgademo: the frames could not be hashed: ${message}`);
-      });
+      };
+      try {
+        this.replays = startReplays(frameSize, failed);
+        return 1;
+      } catch (error) {
+        failed(String(error && error.message || error));
+        return 0;
+      }
     },
-    chunk(pointer, count, text, textSize) { this.replays.chunk(pointer, count, text, textSize); },
+    chunk(pointer, count, text, textSize) { if (this.replays) this.replays.chunk(pointer, count, text, textSize); },
     play(json, presents) {
       this.plays.push(JSON.parse(json));
       this.playEnds.push(presents);
     },
     // `frames`: per present, the hashed frame it shows.
     async finish(json, frames, hashed) {
+      if (!this.replays) return;  // the page says why
       console.info(`vgademo: ${frames.length} frames presented, ${hashed} of them hashed, the others repeats`);
       const digests = await this.replays.finish(hashed);
       const lines = Array.from(frames, (i) => digests[i]);

@@ -99,6 +99,8 @@ describe('a page that cannot play', () => {
     ['?sped=4', () => {}, /^vgademo: unknown option 'sped' \(known: speed, press, fast, from, to, scene, t, loop\)$/],
     ['?speed=4%00x', () => {}, /^vgademo: speed: '4\\x00x' is not a number from 0.01 to 1000$/],
     ['?fast=1', () => Object.defineProperty(crypto, 'subtle', { value: undefined }), /^vgademo: fast=1 hashes the frames/],
+    ['?fast=1&speed=2', () => { window.Worker = class { constructor() { throw new Error('no workers here'); } }; },
+      /^vgademo: the frames could not be hashed: no workers here$/],
   ];
   for (const [query, before, message] of cases) {
     it(`says why in one line: ${query}`, async () => {
