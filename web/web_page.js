@@ -145,13 +145,12 @@ var vgaPage = (function () {
   async function sha256Hex(bytes) {
     return hex(await crypto.subtle.digest('SHA-256', bytes));
   }
-  // The text of one line per frame, its digest in hex and a line feed, made
-  // once; every line is as long as any other, so the digest of the frames
-  // from..to is that of one stretch of it.
-  function framesDigests(digests) {
-    const text = new TextEncoder().encode(digests.map((digest) => digest + '\n').join(''));
-    const line = digests.length === 0 ? 0 : text.length / digests.length;
-    return (from, to) => sha256Hex(text.subarray(from * line, to * line));
+  // The figures' text of the frames: a line per presented frame, its digest
+  // in hex and a line feed; every line is as long as any other, so the
+  // digest of the frames from..to is that of one stretch of it.
+  const lineBytes = 65;
+  function framesDigest(text, from, to) {
+    return sha256Hex(text.subarray(from * lineBytes, to * lineBytes));
   }
   // JSON with every object's keys in order, as --stats-json writes it.
   function sortedKeys(value) {
@@ -208,11 +207,20 @@ var vgaPage = (function () {
           mine.push([frame, crypto.subtle.digest('SHA-256', new Uint8Array(memory.buffer, surface, frameSize))]);
       });
     }
-    const hexOfByte = ${JSON.stringify(hexOfByte)};
-    ${hex}
+    // Each frame's line of the figures' text: its digest in hex and a line feed.
+    const hexDigits = new TextEncoder().encode('0123456789abcdef');
     async function finish() {
-      const digests = (await Promise.all(mine.map(([, digest]) => digest))).map(hex);
-      postMessage({ frames: mine.map(([frame]) => frame), digests });
+      const digests = await Promise.all(mine.map(([, digest]) => digest));
+      const lines = new Uint8Array(digests.length * ${lineBytes});
+      digests.forEach((digest, i) => {
+        let at = i * ${lineBytes};
+        for (const byte of new Uint8Array(digest)) {
+          lines[at++] = hexDigits[byte >> 4];
+          lines[at++] = hexDigits[byte & 15];
+        }
+        lines[at] = 10;
+      });
+      postMessage({ frames: mine.map(([frame]) => frame), lines }, [lines.buffer]);
     }
     function take(data) {
       if (data.end) {
@@ -283,17 +291,26 @@ var vgaPage = (function () {
         counts.push(count);
         texts.push(textSize > 0 ? HEAPU8.slice(text, text + textSize).buffer : null);
       },
-      // Every frame's digest in hex, in order.
-      async finish(frames) {
+      // The text of the figures' lines, one per present: `frames` holds the
+      // hashed frame each present shows.
+      async finish(frames, hashed) {
         send();
         const results = Promise.all(workers.map((worker, number) => new Promise((resolve) => {
           finished[number] = resolve;
         })));
         workers[0].postMessage({ end: true });
-        const digests = new Array(frames);
-        for (const result of await results) result.frames.forEach((frame, i) => { digests[frame] = result.digests[i]; });
+        const byFrame = new Uint8Array(hashed * lineBytes);
+        for (const result of await results) {
+          result.frames.forEach((frame, i) => {
+            byFrame.set(result.lines.subarray(i * lineBytes, (i + 1) * lineBytes), frame * lineBytes);
+          });
+        }
         for (const worker of workers) worker.terminate();
-        return digests;
+        const text = new Uint8Array(frames.length * lineBytes);
+        frames.forEach((frame, present) => {
+          text.set(byFrame.subarray(frame * lineBytes, (frame + 1) * lineBytes), present * lineBytes);
+        });
+        return text;
       },
     };
   }
@@ -326,21 +343,19 @@ var vgaPage = (function () {
     async finish(json, frames, hashed) {
       if (!this.replays) return;  // the page says why
       console.info(`vgademo: ${frames.length} frames presented, ${hashed} of them hashed, the others repeats`);
-      const digests = await this.replays.finish(hashed);
-      const lines = Array.from(frames, (i) => digests[i]);
+      const text = await this.replays.finish(frames, hashed);
       const run = JSON.parse(json);
       delete run.name;
       run.scenes = [];
-      const framesDigest = framesDigests(lines);
       let from = 0;
       this.plays.forEach((figures, i) => {
         const to = this.playEnds[i];
-        figures.frames_sha256 = framesDigest(from, to);
+        figures.frames_sha256 = framesDigest(text, from, to);
         run.scenes.push(figures);
         from = to;
       });
       for (const play of run.scenes) play.frames_sha256 = await play.frames_sha256;
-      run.frames_sha256 = await framesDigest(0, lines.length);
+      run.frames_sha256 = await framesDigest(text, 0, frames.length);
       const element = document.getElementById('figures');
       element.textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
       // How long the page took, from its start, to the figures.
