@@ -26,17 +26,28 @@ public:
     // the memo is no formula's, so there every request is computed.
     SineCosine operator()(const extended& angle) { return sine_and_cosine(angle); }
 #else
+    // The kept answer is taken in the formula's own code; a new angle goes
+    // out of line.
     SineCosine operator()(extended angle) {
+        if (next_ < kept_.size() && same(kept_[next_].angle, angle)) [[likely]]
+            return kept_[next_++].answer;
+        return keep(angle);
+    }
+#endif
+
+private:
+#if !defined(VGA_MARGIN)
+    [[gnu::noinline]] SineCosine keep(extended angle) {
+        const Kept kept{angle, sine_and_cosine(angle)};
         if (next_ == kept_.size()) {
-            kept_.push_back({angle, sine_and_cosine(angle)});
-        } else if (!same(kept_[next_].angle, angle)) {
-            kept_[next_] = {angle, sine_and_cosine(angle)};
+            kept_.push_back(kept);
+        } else {
+            kept_[next_] = kept;
         }
         return kept_[next_++].answer;
     }
 #endif
 
-private:
     // Equal, and for zeros of the same sign, so that -0 and +0 stay apart.
     static bool same(const extended& a, const extended& b) {
         using std::signbit;  // the margin build's shadow type has its own
