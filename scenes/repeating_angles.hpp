@@ -3,8 +3,10 @@
 // angle loop in each frame, the tunnel's sides in each layer of a frame).
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "numeric/numeric.hpp"
@@ -29,24 +31,39 @@ public:
     // The kept answer is taken in the formula's own code; a new angle goes
     // out of line.
     SineCosine operator()(extended angle) {
-        if (next_ < kept_.size() && same(kept_[next_].angle, angle)) [[likely]]
-            return kept_[next_++].answer;
+        if (next_ < size_) [[likely]] {
+            const Kept& kept = at(next_);
+            if (same(kept.angle, angle)) [[likely]] {
+                ++next_;
+                return kept.answer;
+            }
+        }
         return keep(angle);
     }
 #endif
 
 private:
+    struct Kept {
+        extended angle;
+        SineCosine answer;
+    };
 #if !defined(VGA_MARGIN)
     [[gnu::noinline]] SineCosine keep(extended angle) {
-        const Kept kept{angle, sine_and_cosine(angle)};
-        if (next_ == kept_.size()) {
-            kept_.push_back(kept);
-        } else {
-            kept_[next_] = kept;
+        if (next_ == size_) {
+            if (size_ % block_size == 0) blocks_.push_back(std::make_unique<Block>());
+            ++size_;
         }
-        return kept_[next_++].answer;
+        Kept& kept = at(next_++);
+        kept = {angle, sine_and_cosine(angle)};
+        return kept.answer;
     }
 #endif
+    // The kept angles in blocks that stay where they are: a round of some
+    // hundred thousand angles (the curves') grows a block at a time, with
+    // nothing it holds copied again.
+    static constexpr std::size_t block_size = 4096;
+    using Block = std::array<Kept, block_size>;
+    Kept& at(std::size_t place) { return (*blocks_[place / block_size])[place % block_size]; }
 
     // Equal, and for zeros of the same sign, so that -0 and +0 stay apart.
     static bool same(const extended& a, const extended& b) {
@@ -54,11 +71,8 @@ private:
         return a == b && (a != 0 || signbit(a) == signbit(b));
     }
 
-    struct Kept {
-        extended angle;
-        SineCosine answer;
-    };
-    std::vector<Kept> kept_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t size_ = 0;  // places kept
     std::size_t next_ = 0;
 };
 
