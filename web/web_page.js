@@ -188,6 +188,16 @@ var vgaPage = (function () {
         imports[from] = imports[from] || {};
         imports[from][name] = () => { throw new Error('the replay called the page, ' + from + '.' + name); };
       }
+      // But for more memory, should a chunk's text need it.
+      imports.env = imports.env || {};
+      imports.env.emscripten_resize_heap = (size) => {
+        try {
+          memory.grow(Math.ceil((size - memory.buffer.byteLength) / 65536));
+          return 1;
+        } catch (error) {
+          return 0;
+        }
+      };
       program = (await WebAssembly.instantiate(module, imports)).exports;
       memory = program.memory;
       program.__wasm_call_ctors();
