@@ -46,8 +46,10 @@ async function openPage(query, { before } = {}) {
 async function fastFigures(query) {
   const started = Date.now();
   const page = await openPage(query);
+  // Looked at four times a second, not at every animation frame: the look
+  // runs on the page's thread, and the page's own clock gives the time.
   await page.waitForFunction(() => document.getElementById('figures').textContent !== '' ||
-    !document.getElementById('status').hidden, null, { timeout: 300_000 });
+    !document.getElementById('status').hidden, null, { timeout: 300_000, polling: 250 });
   const seconds = (Date.now() - started) / 1000;
   const status = await page.locator('#status');
   assert.equal(await status.isHidden(), true, `the page failed: ${await status.textContent()}`);
