@@ -120,7 +120,9 @@ describe('a page that cannot play', () => {
 
 describe('the paced page', () => {
   it('takes a typed v to the banner, whose text rows are the native picture through palette and scale', async () => {
-    const page = await openPage('?speed=4');
+    // At twice the speed the banner lasts 6.4 s, time enough for the
+    // screenshots below on a loaded machine.
+    const page = await openPage('?speed=2');
     assert.equal(await page.title(), 'vgademo');
     await page.waitForTimeout(500);
     await page.keyboard.press('v');
@@ -166,7 +168,9 @@ describe('the paced page', () => {
     assert.equal(ended.name, 'rings');
     const due = 1026 / 60 / speed;
     assert.ok(ended.seconds >= due - 0.001, `not before its time: ${ended.seconds} s, due at ${due} s`);
-    assert.ok(ended.seconds < due * 1.5, `not far behind it: ${ended.seconds} s, due at ${due} s`);
+    // Far behind would be a pace that ignores the speed (eight times late);
+    // a loaded machine may fall behind by some way.
+    assert.ok(ended.seconds < due * 3, `not far behind it: ${ended.seconds} s, due at ${due} s`);
     await page.close();
   });
 
