@@ -39,13 +39,11 @@ WebFigures::WebFigures(DisplaySession& display)
     display_.log_drawing(&log_);
 }
 
-WebFigures::~WebFigures() {
-    if (logging_) display_.log_drawing(nullptr);
-}
+WebFigures::~WebFigures() { display_.log_drawing(nullptr); }
 
 void WebFigures::frame_presented(const Present& present) {
     const Surface& surface = present.surface;
-    const bool repeat = hashed_any_ && surface.version() == hashed_version_;
+    const bool repeat = hashed_ != 0 && surface.version() == hashed_version_;
     // A frame to hash is a present in the log; a repeat needs none.
     if (!repeat) {
         log_.present();
@@ -53,7 +51,6 @@ void WebFigures::frame_presented(const Present& present) {
     }
     frame_of_present_.push_back(static_cast<std::uint32_t>(hashed_ - 1));
     hashed_version_ = surface.version();
-    hashed_any_ = true;
 }
 
 std::unique_ptr<DrawingChunk> WebFigures::hand_over(std::unique_ptr<DrawingChunk> full) {
@@ -73,7 +70,6 @@ void WebFigures::play_ended(const ScenePlay& play, const Surface&) {
 void WebFigures::program_ended(const Timeline& run) {
     // The last commands go to the page before it waits for the digests.
     display_.log_drawing(nullptr);
-    logging_ = false;
     log_.close();
     // The whole run as one play from the start to its end.
     ScenePlay total;

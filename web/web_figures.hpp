@@ -44,9 +44,7 @@ private:
     DrawingLog log_;
     bool hashing_;
     std::uint64_t hashed_version_ = 0;
-    bool hashed_any_ = false;
-    bool logging_ = true;
-    std::uint64_t hashed_ = 0;
+    std::uint64_t hashed_ = 0;  // frames hashed so far
     // Per present, the hashed frame it shows (counted from 0).
     std::vector<std::uint32_t> frame_of_present_;
 };

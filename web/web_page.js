@@ -344,14 +344,13 @@ var vgaPage = (function () {
         return 0;
       }
     },
-    chunk(pointer, count, text, textSize) { if (this.replays) this.replays.chunk(pointer, count, text, textSize); },
+    chunk(pointer, count, text, textSize) { this.replays.chunk(pointer, count, text, textSize); },
     play(json, presents) {
       this.plays.push(JSON.parse(json));
       this.playEnds.push(presents);
     },
     // `frames`: per present, the hashed frame it shows.
     async finish(json, frames, hashed) {
-      if (!this.replays) return;  // the page says why
       console.info(`vgademo: ${frames.length} frames presented, ${hashed} of them hashed, the others repeats`);
       const text = await this.replays.finish(frames, hashed);
       const run = JSON.parse(json);
