@@ -173,22 +173,30 @@ var vgaPage = (function () {
   // the program's memory, into buffers used again (a fresh buffer costs far
   // more than the copy, in its first writes), and no message is cloned.
   const programUrl = document.currentScript ? document.currentScript.src : location.href;
-  const workerCount = () => Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 1));
-  const replaySource = `'use strict';
-    let program, memory, surface, commands, frameSize, next = null, kept = null;
-    const mine = [];  // [frame, digest] for the frames this worker hashes
-    async function start(data) {
-      frameSize = data.frameSize;
-      next = data.next;
-      // The program's imports are the page's; the replay calls none of them.
-      const module = await WebAssembly.compileStreaming(fetch(data.url));
+  // A worker's start needs a few turns of the page's thread, which would
+  // wait for the program's: while any is starting, the fast run gives its
+  // turns more often.
+  const workersStarting = new Set();
+  function startingWorker(url) {
+    const worker = new Worker(url);
+    workersStarting.add(worker);
+    worker.addEventListener('error', () => workersStarting.delete(worker));
+    return worker;
+  }
+  const fastTurnNs = () => (workersStarting.size > 0 ? 4e6 : 50e6);
+  const workerCount = () => Math.max(1, Math.min(10, (navigator.hardwareConcurrency || 2) - 1));
+  // A worker's own instance of the program. Its imports are the page's,
+  // which what the workers call never reaches, but for more memory.
+  const instantiateSource = `
+    async function instantiate(url) {
+      const module = await WebAssembly.compileStreaming(fetch(url));
       const imports = {};
       for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
         if (kind !== 'function') throw new Error('the program imports a ' + kind + ', ' + from + '.' + name);
         imports[from] = imports[from] || {};
-        imports[from][name] = () => { throw new Error('the replay called the page, ' + from + '.' + name); };
+        imports[from][name] = () => { throw new Error('the worker called the page, ' + from + '.' + name); };
       }
-      // But for more memory, should a chunk's text need it.
+      let memory;
       imports.env = imports.env || {};
       imports.env.emscripten_resize_heap = (size) => {
         try {
@@ -198,12 +206,24 @@ var vgaPage = (function () {
           return 0;
         }
       };
-      program = (await WebAssembly.instantiate(module, imports)).exports;
+      const program = (await WebAssembly.instantiate(module, imports)).exports;
       memory = program.memory;
       program.__wasm_call_ctors();
+      return program;
+    }`;
+  const replaySource = `'use strict';
+    ${instantiateSource}
+    let program, memory, surface, commands, frameSize, next = null, kept = null;
+    const mine = [];  // [frame, digest] for the frames this worker hashes
+    async function start(data) {
+      frameSize = data.frameSize;
+      next = data.next;
+      program = await instantiate(data.url);
+      memory = program.memory;
       program.vga_replay_take(data.number, data.workers);
       surface = program.vga_replay_surface();
       commands = program.vga_replay_commands();
+      postMessage({ ready: true });
     }
     function replay(counts, all, texts) {
       let at = 0;
@@ -255,19 +275,27 @@ var vgaPage = (function () {
       enqueue(() => start(data));
       if (data.previous) data.previous.onmessage = (event) => enqueue(() => take(event.data));
     };`;
-  function startReplays(frameSize, onFailure) {
+  // The workers start with the page's script when its address asks for the
+  // fast test mode, so that they are made and their module compiled while
+  // the page's own compiles; the program takes them when its run starts.
+  // A failure to start them is told then, by whoever takes them.
+  function startReplays() {
     const url = URL.createObjectURL(new Blob([replaySource], { type: 'text/javascript' }));
     const workers = [];
     const count = workerCount();
     const wasm = new URL('vgademo.wasm', programUrl).href;
     const finished = [];
     const pool = [];
+    let failure = null;
+    let onFailure = (message) => { failure = failure || message; };
+    const fail = (message) => onFailure(message);
     let previous = null;
     for (let number = 0; number < count; ++number) {
-      const worker = new Worker(url);
-      worker.onerror = (event) => onFailure(event.message || 'a worker could not start');
+      const worker = startingWorker(url);
+      worker.onerror = (event) => fail(event.message || 'a worker could not start');
       worker.onmessage = ({ data }) => {
-        if (data.error) onFailure(data.error);
+        if (data.ready) workersStarting.delete(worker);
+        else if (data.error) fail(data.error);
         else if (data.returned) pool.push(data.returned);
         else finished[number](data);
       };
@@ -275,7 +303,7 @@ var vgaPage = (function () {
       // passes on to the one after it.
       const link = number + 1 < count ? new MessageChannel() : null;
       const next = link && link.port1;
-      worker.postMessage({ start: true, url: wasm, frameSize, number, workers: count, previous, next },
+      worker.postMessage({ start: true, url: wasm, frameSize: width * height, number, workers: count, previous, next },
         [previous, next].filter((port) => port));
       previous = link && link.port2;
       workers.push(worker);
@@ -293,6 +321,11 @@ var vgaPage = (function () {
       texts = [];
     };
     return {
+      // From now on failures go to `report`, the one before now too.
+      reportTo(report) {
+        onFailure = report;
+        if (failure) report(failure);
+      },
       chunk(pointer, count, text, textSize) {
         const size = count * 16;
         if (used + size > batchBytes) send();
@@ -325,8 +358,89 @@ var vgaPage = (function () {
     };
   }
 
+  // The looping curves computed ahead (web_curves_ahead.cpp), by workers
+  // beside those that hash, on cores that would otherwise stand idle: each
+  // computes its share of the passes of every frame, in frame order, from
+  // the page's start, and the program takes each frame whole from here.
+  const curveFrames = 10;
+  const aheadCount = () => Math.max(0, Math.min(4, (navigator.hardwareConcurrency || 2) - 1 - workerCount()));
+  const aheadSource = `'use strict';
+    ${instantiateSource}
+    onmessage = async ({ data }) => {
+      try {
+        const program = await instantiate(data.url);
+        postMessage({ ready: true });
+        const passes = program.vga_curve_passes();
+        // Four runs of passes a worker, shared out in turn.
+        const runs = data.workers * 4, size = Math.ceil(passes / runs);
+        const firsts = [];
+        for (let run = data.number; run * size < passes; run += data.workers) firsts.push(run * size);
+        for (let frame = 1; frame <= ${curveFrames}; ++frame) {
+          const parts = firsts.map((first) => {
+            const count = Math.min(size, passes - first);
+            const pointer = program.vga_curve_segments(frame, first, count);
+            if (!pointer) throw new Error('no segments for passes ' + first + ' to ' + (first + count));
+            return { first, bytes: new Uint8Array(program.memory.buffer, pointer, count * 24).slice() };
+          });
+          postMessage({ frame, passes, parts }, parts.map((part) => part.bytes.buffer));
+        }
+      } catch (error) {
+        postMessage({ error: String(error && error.message || error) });
+      }
+    };`;
+  function startCurvesAhead() {
+    const count = aheadCount();
+    if (count === 0) return null;
+    const url = URL.createObjectURL(new Blob([aheadSource], { type: 'text/javascript' }));
+    const wasm = new URL('vgademo.wasm', programUrl).href;
+    // Per frame, the parts from each worker so far, and who waits for them.
+    const frames = Array.from({ length: curveFrames + 1 }, () => ({ parts: [], workers: 0, passes: 0, ready: null }));
+    let failure = null;
+    const workers = [];
+    const fail = (message) => {
+      if (failure) return;
+      failure = message;
+      for (const frame of frames) if (frame.ready) frame.ready();
+    };
+    for (let number = 0; number < count; ++number) {
+      const worker = startingWorker(url);
+      worker.onerror = (event) => fail(event.message || 'a worker could not start');
+      worker.onmessage = ({ data }) => {
+        if (data.ready) return workersStarting.delete(worker);
+        if (data.error) return fail(data.error);
+        const frame = frames[data.frame];
+        frame.parts.push(...data.parts);
+        frame.passes = data.passes;
+        if (++frame.workers === count && frame.ready) frame.ready();
+      };
+      worker.postMessage({ url: wasm, number, workers: count });
+      workers.push(worker);
+    }
+    URL.revokeObjectURL(url);
+    return {
+      // Frame `frame`'s segments written at `pointer`, `passes` of them:
+      // true once the workers have made them all, false if they failed.
+      async take(frame, pointer, passes) {
+        const wanted = frames[frame];
+        if (!wanted) return false;
+        if (!failure && wanted.workers < count) await new Promise((resolve) => { wanted.ready = resolve; });
+        if (failure || wanted.passes !== passes) {
+          console.info(`vgademo: the curves' frame ${frame} was computed on the page: ` +
+            (failure || `the workers made ${wanted.passes} passes, not ${passes}`));
+          return false;
+        }
+        for (const part of wanted.parts) HEAPU8.set(part.bytes, pointer + part.first * 24);
+        wanted.parts = [];
+        return true;
+      },
+      stop() { for (const worker of workers) worker.terminate(); },
+    };
+  }
+
   const figures = {
     replays: null,
+    ahead: null,       // the curves' workers, if started with the page
+    curvesTaken: 0,
     playEnds: [],    // per ended play, the presents up to its end
     plays: [],
     failed: false,
@@ -336,8 +450,13 @@ var vgaPage = (function () {
         this.failed = true;
         vgaPage.fail(`vgademo: the frames could not be hashed: ${message}`);
       };
+      if (frameSize !== width * height) {
+        failed(`frames of ${frameSize} pixels, not ${width * height}`);
+        return 0;
+      }
       try {
-        this.replays = startReplays(frameSize, failed);
+        this.replays = this.replays || startReplays();
+        this.replays.reportTo(failed);
         return 1;
       } catch (error) {
         failed(String(error && error.message || error));
@@ -345,14 +464,23 @@ var vgaPage = (function () {
       }
     },
     chunk(pointer, count, text, textSize) { this.replays.chunk(pointer, count, text, textSize); },
+    async curveSegments(frame, pointer, passes) {
+      if (!this.ahead || !(await this.ahead.take(frame, pointer, passes))) return 0;
+      document.body.dataset.curvesAhead = String(++this.curvesTaken);
+      return 1;
+    },
     play(json, presents) {
       this.plays.push(JSON.parse(json));
       this.playEnds.push(presents);
     },
     // `frames`: per present, the hashed frame it shows.
     async finish(json, frames, hashed) {
+      // When the program ended, on the page's clock: the rest is waiting
+      // for the last digests.
+      document.body.dataset.programEndedMs = performance.now().toFixed(0);
       console.info(`vgademo: ${frames.length} frames presented, ${hashed} of them hashed, the others repeats`);
       const text = await this.replays.finish(frames, hashed);
+      if (this.ahead) this.ahead.stop();
       const run = JSON.parse(json);
       delete run.name;
       run.scenes = [];
@@ -368,9 +496,34 @@ var vgaPage = (function () {
       const element = document.getElementById('figures');
       element.textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
       // How long the page took, from its start, to the figures.
-      document.body.dataset.figuresMs = performance.now().toFixed(0);
+      const ms = performance.now().toFixed(0);
+      document.body.dataset.figuresMs = ms;
+      console.info(`vgademo: the figures are ready, ${ms} ms from the page's start`);
     },
   };
+
+  // Workers for the curves that cannot start leave the curves to the page.
+  function startCurvesAheadSafely() {
+    try {
+      return startCurvesAhead();
+    } catch (error) {
+      console.info(`vgademo: the curves are computed on the page: ${error && error.message || error}`);
+      return null;
+    }
+  }
+
+  // The program reads the address itself; a fast test run is seen here
+  // only to start its workers early. Should they fail to start, the
+  // program's own start tries again and tells why.
+  const fastAsked = new URLSearchParams(location.search).get('fast');
+  if (location.protocol !== 'file:' && (fastAsked === '1' || fastAsked === '') && typeof crypto !== 'undefined' && crypto.subtle) {
+    try {
+      figures.replays = startReplays();
+    } catch (error) {
+      figures.replays = null;
+    }
+    figures.ahead = startCurvesAheadSafely();
+  }
 
   // The paced page's player. The program produces the path ahead of the
   // pace, in slices between the page's frames; at every animation frame the
@@ -534,6 +687,7 @@ var vgaPage = (function () {
       origin = performance.now();
       if (hiddenAt !== null) hiddenAt = origin;
     },
+    fastTurnNs,
     nowNs() { return ((hiddenAt !== null && !fast ? hiddenAt : performance.now()) - origin) * 1e6; },
     show(pointer) {
       image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));

@@ -15,17 +15,18 @@ EM_JS(void, web_open, (int fast), { vgaPage.open(fast); });
 EM_JS(void, web_show, (const std::uint32_t* rgba), { vgaPage.show(rgba); });
 EM_ASYNC_JS(void, web_sleep_ns, (double ns), { await vgaPage.sleepNs(ns); });
 EM_JS(int, web_next_key, (char* buffer, int size), { return vgaPage.nextKey(buffer, size); });
+EM_JS(double, web_fast_turn_ns, (), { return vgaPage.fastTurnNs(); });
 // clang-format on
 
 namespace vga {
 
 namespace {
 
-// In the fast test mode the browser gets its turn this often, so the page
-// stays alive, and the picture moves at every fifth turn: a picture costs
-// a conversion through the palette and a copy, which at every turn would
-// be a sixtieth of the run. The clock is read at every sixteenth present.
-constexpr std::int64_t fast_turn_ns = 50'000'000;
+// In the fast test mode the browser gets its turn as often as the page
+// asks (every 50 ms once its workers run, so that it stays alive), and the
+// picture moves at every fifth turn: a picture costs a conversion through
+// the palette and a copy, which at every turn would be a sixtieth of the
+// run. The clock is read at every sixteenth present.
 constexpr int fast_turns_per_picture = 5;
 constexpr std::uint64_t fast_presents_per_clock_reading = 16;
 // The refresh the paced run keeps up with when it falls behind.
@@ -50,11 +51,12 @@ void WebPlatform::show(const Surface& surface) {
 
 void WebPlatform::present(const Surface& surface, std::uint64_t index, std::uint64_t) {
     if (fast_) {
-        if (index % fast_presents_per_clock_reading != 0 || now_ns() - last_drawn_ns_ < fast_turn_ns) return;
+        if (index % fast_presents_per_clock_reading != 0 || now_ns() - last_drawn_ns_ < fast_turn_ns_) return;
         if (fast_turns_ % fast_turns_per_picture == 0) show(surface);
         ++fast_turns_;
         web_sleep_ns(0);
         last_drawn_ns_ = now_ns();
+        fast_turn_ns_ = static_cast<std::int64_t>(web_fast_turn_ns());
         return;
     }
     if (!pace_.worth_drawing(index, now_ns(), last_drawn_ns_)) return;

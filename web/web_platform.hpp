@@ -33,6 +33,7 @@ private:
     std::int64_t last_drawn_ns_ = INT64_MIN / 2;
     std::uint64_t shown_version_ = UINT64_MAX;
     std::uint64_t fast_turns_ = 0;
+    std::int64_t fast_turn_ns_ = 0;  // the first present gives a turn
 };
 
 }  // namespace vga

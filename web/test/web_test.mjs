@@ -31,34 +31,40 @@ after(async () => {
   await browser?.close();
 });
 
-async function openPage(query, { before } = {}) {
+// A page with `before` run ahead of its own scripts; watched for problems
+// unless it is meant to fail.
+async function openPage(query, { before, watched = !before, until } = {}) {
   const page = await context.newPage();
-  if (before) {
-    await page.addInitScript(before);
-    await page.goto(url + query);
-    return page;
-  }
-  watch(page, problems, types);
+  if (before) await page.addInitScript(before);
+  if (watched) watch(page, problems, types);
+  const event = until && page.waitForEvent('console', { predicate: until, timeout: 300_000 });
   await page.goto(url + query);
+  if (event) await event;
   return page;
 }
 
-async function fastFigures(query) {
+async function fastFigures(query, { before } = {}) {
   const started = Date.now();
-  const page = await openPage(query);
-  // Looked at four times a second, not at every animation frame: the look
-  // runs on the page's thread, and the page's own clock gives the time.
-  await page.waitForFunction(() => document.getElementById('figures').textContent !== '' ||
-    !document.getElementById('status').hidden, null, { timeout: 300_000, polling: 250 });
+  // Waited for by the page's console: a look into the page would put a
+  // script of the driver's in it, and its running on the page's thread,
+  // into the time measured.
+  const page = await openPage(query, {
+    before, watched: true,
+    until: (message) => message.type() === 'error' || message.text().startsWith('vgademo: the figures are ready'),
+  });
   const seconds = (Date.now() - started) / 1000;
   const status = await page.locator('#status');
   assert.equal(await status.isHidden(), true, `the page failed: ${await status.textContent()}`);
   const text = await page.locator('#figures').textContent();
-  // The page's own time, from its start to its figures, without the tab
-  // opened for it.
-  const pageSeconds = Number(await page.evaluate(() => document.body.dataset.figuresMs)) / 1000;
+  // The page's own times, from its start to its figures and to the
+  // program's end, without the tab opened for it; and how many of the
+  // curves' frames its workers computed.
+  const dataset = await page.evaluate(() => ({ ...document.body.dataset }));
   await page.close();
-  return { figures: JSON.parse(text), text, seconds, pageSeconds };
+  return {
+    figures: JSON.parse(text), text, seconds, pageSeconds: Number(dataset.figuresMs) / 1000,
+    programSeconds: Number(dataset.programEndedMs) / 1000, curvesAhead: Number(dataset.curvesAhead || 0),
+  };
 }
 
 function assertGolden(figures, pathName) {
@@ -76,15 +82,26 @@ function assertGolden(figures, pathName) {
 
 describe('the fast test mode', () => {
   it('plays the full path with the golden frames, and the native figures to the byte', async () => {
-    const { figures, text, seconds, pageSeconds } = await fastFigures('?fast=1');
+    const { figures, text, seconds, pageSeconds, programSeconds, curvesAhead } = await fastFigures('?fast=1');
     assertGolden(figures, 'full');
     assert.equal(text, readFileSync(process.env.VGA_NATIVE_JSON, 'utf8'), 'the same JSON as --stats-json');
     const native = Number(process.env.VGA_NATIVE_SECONDS);
     const nativeFigures = Number(process.env.VGA_NATIVE_FIGURES_SECONDS);
     console.log(`fast full run: web ${pageSeconds.toFixed(2)} s from the page's start to its figures ` +
-      `(${seconds.toFixed(2)} s from opening its tab); native headless ${native.toFixed(2)} s ` +
+      `(${seconds.toFixed(2)} s from opening its tab; the program ended at ${programSeconds.toFixed(2)} s; ` +
+      `${curvesAhead} of the curves' frames from workers); native headless ${native.toFixed(2)} s ` +
       `(ratio ${(pageSeconds / native).toFixed(2)}x; ${(seconds / native).toFixed(2)}x from the tab), ` +
       `with --stats-json ${nativeFigures.toFixed(2)} s (ratio ${(pageSeconds / nativeFigures).toFixed(2)}x)`);
+  });
+
+  // On a machine of many cores, whatever this one has: the curves' frames
+  // come from the page's workers.
+  it('takes the curves computed ahead by its workers, with the same frames', async () => {
+    const { figures, curvesAhead } = await fastFigures('?fast=1', {
+      before: () => Object.defineProperty(navigator, 'hardwareConcurrency', { value: 16 }),
+    });
+    assertGolden(figures, 'full');
+    assert.equal(curvesAhead, 10, 'the curves\' frames taken from the workers');
   });
 
   it('skips to the finale with press=v@0', async () => {
@@ -123,7 +140,8 @@ describe('the paced page', () => {
     // At twice the speed the banner lasts 6.4 s, time enough for the
     // screenshots below on a loaded machine.
     const page = await openPage('?speed=2');
-    assert.equal(await page.title(), 'vgademo');
+    // The tab names the scene as soon as it begins, which may be before the page has loaded.
+    assert.match(await page.title(), /^vgademo( — rings)?$/);
     await page.waitForTimeout(500);
     await page.keyboard.press('v');
     await page.waitForFunction(() => (document.body.dataset.plays || '') !== '', null, { timeout: 10_000 });
