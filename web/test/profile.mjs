@@ -28,9 +28,14 @@ try {
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   await cdp.send('Profiler.start');
   const started = Date.now();
+  // Waited for by the page's console: a look into the page would run a
+  // script of the driver's on the page's thread, in the time measured.
+  const done = page.waitForEvent('console', {
+    predicate: (message) => message.type() === 'error' || message.text().startsWith('vgademo: the figures are ready'),
+    timeout: 300_000,
+  });
   await page.goto(url + query);
-  await page.waitForFunction(() => document.getElementById('figures').textContent !== '' ||
-    !document.getElementById('status').hidden, null, { timeout: 300_000, polling: 20 });
+  await done;
   const seconds = (Date.now() - started) / 1000;
   const { profile } = await cdp.send('Profiler.stop');
   if (process.env.VGA_PROFILE_OUT) writeFileSync(process.env.VGA_PROFILE_OUT, JSON.stringify(profile));
