@@ -17,8 +17,6 @@ const CurveConstants& constants() {
     return values;
 }
 
-thread_local CurveSegmentsAhead* ahead = nullptr;
-
 }  // namespace
 
 const std::vector<Single>& curve_angles_deg() {
@@ -60,8 +58,5 @@ void compute_curve_segments(Single curve_frame, std::size_t first, std::span<Cur
         out.second_y2 = (-R) * triple_a_ahead.sine - triple_a_ahead.cosine * R + 0.5f + (c.curve_centre_y - 70);
     }
 }
-
-void install_curve_segments_ahead(CurveSegmentsAhead* source) { ahead = source; }
-CurveSegmentsAhead* installed_curve_segments_ahead() { return ahead; }
 
 }  // namespace vga

@@ -35,18 +35,4 @@ const std::vector<Single>& curve_angles_deg();
 void compute_curve_segments(Single curve_frame, std::size_t first, std::span<CurveSegments> into,
                             RepeatingAngles& terms);
 
-// Segments computed somewhere else, whole frames at a time.
-class CurveSegmentsAhead {
-public:
-    virtual ~CurveSegmentsAhead() = default;
-    // Fills `into` (one element a pass) with frame `frame`'s segments and
-    // says true; or says false, and the scene computes them itself.
-    virtual bool take(int frame, std::span<CurveSegments> into) = 0;
-};
-
-// The source the curves played on the calling thread take their segments
-// from; nullptr (the default) for none.
-void install_curve_segments_ahead(CurveSegmentsAhead* source);
-CurveSegmentsAhead* installed_curve_segments_ahead();
-
 }  // namespace vga

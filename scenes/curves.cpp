@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/display.hpp"
+#include "scenes/computed_ahead.hpp"
 #include "scenes/curve_segments.hpp"
 #include "scenes/repeating_angles.hpp"
 #include "scenes/scenes.hpp"
@@ -28,8 +29,8 @@ void play_curves() {
         delay_loop(1000000);
         fill_box(0, 0, 640, 480, erase_colour);
         curve_frame = curve_frame + 1;
-        CurveSegmentsAhead* const ahead = installed_curve_segments_ahead();
-        if (!ahead || !ahead->take(static_cast<int>(curve_frame.value()), segments))
+        ComputedAhead* const ahead = installed_computed_ahead();
+        if (!ahead || !ahead->curve_segments(static_cast<int>(curve_frame.value()), segments))
             compute_curve_segments(curve_frame, 0, segments, frame_terms);
         for (const CurveSegments& pass : segments) {
             draw_line(pass.x1, pass.first_y1, pass.x2, pass.first_y2, curve_colour);

@@ -9,7 +9,7 @@
 #include "display/session.hpp"
 #include "numeric/fatal.hpp"
 #include "sequencer/sequence.hpp"
-#include "web/web_curves_ahead.hpp"
+#include "web/web_computed_ahead.hpp"
 #include "web/web_figures.hpp"
 #include "web/web_options.hpp"
 #include "web/web_platform.hpp"
@@ -47,7 +47,7 @@ int play_fast(const vga::WebOptions& options) {
     vga::WebFigures figures(*display);
     if (!figures.hashing()) return 1;
     display->watch(figures);
-    const vga::PageCurvesAhead curves_ahead;
+    const vga::PageComputedAhead computed_ahead;
     return vga::run_demo(*display);
 }
 

@@ -358,11 +358,12 @@ var vgaPage = (function () {
     };
   }
 
-  // The looping curves computed ahead (web_curves_ahead.cpp), by workers
-  // beside those that hash, on cores that would otherwise stand idle: each
-  // computes its share of the passes of every frame, in frame order, from
-  // the page's start, and the program takes each frame whole from here.
-  const curveFrames = 10;
+  // Scene formulas computed ahead (web_computed_ahead.cpp), by workers beside
+  // those that hash, on cores that would otherwise stand idle: each computes
+  // its share of every frame of the looping curves and then of every lap of
+  // the banner's knot, in order, from the page's start, and the program
+  // takes each piece whole from here. Kind 0 is the curves' frames (1 to
+  // 10), kind 1 the knot's laps (from 0).
   const aheadCount = () => Math.max(0, Math.min(4, (navigator.hardwareConcurrency || 2) - 1 - workerCount()));
   const aheadSource = `'use strict';
     ${instantiateSource}
@@ -370,37 +371,49 @@ var vgaPage = (function () {
       try {
         const program = await instantiate(data.url);
         postMessage({ ready: true });
-        const passes = program.vga_curve_passes();
-        // Four runs of passes a worker, shared out in turn.
-        const runs = data.workers * 4, size = Math.ceil(passes / runs);
-        const firsts = [];
-        for (let run = data.number; run * size < passes; run += data.workers) firsts.push(run * size);
-        for (let frame = 1; frame <= ${curveFrames}; ++frame) {
-          const parts = firsts.map((first) => {
-            const count = Math.min(size, passes - first);
-            const pointer = program.vga_curve_segments(frame, first, count);
-            if (!pointer) throw new Error('no segments for passes ' + first + ' to ' + (first + count));
-            return { first, bytes: new Uint8Array(program.memory.buffer, pointer, count * 24).slice() };
+        // A worker's share of a piece: runs of it, in turn with the others.
+        const share = (total, runsEach) => {
+          const size = Math.ceil(total / (data.workers * runsEach)), runs = [];
+          for (let first = data.number * size; first < total; first += data.workers * size)
+            runs.push([first, Math.min(size, total - first)]);
+          return runs;
+        };
+        const send = (kind, piece, runs, bytesEach, compute) => {
+          const parts = runs.map(([first, count]) => {
+            const pointer = compute(first, count);
+            if (!pointer) throw new Error('nothing computed for piece ' + piece + ' of kind ' + kind);
+            return { at: first * bytesEach, bytes: new Uint8Array(program.memory.buffer, pointer, count * bytesEach).slice() };
           });
-          postMessage({ frame, passes, parts }, parts.map((part) => part.bytes.buffer));
-        }
+          postMessage({ kind, piece, parts }, parts.map((part) => part.bytes.buffer));
+        };
+        const curveRuns = share(program.vga_curve_passes(), 4);
+        for (let frame = 1; frame <= 10; ++frame)
+          send(0, frame, curveRuns, 24, (first, count) => program.vga_curve_segments(frame, first, count));
+        const perLap = program.vga_knot_chords_per_lap(), chordRuns = share(perLap, 2);
+        for (let lap = 0; lap < program.vga_knot_laps(); ++lap)
+          send(1, lap, chordRuns, 16, (first, count) => program.vga_knot_chords(lap * perLap + first, count));
       } catch (error) {
         postMessage({ error: String(error && error.message || error) });
       }
     };`;
-  function startCurvesAhead() {
+  function startComputedAhead() {
     const count = aheadCount();
     if (count === 0) return null;
     const url = URL.createObjectURL(new Blob([aheadSource], { type: 'text/javascript' }));
     const wasm = new URL('vgademo.wasm', programUrl).href;
-    // Per frame, the parts from each worker so far, and who waits for them.
-    const frames = Array.from({ length: curveFrames + 1 }, () => ({ parts: [], workers: 0, passes: 0, ready: null }));
+    // Per piece, the parts from each worker so far, and who waits for them.
+    const pieces = new Map();
+    const pieceOf = (kind, piece) => {
+      const key = kind + ':' + piece;
+      if (!pieces.has(key)) pieces.set(key, { parts: [], workers: 0, ready: null });
+      return pieces.get(key);
+    };
     let failure = null;
     const workers = [];
     const fail = (message) => {
       if (failure) return;
       failure = message;
-      for (const frame of frames) if (frame.ready) frame.ready();
+      for (const piece of pieces.values()) if (piece.ready) piece.ready();
     };
     for (let number = 0; number < count; ++number) {
       const worker = startingWorker(url);
@@ -408,29 +421,28 @@ var vgaPage = (function () {
       worker.onmessage = ({ data }) => {
         if (data.ready) return workersStarting.delete(worker);
         if (data.error) return fail(data.error);
-        const frame = frames[data.frame];
-        frame.parts.push(...data.parts);
-        frame.passes = data.passes;
-        if (++frame.workers === count && frame.ready) frame.ready();
+        const piece = pieceOf(data.kind, data.piece);
+        piece.parts.push(...data.parts);
+        if (++piece.workers === count && piece.ready) piece.ready();
       };
       worker.postMessage({ url: wasm, number, workers: count });
       workers.push(worker);
     }
     URL.revokeObjectURL(url);
     return {
-      // Frame `frame`'s segments written at `pointer`, `passes` of them:
-      // true once the workers have made them all, false if they failed.
-      async take(frame, pointer, passes) {
-        const wanted = frames[frame];
-        if (!wanted) return false;
-        if (!failure && wanted.workers < count) await new Promise((resolve) => { wanted.ready = resolve; });
-        if (failure || wanted.passes !== passes) {
-          console.info(`vgademo: the curves' frame ${frame} was computed on the page: ` +
-            (failure || `the workers made ${wanted.passes} passes, not ${passes}`));
+      // The piece written at `pointer`, `bytes` of it: true once the
+      // workers have made all of it, false if they failed.
+      async take(kind, number, pointer, bytes) {
+        const piece = pieceOf(kind, number);
+        if (!failure && piece.workers < count) await new Promise((resolve) => { piece.ready = resolve; });
+        const made = piece.parts.reduce((sum, part) => sum + part.bytes.byteLength, 0);
+        if (failure || made !== bytes) {
+          console.info(`vgademo: piece ${number} of kind ${kind} was computed on the page: ` +
+            (failure || `the workers made ${made} bytes of it, not ${bytes}`));
           return false;
         }
-        for (const part of wanted.parts) HEAPU8.set(part.bytes, pointer + part.first * 24);
-        wanted.parts = [];
+        for (const part of piece.parts) HEAPU8.set(part.bytes, pointer + part.at);
+        pieces.delete(kind + ':' + number);
         return true;
       },
       stop() { for (const worker of workers) worker.terminate(); },
@@ -439,8 +451,8 @@ var vgaPage = (function () {
 
   const figures = {
     replays: null,
-    ahead: null,       // the curves' workers, if started with the page
-    curvesTaken: 0,
+    ahead: null,       // the workers that compute ahead, if started with the page
+    aheadTaken: 0,
     playEnds: [],    // per ended play, the presents up to its end
     plays: [],
     failed: false,
@@ -464,9 +476,9 @@ var vgaPage = (function () {
       }
     },
     chunk(pointer, count, text, textSize) { this.replays.chunk(pointer, count, text, textSize); },
-    async curveSegments(frame, pointer, passes) {
-      if (!this.ahead || !(await this.ahead.take(frame, pointer, passes))) return 0;
-      document.body.dataset.curvesAhead = String(++this.curvesTaken);
+    async computedAhead(kind, piece, pointer, bytes) {
+      if (!this.ahead || !(await this.ahead.take(kind, piece, pointer, bytes))) return 0;
+      document.body.dataset.computedAhead = String(++this.aheadTaken);
       return 1;
     },
     play(json, presents) {
@@ -502,12 +514,12 @@ var vgaPage = (function () {
     },
   };
 
-  // Workers for the curves that cannot start leave the curves to the page.
-  function startCurvesAheadSafely() {
+  // Workers that cannot start to compute ahead leave it all to the page.
+  function startComputedAheadSafely() {
     try {
-      return startCurvesAhead();
+      return startComputedAhead();
     } catch (error) {
-      console.info(`vgademo: the curves are computed on the page: ${error && error.message || error}`);
+      console.info(`vgademo: the scenes are computed on the page: ${error && error.message || error}`);
       return null;
     }
   }
@@ -522,7 +534,7 @@ var vgaPage = (function () {
     } catch (error) {
       figures.replays = null;
     }
-    figures.ahead = startCurvesAheadSafely();
+    figures.ahead = startComputedAheadSafely();
   }
 
   // The paced page's player. The program produces the path ahead of the

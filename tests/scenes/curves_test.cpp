@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "scenes/computed_ahead.hpp"
 #include "scenes/curve_segments.hpp"
 #include "tests/scenes/scene_test.hpp"
 
@@ -130,9 +131,10 @@ TEST(CurveSegments, RunsOfPassesAreTheirStretchOfTheFrame) {
 // A source of segments computed ahead: frame 3 comes from it (marked), the
 // others it leaves to the scene; every frame is asked for once, in order,
 // with room for every pass.
-class MarkedThirdFrame final : public CurveSegmentsAhead {
+class MarkedThirdFrame final : public ComputedAhead {
 public:
-    bool take(int frame, std::span<CurveSegments> into) override {
+    bool knot_chords(int, std::span<KnotChord>) override { return false; }
+    bool curve_segments(int frame, std::span<CurveSegments> into) override {
         asked.push_back(frame);
         sizes.push_back(into.size());
         if (frame != 3) return false;
@@ -146,11 +148,11 @@ public:
 
 TEST(Curves, DrawsTheFramesASourceComputedAhead) {
     MarkedThirdFrame source;
-    install_curve_segments_ahead(&source);
+    install_computed_ahead(&source);
     Recorder recorder;
     recorder.keep(op("draw_line"), 2 * lines_per_frame, 2 * lines_per_frame);
     play_curves();
-    install_curve_segments_ahead(nullptr);
+    install_computed_ahead(nullptr);
 
     EXPECT_EQ(source.asked, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(source.sizes, std::vector<std::size_t>(10, passes_per_frame));

@@ -57,13 +57,13 @@ async function fastFigures(query, { before } = {}) {
   assert.equal(await status.isHidden(), true, `the page failed: ${await status.textContent()}`);
   const text = await page.locator('#figures').textContent();
   // The page's own times, from its start to its figures and to the
-  // program's end, without the tab opened for it; and how many of the
-  // curves' frames its workers computed.
+  // program's end, without the tab opened for it; and how many pieces of
+  // the scenes (the curves' frames, the knot's laps) its workers computed.
   const dataset = await page.evaluate(() => ({ ...document.body.dataset }));
   await page.close();
   return {
     figures: JSON.parse(text), text, seconds, pageSeconds: Number(dataset.figuresMs) / 1000,
-    programSeconds: Number(dataset.programEndedMs) / 1000, curvesAhead: Number(dataset.curvesAhead || 0),
+    programSeconds: Number(dataset.programEndedMs) / 1000, computedAhead: Number(dataset.computedAhead || 0),
   };
 }
 
@@ -82,26 +82,26 @@ function assertGolden(figures, pathName) {
 
 describe('the fast test mode', () => {
   it('plays the full path with the golden frames, and the native figures to the byte', async () => {
-    const { figures, text, seconds, pageSeconds, programSeconds, curvesAhead } = await fastFigures('?fast=1');
+    const { figures, text, seconds, pageSeconds, programSeconds, computedAhead } = await fastFigures('?fast=1');
     assertGolden(figures, 'full');
     assert.equal(text, readFileSync(process.env.VGA_NATIVE_JSON, 'utf8'), 'the same JSON as --stats-json');
     const native = Number(process.env.VGA_NATIVE_SECONDS);
     const nativeFigures = Number(process.env.VGA_NATIVE_FIGURES_SECONDS);
     console.log(`fast full run: web ${pageSeconds.toFixed(2)} s from the page's start to its figures ` +
       `(${seconds.toFixed(2)} s from opening its tab; the program ended at ${programSeconds.toFixed(2)} s; ` +
-      `${curvesAhead} of the curves' frames from workers); native headless ${native.toFixed(2)} s ` +
+      `${computedAhead} of the 21 pieces computed ahead by workers); native headless ${native.toFixed(2)} s ` +
       `(ratio ${(pageSeconds / native).toFixed(2)}x; ${(seconds / native).toFixed(2)}x from the tab), ` +
       `with --stats-json ${nativeFigures.toFixed(2)} s (ratio ${(pageSeconds / nativeFigures).toFixed(2)}x)`);
   });
 
-  // On a machine of many cores, whatever this one has: the curves' frames
-  // come from the page's workers.
-  it('takes the curves computed ahead by its workers, with the same frames', async () => {
-    const { figures, curvesAhead } = await fastFigures('?fast=1', {
+  // On a machine of many cores, whatever this one has: the curves' ten
+  // frames and the knot's eleven laps come from the page's workers.
+  it('takes the scenes\' pieces computed ahead by its workers, with the same frames', async () => {
+    const { figures, computedAhead } = await fastFigures('?fast=1', {
       before: () => Object.defineProperty(navigator, 'hardwareConcurrency', { value: 16 }),
     });
     assertGolden(figures, 'full');
-    assert.equal(curvesAhead, 10, 'the curves\' frames taken from the workers');
+    assert.equal(computedAhead, 21, 'the pieces taken from the workers');
   });
 
   it('skips to the finale with press=v@0', async () => {
