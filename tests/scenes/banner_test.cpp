@@ -1,13 +1,12 @@
 #include <algorithm>
-#include <span>
 #include <stdexcept>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "scenes/computed_ahead.hpp"
 #include "scenes/knot_chords.hpp"
+#include "tests/scenes/marked_ahead.hpp"
 #include "tests/scenes/scene_test.hpp"
 
 namespace vga {
@@ -180,30 +179,14 @@ TEST(KnotChords, RunsAreTheChordsAtTheirPlaces) {
     EXPECT_THROW(compute_knot_chords(chords - 1, beyond), std::out_of_range);
 }
 
-// A source of chords computed ahead: lap 4 comes from it (marked), the
-// others it leaves to the scene; each lap is asked for once, in order.
-class MarkedFifthLap final : public ComputedAhead {
-public:
-    bool curve_segments(int, std::span<CurveSegments>) override { return false; }
-    bool knot_chords(int lap, std::span<KnotChord> into) override {
-        asked.push_back(lap);
-        sizes.push_back(into.size());
-        if (lap != 4) return false;
-        for (std::size_t i = 0; i < into.size(); ++i) into[i] = {Single(i % 500), 1, 2, 3};
-        return true;
-    }
-    std::vector<int> asked;
-    std::vector<std::size_t> sizes;
-};
-
+// Lap 4 from a source of chords computed ahead (marked), the others from
+// the scene; each lap is asked for once, in order.
 TEST(Banner, DrawsTheLapsASourceComputedAhead) {
-    MarkedFifthLap source;
-    install_computed_ahead(&source);
     const std::uint64_t lap = 51 * chords_per_pass;
     Recorder recorder;
     recorder.keep(op("draw_line"), 4 * lap, lap + 1);
+    MarkedAhead<KnotChord> source(4, [](std::size_t i) { return KnotChord{Single(i % 500), 1, 2, 3}; });
     play_banner();
-    install_computed_ahead(nullptr);
 
     EXPECT_EQ(source.asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(source.sizes, std::vector<std::size_t>(11, lap));

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenes/computed_ahead.hpp"
 #include "scenes/curve_segments.hpp"
+#include "tests/scenes/marked_ahead.hpp"
 #include "tests/scenes/scene_test.hpp"
 
 namespace vga {
@@ -128,31 +128,15 @@ TEST(CurveSegments, RunsOfPassesAreTheirStretchOfTheFrame) {
     EXPECT_TRUE(same_single(whole[0].second_y2.value(), expected[1][3]));
 }
 
-// A source of segments computed ahead: frame 3 comes from it (marked), the
-// others it leaves to the scene; every frame is asked for once, in order,
-// with room for every pass.
-class MarkedThirdFrame final : public ComputedAhead {
-public:
-    bool knot_chords(int, std::span<KnotChord>) override { return false; }
-    bool curve_segments(int frame, std::span<CurveSegments> into) override {
-        asked.push_back(frame);
-        sizes.push_back(into.size());
-        if (frame != 3) return false;
-        for (std::size_t i = 0; i < into.size(); ++i)
-            into[i] = {Single(i % 600), 1, 2, 3, 4, 5};
-        return true;
-    }
-    std::vector<int> asked;
-    std::vector<std::size_t> sizes;
-};
-
+// Frame 3 from a source of segments computed ahead (marked), the others
+// from the scene; every frame is asked for once, in order, with room for
+// every pass.
 TEST(Curves, DrawsTheFramesASourceComputedAhead) {
-    MarkedThirdFrame source;
-    install_computed_ahead(&source);
     Recorder recorder;
     recorder.keep(op("draw_line"), 2 * lines_per_frame, 2 * lines_per_frame);
+    MarkedAhead<CurveSegments> source(
+        3, [](std::size_t i) { return CurveSegments{Single(i % 600), 1, 2, 3, 4, 5}; });
     play_curves();
-    install_computed_ahead(nullptr);
 
     EXPECT_EQ(source.asked, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(source.sizes, std::vector<std::size_t>(10, passes_per_frame));
