@@ -56,6 +56,15 @@ void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surfac
 // over the whole screen): nothing drawn before it shows after it.
 bool covers_screen(const DrawingCommand& command);
 
+// Replays that share out the frames take runs of this many presents in turn:
+// long enough that most frames follow one the same replay drew, short
+// enough to keep the shares even. Whether present `present` is in the runs
+// of replay `turn` of `turns`:
+inline constexpr std::size_t presents_per_turn = 4;
+constexpr bool in_turn(std::size_t present, std::size_t turn, std::size_t turns) {
+    return present / presents_per_turn % turns == turn;
+}
+
 // Which of a chunk's commands a replay that takes only some of the frames
 // must draw: from the end back, a command shows when one of the frames it
 // takes (`wanted(present)`, presents numbered on from `first_present`), or

@@ -296,9 +296,8 @@ void FrameHashing::Threads::copy_and_submit(const Surface& surface, std::size_t 
 // cleared screen, say) is not drawn at all: the other replayers copy the
 // frames it showed in.
 void FrameHashing::Threads::replay(Replayer& replayer) {
-    constexpr std::size_t presents_per_turn = 4;
     const std::size_t replaying = replayers_.size();
-    const auto mine = [&](std::size_t copy) { return copy / presents_per_turn % replaying == replayer.reader; };
+    const auto mine = [&](std::size_t copy) { return in_turn(copy, replayer.reader, replaying); };
     std::size_t present = 0;
     std::shared_ptr<const Pixels> last;
     std::vector<bool> shown(DrawingChunk::capacity);

@@ -29,13 +29,10 @@ void play_banner() {
     set_text_cursor(1, 1);
     print_text(banner_text);
 
-    const Single pi_approx = 3.141592f;
-    const Single knot_step = pi_approx / 150;
+    const KnotConstants& knot = knot_constants();
     Single erase_corner_x = 0;
     Single erase_corner_y = 0;
-    const Single knot_amplitude = 50;
     Single knot_pass_count = 0;
-    const Single knot_t_limit = pi_approx * 2;
     Single knot_lap;
     Single knot_sweep;
     Single knot_t;
@@ -54,7 +51,7 @@ void play_banner() {
             if (!ahead || !ahead->knot_chords(static_cast<int>(lap), lap_chords))
                 compute_knot_chords(lap * lap_chords.size(), lap_chords);
             std::size_t chord = 0;
-            counted_loop(knot_sweep, -knot_amplitude, knot_amplitude, 2, [&] {
+            counted_loop(knot_sweep, -knot.knot_amplitude, knot.knot_amplitude, 2, [&] {
                 erase_corner_x = erase_corner_x + 4;
                 erase_corner_y = erase_corner_y + erase_growth_y;
                 // Two tests of one condition: the second sees the value the
@@ -65,7 +62,7 @@ void play_banner() {
                 if (erase_corner_x >= 440) erase_corner_y = erase_full_y;
                 fill_box(100, 100, erase_corner_x + 100, erase_corner_y + 100, erase_colour);
 
-                counted_loop(knot_t, 0, knot_t_limit, knot_step, [&] {
+                counted_loop(knot_t, 0, knot.knot_t_limit, knot.knot_step, [&] {
                     const KnotChord& c = lap_chords.at(chord++);
                     draw_line(c.x1, c.y1, c.x2, c.y2, knot_colour);
                 });

@@ -20,12 +20,7 @@ const CurveConstants& constants() {
 }  // namespace
 
 const std::vector<Single>& curve_angles_deg() {
-    static const std::vector<Single> angles = [] {
-        std::vector<Single> passes;
-        Single curve_angle_deg;
-        counted_loop(curve_angle_deg, 0, 360, constants().curve_step, [&] { passes.push_back(curve_angle_deg); });
-        return passes;
-    }();
+    static const std::vector<Single> angles = counted_loop_values(0, 360, constants().curve_step);
     return angles;
 }
 

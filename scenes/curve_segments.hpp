@@ -24,6 +24,9 @@ struct CurveSegments {
 static_assert(std::is_trivially_copyable_v<CurveSegments> && sizeof(CurveSegments) == 6 * sizeof(float),
               "segments computed elsewhere arrive as six floats a pass");
 
+// The frames the scene draws.
+inline constexpr int curve_frames = 10;
+
 // The values of curve_angle_deg, pass by pass, through the angle loop: the
 // same in every frame.
 const std::vector<Single>& curve_angles_deg();

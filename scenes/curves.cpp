@@ -25,7 +25,7 @@ void play_curves() {
     // new in each frame.
     RepeatingAngles frame_terms;
 
-    while (curve_frame < 10) {
+    while (curve_frame < curve_frames) {
         delay_loop(1000000);
         fill_box(0, 0, 640, 480, erase_colour);
         curve_frame = curve_frame + 1;

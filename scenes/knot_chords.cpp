@@ -5,33 +5,17 @@
 
 namespace vga {
 
-namespace {
-
-struct KnotConstants {
-    Single pi_approx = 3.141592f;
-    Single knot_step = pi_approx / 150;
-    Single knot_centre_x = 320;
-    Single knot_centre_y = 240;
-    Single knot_amplitude = 50;
-    Single knot_t_limit = pi_approx * 2;
-};
-
-const KnotConstants& constants() {
+const KnotConstants& knot_constants() {
     static const KnotConstants values;
     return values;
 }
 
-// The values of a counted loop, pass by pass.
-std::vector<Single> loop_values(extended start, extended limit, extended step) {
-    std::vector<Single> values;
-    Single variable;
-    counted_loop(variable, start, limit, step, [&] { values.push_back(variable); });
-    return values;
-}
+namespace {
 
 // knot_t through one sweep, the same in every sweep.
 const std::vector<Single>& knot_ts() {
-    static const std::vector<Single> ts = loop_values(0, constants().knot_t_limit, constants().knot_step);
+    static const std::vector<Single> ts =
+        counted_loop_values(0, knot_constants().knot_t_limit, knot_constants().knot_step);
     return ts;
 }
 
@@ -43,7 +27,7 @@ const std::vector<Single>& knot_phases() {
         Single knot_phase = 0;
         for (Single& phase : values) {
             phase = knot_phase;
-            knot_phase = knot_phase + constants().knot_step;
+            knot_phase = knot_phase + knot_constants().knot_step;
         }
         return values;
     }();
@@ -53,17 +37,18 @@ const std::vector<Single>& knot_phases() {
 }  // namespace
 
 std::size_t knot_chords_per_lap() {
-    static const std::size_t sweeps = loop_values(-constants().knot_amplitude, constants().knot_amplitude, 2).size();
+    static const std::size_t sweeps =
+        counted_loop_values(-knot_constants().knot_amplitude, knot_constants().knot_amplitude, 2).size();
     return sweeps * knot_ts().size();
 }
 
 std::size_t knot_laps() {
-    static const std::size_t laps = loop_values(0, 10, 1).size();
+    static const std::size_t laps = counted_loop_values(0, 10, 1).size();
     return laps;
 }
 
 void compute_knot_chords(std::size_t first, std::span<KnotChord> into) {
-    const KnotConstants& c = constants();
+    const KnotConstants& c = knot_constants();
     const std::vector<Single>& ts = knot_ts();
     const std::vector<Single>& phases = knot_phases();
     if (first > phases.size() || into.size() > phases.size() - first)

@@ -13,6 +13,17 @@
 
 namespace vga {
 
+// The knot's constants, which the scene's loops use too.
+struct KnotConstants {
+    Single pi_approx = 3.141592f;
+    Single knot_step = pi_approx / 150;
+    Single knot_centre_x = 320;
+    Single knot_centre_y = 240;
+    Single knot_amplitude = 50;
+    Single knot_t_limit = pi_approx * 2;
+};
+const KnotConstants& knot_constants();
+
 // One chord, from (x1, y1) to (x2, y2).
 struct KnotChord {
     Single x1, y1, x2, y2;

@@ -52,7 +52,8 @@ Share& share() {
 
 extern "C" {
 
-// The passes of every frame's angle loop.
+// The curves' frames, and the passes of every frame's angle loop.
+EMSCRIPTEN_KEEPALIVE std::uint32_t vga_curve_frames() { return vga::curve_frames; }
 EMSCRIPTEN_KEEPALIVE std::uint32_t vga_curve_passes() {
     return static_cast<std::uint32_t>(vga::curve_angles_deg().size());
 }
@@ -62,7 +63,8 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t vga_curve_passes() {
 EMSCRIPTEN_KEEPALIVE const vga::CurveSegments* vga_curve_segments(std::uint32_t frame, std::uint32_t first,
                                                                   std::uint32_t count) {
     const std::size_t passes = vga::curve_angles_deg().size();
-    if (frame < 1 || frame > 10 || first >= passes || count == 0 || count > passes - first) return nullptr;
+    if (frame < 1 || frame > vga::curve_frames || first >= passes || count == 0 || count > passes - first)
+        return nullptr;
     Share& s = share();
     s.segments.resize(count);
     vga::compute_curve_segments(static_cast<int>(frame), first, s.segments, s.terms[first]);

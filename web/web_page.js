@@ -362,8 +362,8 @@ var vgaPage = (function () {
   // those that hash, on cores that would otherwise stand idle: each computes
   // its share of every frame of the looping curves and then of every lap of
   // the banner's knot, in order, from the page's start, and the program
-  // takes each piece whole from here. Kind 0 is the curves' frames (1 to
-  // 10), kind 1 the knot's laps (from 0).
+  // takes each piece whole from here. Kind 0 is the curves' frames (from
+  // 1), kind 1 the knot's laps (from 0).
   const aheadCount = () => Math.max(0, Math.min(4, (navigator.hardwareConcurrency || 2) - 1 - workerCount()));
   const aheadSource = `'use strict';
     ${instantiateSource}
@@ -387,7 +387,7 @@ var vgaPage = (function () {
           postMessage({ kind, piece, parts }, parts.map((part) => part.bytes.buffer));
         };
         const curveRuns = share(program.vga_curve_passes(), 4);
-        for (let frame = 1; frame <= 10; ++frame)
+        for (let frame = 1; frame <= program.vga_curve_frames(); ++frame)
           send(0, frame, curveRuns, 24, (first, count) => program.vga_curve_segments(frame, first, count));
         const perLap = program.vga_knot_chords_per_lap(), chordRuns = share(perLap, 2);
         for (let lap = 0; lap < program.vga_knot_laps(); ++lap)
@@ -532,7 +532,7 @@ var vgaPage = (function () {
     try {
       figures.replays = startReplays();
     } catch (error) {
-      figures.replays = null;
+      // figures.start tries again, and tells why
     }
     figures.ahead = startComputedAheadSafely();
   }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::size_t presents_per_turn = 4;
-
 struct Replay {
     vga::Surface surface;
     vga::DrawingChunk chunk;
@@ -28,7 +26,7 @@ struct Replay {
     std::size_t present = 0;  // presents drawn so far
     std::size_t turn = 0;     // this worker's place among
     std::size_t turns = 1;    // the workers
-    bool mine(std::size_t frame) const { return frame / presents_per_turn % turns == turn; }
+    bool mine(std::size_t frame) const { return vga::in_turn(frame, turn, turns); }
 };
 
 Replay& replay() {
@@ -61,7 +59,8 @@ EMSCRIPTEN_KEEPALIVE void vga_replay_start(std::uint32_t count) {
     r.chunk.size = count < vga::DrawingChunk::capacity ? count : vga::DrawingChunk::capacity;
     r.next = 0;
     const auto commands = std::span<const vga::DrawingCommand>(r.chunk.commands).first(r.chunk.size);
-    vga::mark_shown(commands, r.present, [&r](std::size_t frame) { return r.mine(frame); }, r.shown);
+    vga::mark_shown(
+        commands, r.present, [&r](std::size_t frame) { return r.mine(frame); }, r.shown);
 }
 
 // Draws on to the next present of a frame this worker takes: its number

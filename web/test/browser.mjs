@@ -26,6 +26,17 @@ export async function launch(options = {}) {
   };
 }
 
+// The fast test mode's figures on `page`, or its failure: awaited through
+// its console, since a look into the page would run a script of the
+// driver's on the page's thread, in the time the page measures. Call it
+// before the page is opened.
+export function figuresReady(page) {
+  return page.waitForEvent('console', {
+    predicate: (message) => message.type() === 'error' || message.text().startsWith('vgademo: the figures are ready'),
+    timeout: 300_000,
+  });
+}
+
 // Notes what went wrong on `page` in `problems`.
 export function watch(page, problems, types) {
   page.on('console', (message) => {

@@ -9,6 +9,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { figuresReady } from './browser.mjs';
 
 const url = process.env.VGA_URL;
 const query = process.argv[2] || '?fast=1';
@@ -28,12 +29,7 @@ try {
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   await cdp.send('Profiler.start');
   const started = Date.now();
-  // Waited for by the page's console: a look into the page would run a
-  // script of the driver's on the page's thread, in the time measured.
-  const done = page.waitForEvent('console', {
-    predicate: (message) => message.type() === 'error' || message.text().startsWith('vgademo: the figures are ready'),
-    timeout: 300_000,
-  });
+  const done = figuresReady(page);
   await page.goto(url + query);
   await done;
   const seconds = (Date.now() - started) / 1000;

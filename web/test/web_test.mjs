@@ -12,7 +12,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, palette, watch } from './browser.mjs';
+import { figuresReady, launch, palette, watch } from './browser.mjs';
 import { paletteIndices, readPng, rgbAt } from './png.mjs';
 
 const url = process.env.VGA_URL;
@@ -37,7 +37,7 @@ async function openPage(query, { before, watched = !before, until } = {}) {
   const page = await context.newPage();
   if (before) await page.addInitScript(before);
   if (watched) watch(page, problems, types);
-  const event = until && page.waitForEvent('console', { predicate: until, timeout: 300_000 });
+  const event = until && until(page);
   await page.goto(url + query);
   if (event) await event;
   return page;
@@ -45,13 +45,7 @@ async function openPage(query, { before, watched = !before, until } = {}) {
 
 async function fastFigures(query, { before } = {}) {
   const started = Date.now();
-  // Waited for by the page's console: a look into the page would put a
-  // script of the driver's in it, and its running on the page's thread,
-  // into the time measured.
-  const page = await openPage(query, {
-    before, watched: true,
-    until: (message) => message.type() === 'error' || message.text().startsWith('vgademo: the figures are ready'),
-  });
+  const page = await openPage(query, { before, watched: true, until: figuresReady });
   const seconds = (Date.now() - started) / 1000;
   const status = await page.locator('#status');
   assert.equal(await status.isHidden(), true, `the page failed: ${await status.textContent()}`);
