@@ -28,7 +28,7 @@ target_link_libraries(vga_scenes PUBLIC vga_numeric)
 set(DISPLAY_SOURCES ${VGA_ROOT}/display/display.cpp ${VGA_ROOT}/display/session.cpp
   ${VGA_ROOT}/display/cp437.cpp ${VGA_ROOT}/display/shown_text.cpp ${VGA_ROOT}/display/raster.cpp
   ${VGA_ROOT}/display/text.cpp ${VGA_ROOT}/display/keyboard.cpp ${VGA_ROOT}/display/key_mapping.cpp
-  ${VGA_ROOT}/display/drawing_log.cpp
+  ${VGA_ROOT}/display/drawing_log.cpp ${VGA_ROOT}/display/timeline.cpp
   ${FONT_TABLE})
 add_library(vga_display STATIC ${DISPLAY_SOURCES})
 target_link_libraries(vga_display PUBLIC vga_numeric)
@@ -37,5 +37,6 @@ target_link_libraries(vga_display PUBLIC vga_numeric)
 # log, any frame drawn again, typed keys entering the path. The window runs
 # the producer on a thread; the page runs it in slices between its frames.
 add_library(vga_player STATIC ${VGA_ROOT}/player/path_frames.cpp ${VGA_ROOT}/player/frame_cursor.cpp
-  ${VGA_ROOT}/player/producer.cpp ${VGA_ROOT}/player/path_player.cpp ${VGA_ROOT}/player/controls.cpp)
+  ${VGA_ROOT}/player/producer.cpp ${VGA_ROOT}/player/path_player.cpp ${VGA_ROOT}/player/controls.cpp
+  ${VGA_ROOT}/player/transport.cpp)
 target_link_libraries(vga_player PUBLIC vga_display)

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "display/keyboard.hpp"
-#include "display/pace.hpp"
+#include "player/pace.hpp"
 
 namespace vga {
 

@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
@@ -16,6 +18,7 @@
 #include "display/shown_text.hpp"
 #include "command_line/option_rules.hpp"
 #include "host/window_layout.hpp"
+#include "player/controls.hpp"
 #include "record/record_format.hpp"
 #include "record/video_quality.hpp"
 
@@ -106,19 +109,8 @@ constexpr const char* range_group = "Keys and a part of the path";
 std::string help_footer() {
     return wrapped("Scenes, in the order played (bands twice): " + scene_name_list() + ".", 0, 80) +
            "\n"
-           "Keys in the window:\n"
-           "  Space              pause and go on\n"
-           "  Pause              freeze as a PC does; the next key goes on\n"
-           "  Left, Right        5 s back, ahead (with Shift: 1 s)\n"
-           "  PageUp, PageDown   the start of the previous, next scene play\n"
-           "  Home               the start (of --from)\n"
-           "  , .                one frame back, ahead, pausing\n"
-           "  [ ]                half, twice the speed\n"
-           "  Esc                leave fullscreen; in a window, quit\n"
-           "  q, Ctrl+Q          quit\n"
-           "  s, PrintScreen     save the picture as a PNG in the current folder\n"
-           "  Alt+Enter          fullscreen on and off\n"
-           "  v                  during the rings (the first scene): skip to the finale\n";
+           "Keys in the window:\n" +
+           key_help(Door::window, "  ");
 }
 
 int report(const UsageError& error) {
@@ -219,7 +211,13 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        // Written in one piece, so that a failure is told with its own
+        // reason rather than that of a later flush.
+        const std::string help = app.help();
+        static std::vector<char> buffer;
+        buffer.resize(help.size() + 1);
+        std::setvbuf(stdout, buffer.data(), _IOFBF, buffer.size());
+        std::cout << help;
         return 0;
     } catch (const CLI::CallForVersion&) {
         std::cout << "vgademo " VGADEMO_VERSION "\n";

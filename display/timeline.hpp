@@ -42,4 +42,11 @@ struct Timeline {
     }
 };
 
+// A moment of virtual time as the players' bars show it: "m:ss.cc", the
+// hundredths cut off, so a frame never shows a time it has not reached.
+std::string clock_text(std::uint64_t ns);
+// A length of virtual time, rounded to the hundredth: "2:26.83" for the
+// demo, the same in the terminal's summary, --list-scenes and both players.
+std::string length_text(std::uint64_t ns);
+
 }  // namespace vga

@@ -1,6 +1,6 @@
-// The window's key presses in the terms of the player's controls
-// (player/controls.hpp): which SDL key is which control key, and the
-// character it carries.
+// The window's key presses in the terms of the control table
+// (player/controls.hpp): the SDL key by the name the table gives it, or the
+// character the layout puts on it.
 #pragma once
 
 #include <SDL_keycode.h>
@@ -12,7 +12,8 @@
 
 namespace vga {
 
-// The control an SDL key press is, or empty for a key of the demo.
-std::optional<Control> control_for(SDL_Keycode key, std::uint16_t modifiers);
+// The control an SDL key press is in the window, or empty for a key of the
+// demo. Presses with a modifier the PC has not (the Super key) are the demo's.
+std::optional<ControlCall> control_for(SDL_Keycode key, std::uint16_t modifiers);
 
 }  // namespace vga

@@ -60,29 +60,17 @@ std::string speed_text(long double speed) {
 
 }  // namespace
 
-std::string clock_text(std::uint64_t ns) {
-    const std::uint64_t centiseconds = ns / 10'000'000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu:%02llu.%02llu", static_cast<unsigned long long>(centiseconds / 6000),
-                  static_cast<unsigned long long>(centiseconds / 100 % 60),
-                  static_cast<unsigned long long>(centiseconds % 100));
-    return text;
-}
-
-OsdWords osd_words(const OsdState& state) {
+OsdWords osd_words(const BarState& state) {
     OsdWords words;
     words.left = state.scene;
-    words.middle = clock_text(state.time_ns) + " / " + (state.end_known ? clock_text(state.end_ns) : "...");
+    words.middle = state.time_text();
     words.right = "frame " + std::to_string(state.frame);
-    if (state.paused) {
-        words.right = "paused  " + words.right;
-    } else if (state.speed != 1.0L) {
-        words.right = speed_text(state.speed) + "  " + words.right;
-    }
+    if (state.speed != 1.0L) words.right = speed_text(state.speed) + "  " + words.right;
+    if (state.paused) words.right = "paused  " + words.right;
     return words;
 }
 
-void draw_osd(Surface& picture, const OsdState& state) {
+void draw_osd(Surface& picture, const BarState& state) {
     fill(picture, 0, bar_top, screen_width - 1, screen_height - 1, bar_colour);
     fill(picture, 0, bar_top, screen_width - 1, bar_top, edge_colour);
     const OsdWords words = osd_words(state);
@@ -90,12 +78,12 @@ void draw_osd(Surface& picture, const OsdState& state) {
     draw_words(picture, (screen_width - width_of(words.middle)) / 2, words.middle);
     draw_words(picture, screen_width - 8 - width_of(words.right), words.right);
 
-    const std::uint64_t end_ns = std::max(state.end_ns, state.time_ns);
+    const std::uint64_t end_ns = std::max(state.total_ns, state.time_ns);
     const int position = line_x(state.time_ns, end_ns);
     fill(picture, line_left, line_top, position, line_top + 3, played_colour);
     fill(picture, position + 1, line_top, line_right, line_top + 3, unplayed_colour);
-    for (const std::uint64_t start_ns : state.play_starts_ns) {
-        const int x = line_x(start_ns, end_ns);
+    for (const PlayTick& tick : state.ticks) {
+        const int x = line_x(tick.start_ns, end_ns);
         fill(picture, x, line_top - 2, x + 1, line_top + 5, mark_colour);
     }
     fill(picture, position - 1, line_top - 3, position + 1, line_top + 6, position_colour);

@@ -10,34 +10,21 @@
 #include <vector>
 
 #include "display/surface.hpp"
+#include "player/transport.hpp"
 
 namespace vga {
 
-struct OsdState {
-    std::string scene;  // the play the frame belongs to; empty before the first
-    std::uint64_t frame = 0;
-    std::uint64_t time_ns = 0;  // the frame's virtual time
-    std::uint64_t end_ns = 0;   // the path's length, or as far as it is known
-    bool end_known = false;
-    std::vector<std::uint64_t> play_starts_ns;
-    bool paused = false;
-    long double speed = 1.0L;
-};
-
-// Virtual time as the bar shows it: "m:ss.cc", centiseconds cut off.
-std::string clock_text(std::uint64_t ns);
-
-// The bar's words: "squares", "1:23.45 / 2:31.20", "frame 5012" with
-// "paused" or the speed ("x2", "x0.5") when it is not 1.
+// The bar's words: "squares", "1:23.45 / 2:26.83", "frame 5012" after
+// "paused" and the speed ("x2", "x0.5") when it is not 1.
 struct OsdWords {
     std::string left, middle, right;
 };
-OsdWords osd_words(const OsdState& state);
+OsdWords osd_words(const BarState& state);
 
 // The rows the bar covers at the bottom of the picture.
 inline constexpr int osd_height = 40;
 
 // Draws the bar over the bottom of `picture` in the program's 8 x 16 font.
-void draw_osd(Surface& picture, const OsdState& state);
+void draw_osd(Surface& picture, const BarState& state);
 
 }  // namespace vga

@@ -1,38 +1,126 @@
 #include "player/controls.hpp"
 
+#include <algorithm>
+#include <array>
+
 namespace vga {
 
-std::optional<Control> control_for(ControlKey key, char32_t character, KeyModifiers modifiers) {
-    // Ctrl together with Alt is AltGr on some layouts, which types text.
-    const bool ctrl = modifiers.ctrl && !modifiers.alt;
-    if (key == ControlKey::enter && modifiers.alt && !modifiers.ctrl) return Control::toggle_fullscreen;
-    if (key == ControlKey::pause) {
-        if (modifiers.ctrl) return std::nullopt;  // Ctrl+Break
-        return Control::hold;
+namespace {
+
+// The keys of a video site where the demo needs none of them: of the demo's
+// own keys only `v` changes anything, so every other key may be a control.
+constexpr std::array rows{
+    ControlRow{Control::toggle_pause, "pause", "Space, k", "Space, k", "pause / play"},
+    ControlRow{Control::hold, "hold", "Pause", "Pause", "freeze as a PC does; the next key goes on"},
+    ControlRow{Control::back_10s, "back-10s", "j", "j", "10 s back"},
+    ControlRow{Control::ahead_10s, "ahead-10s", "l", "l", "10 s ahead"},
+    ControlRow{Control::back_5s, "back-5s", "Left", "Left", "5 s back"},
+    ControlRow{Control::ahead_5s, "ahead-5s", "Right", "Right", "5 s ahead"},
+    ControlRow{Control::back_1s, "back-1s", "Shift+Left", "Shift+Left", "1 s back"},
+    ControlRow{Control::ahead_1s, "ahead-1s", "Shift+Right", "Shift+Right", "1 s ahead"},
+    ControlRow{Control::previous_play, "previous-play", "PageUp", "PageUp",
+               "the start of the scene play, or of the one before"},
+    ControlRow{Control::next_play, "next-play", "PageDown", "PageDown", "the start of the next scene play"},
+    ControlRow{Control::start, "start", "Home", "Home", "the start (of --from)"},
+    ControlRow{Control::end, "end", "End", "End", "the last frame (of --to)"},
+    ControlRow{Control::seek_tenth, "tenth", "0 ... 9", "0 ... 9", "the start plus 0 % ... 90 % of the timeline"},
+    ControlRow{Control::frame_back, "frame-back", ",", ",", "one frame back, pausing"},
+    ControlRow{Control::frame_ahead, "frame-ahead", ".", ".", "one frame ahead, pausing"},
+    ControlRow{Control::slower, "slower", "[", "[", "slower: 0.25, 0.5, 1, 2, 4, 8 times"},
+    ControlRow{Control::faster, "faster", "]", "]", "faster"},
+    ControlRow{Control::toggle_fullscreen, "fullscreen", "f, Alt+Enter", "f, Alt+Enter", "fullscreen on / off"},
+    ControlRow{Control::toggle_loop, "loop", "", "", "loop on / off (the page's button; --loop)"},
+    ControlRow{Control::escape, "escape", "Esc", "", "leave fullscreen; in a window, quit"},
+    ControlRow{Control::quit, "quit", "q, Ctrl+Q", "", "quit"},
+    ControlRow{Control::save_picture, "save", "s, PrintScreen", "", "save the picture as a PNG in the current folder"},
+};
+
+constexpr std::string_view digits_keys = "0 ... 9";
+
+struct ParsedKey {
+    std::string_view key;
+    KeyModifiers modifiers;
+};
+
+ParsedKey parse_key(std::string_view text) {
+    ParsedKey parsed{text, {}};
+    for (;;) {
+        if (parsed.key.starts_with("Shift+")) {
+            parsed.modifiers.shift = true;
+            parsed.key.remove_prefix(6);
+        } else if (parsed.key.starts_with("Ctrl+")) {
+            parsed.modifiers.ctrl = true;
+            parsed.key.remove_prefix(5);
+        } else if (parsed.key.starts_with("Alt+")) {
+            parsed.modifiers.alt = true;
+            parsed.key.remove_prefix(4);
+        } else {
+            return parsed;
+        }
     }
-    if (key == ControlKey::print_screen) return Control::save_picture;
-    if (ctrl && character == U'q') return Control::quit;
-    if (modifiers.ctrl || modifiers.alt) return std::nullopt;
-    switch (key) {
-        case ControlKey::space: return Control::toggle_pause;
-        case ControlKey::left: return modifiers.shift ? Control::back_1s : Control::back_5s;
-        case ControlKey::right: return modifiers.shift ? Control::ahead_1s : Control::ahead_5s;
-        case ControlKey::page_up: return Control::previous_play;
-        case ControlKey::page_down: return Control::next_play;
-        case ControlKey::home: return Control::start;
-        case ControlKey::escape: return Control::escape;
-        default: break;
+}
+
+// Calls `each` with every key of a list such as "q, Ctrl+Q".
+template <typename Each>
+void for_each_key(std::string_view keys, Each each) {
+    while (!keys.empty()) {
+        const std::size_t comma = keys.find(", ");
+        each(keys.substr(0, comma));
+        if (comma == std::string_view::npos) return;
+        keys.remove_prefix(comma + 2);
     }
-    if (modifiers.shift) return std::nullopt;
-    switch (character) {
-        case U',': return Control::frame_back;
-        case U'.': return Control::frame_ahead;
-        case U'[': return Control::slower;
-        case U']': return Control::faster;
-        case U'q': return Control::quit;
-        case U's': return Control::save_picture;
-        default: return std::nullopt;
+}
+
+// "Ctrl+Q" is Ctrl with the key q: the letter is upper case only as written.
+bool same_key(const ParsedKey& parsed, std::string_view key) {
+    const std::string_view listed = parsed.key;
+    if ((parsed.modifiers.ctrl || parsed.modifiers.alt) && listed.size() == 1 && listed[0] >= 'A' && listed[0] <= 'Z')
+        return key.size() == 1 && key[0] == listed[0] - 'A' + 'a';
+    return listed == key;
+}
+
+bool same_modifiers(KeyModifiers a, KeyModifiers b) {
+    return a.ctrl == b.ctrl && a.alt == b.alt && a.shift == b.shift;
+}
+
+std::optional<ControlCall> exact_control(Door door, std::string_view key, KeyModifiers modifiers) {
+    for (const ControlRow& row : rows) {
+        const std::string_view keys = keys_of(row, door);
+        if (keys == digits_keys) {
+            if (key.size() == 1 && key[0] >= '0' && key[0] <= '9' && same_modifiers(modifiers, {}))
+                return ControlCall{row.control, static_cast<double>(key[0] - '0')};
+            continue;
+        }
+        std::optional<ControlCall> found;
+        for_each_key(keys, [&](std::string_view text) {
+            const ParsedKey parsed = parse_key(text);
+            if (!found && same_key(parsed, key) && same_modifiers(parsed.modifiers, modifiers))
+                found = ControlCall{row.control};
+        });
+        if (found) return found;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const ControlRow> control_rows() { return rows; }
+
+std::string_view keys_of(const ControlRow& row, Door door) {
+    return door == Door::window ? row.window_keys : row.page_keys;
+}
+
+std::optional<ControlCall> control_for(Door door, KeyChord chord) {
+    KeyModifiers modifiers = chord.modifiers;
+    if (modifiers.ctrl && modifiers.alt) return std::nullopt;  // AltGr, which types text
+    if (chord.key.empty()) return std::nullopt;
+    if (std::optional<ControlCall> call = exact_control(door, chord.key, modifiers)) return call;
+    const bool named = chord.key.size() > 1;
+    if (named && modifiers.shift) {
+        modifiers.shift = false;
+        return exact_control(door, chord.key, modifiers);
+    }
+    return std::nullopt;
 }
 
 bool shows_position(Control control) {
@@ -48,6 +136,8 @@ bool shows_position(Control control) {
 
 bool repeats(Control control) {
     switch (control) {
+        case Control::back_10s:
+        case Control::ahead_10s:
         case Control::back_5s:
         case Control::ahead_5s:
         case Control::back_1s:
@@ -60,6 +150,22 @@ bool repeats(Control control) {
         case Control::faster: return true;
         default: return false;
     }
+}
+
+std::string key_help(Door door, std::string_view indent) {
+    constexpr std::size_t column = 19;
+    std::string help;
+    const auto line = [&](std::string_view keys, std::string_view words) {
+        help += indent;
+        help += keys;
+        help.append(keys.size() < column ? column - keys.size() : 1, ' ');
+        help += words;
+        help += '\n';
+    };
+    for (const ControlRow& row : rows)
+        if (!keys_of(row, door).empty()) line(keys_of(row, door), row.words);
+    line(demo_key_keys, demo_key_words);
+    return help;
 }
 
 }  // namespace vga

@@ -1,52 +1,97 @@
-// The controls of a door that plays the seekable path (the window, the
-// page): its own keys, which never enter the demo's keyboard queue. Each
-// door names its key presses in the terms below; the rules are one, here.
+// The one table of the player's controls: each control, its keys in each
+// door (the window, the page) and its words for help. The doors' key
+// handling, `--help`, the page's help line and the README's and the manual's
+// key tables all come from it; a door only names its key presses in the
+// terms below. A key that is no control is the demo's: it enters the
+// keyboard queue.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "display/key_mapping.hpp"
 
 namespace vga {
 
-enum class Control {
-    toggle_pause,       // Space
-    hold,               // Pause: the next key goes on, and reaches nothing else
-    back_5s,            // Left
-    ahead_5s,           // Right
-    back_1s,            // Shift+Left
-    ahead_1s,           // Shift+Right
-    previous_play,      // PageUp: the start of the scene play before this one
-    next_play,          // PageDown
-    start,              // Home
-    frame_back,         // , (pausing)
-    frame_ahead,        // . (pausing)
-    slower,             // [: half the speed
-    faster,             // ]: twice the speed
-    escape,             // Esc: leaves fullscreen; in a window it ends the program
-    quit,               // q, Ctrl+Q
-    save_picture,       // s, PrintScreen
-    toggle_fullscreen,  // Alt+Enter
+enum class Control : std::uint8_t {
+    toggle_pause,       // at the end: play again from the start
+    hold,               // freeze as a PC does: the next key goes on and reaches nothing else
+    back_10s,
+    ahead_10s,
+    back_5s,
+    ahead_5s,
+    back_1s,
+    ahead_1s,
+    previous_play,  // the start of the play showing, or of the one before when at that start
+    next_play,
+    start,       // the range's first frame
+    end,         // the range's last frame
+    seek_tenth,  // value 0 to 9: the range's start plus that many tenths of it
+    frame_back,  // pausing
+    frame_ahead,
+    slower,  // one step down the speed ladder
+    faster,
+    toggle_fullscreen,
+    toggle_loop,
+    escape,        // the window's: leaves fullscreen, or quits
+    quit,          // the window's
+    save_picture,  // the window's
+    seek_frame,    // value: a frame, clamped to the range (the page's timeline)
+    set_speed,     // value: a place on the speed ladder (the page's slider)
 };
 
-// The keys the controls need by name, whatever the layout; every other key
-// is `other`, with the character the user's layout gives it.
-enum class ControlKey { space, pause, left, right, page_up, page_down, home, escape, print_screen, enter, other };
+// A control and its value, for the controls that take one.
+struct ControlCall {
+    Control control;
+    double value = 0;
+};
 
-// The control a key press is, or empty for a key of the demo. `character`
-// is the character on the key as the layout has it (lower case), or 0.
-// Ctrl or Alt with a key makes another key (Ctrl+S is the demo's), except
-// Ctrl+Q and Alt+Enter; Ctrl+Pause is the demo's Ctrl+Break; with Shift,
-// the arrows seek by a second and the characters are the demo's (Q, <).
-// A door leaves out presses with modifiers the PC has not (the Super key).
-std::optional<Control> control_for(ControlKey key, char32_t character, KeyModifiers modifiers);
+enum class Door : std::uint8_t { window, page };
 
-// Whether a control moves the picture or the pace, and so shows the
-// on-screen display for a while.
+struct ControlRow {
+    Control control;
+    std::string_view name;         // how the page's buttons name it (data-control)
+    std::string_view window_keys;  // "Space, k"; empty: not in the window
+    std::string_view page_keys;
+    std::string_view words;
+};
+
+// Every control with keys or a button, in the order help lists them.
+std::span<const ControlRow> control_rows();
+// The demo's own key, listed after the controls.
+inline constexpr std::string_view demo_key_keys = "v";
+inline constexpr std::string_view demo_key_words = "in the rings: the demo's own key, skip to the finale";
+
+std::string_view keys_of(const ControlRow& row, Door door);
+
+// A key press as a door names it: a key by name (Space, Left, Right, Up,
+// Down, PageUp, PageDown, Home, End, Esc, Enter, Pause, PrintScreen, F1 ...)
+// or the character it types (the window: its layout's unshifted character;
+// the page: the character with Shift already in it, and no shift).
+struct KeyChord {
+    std::string_view key;
+    KeyModifiers modifiers;
+};
+
+// The control a press is in `door`, or empty for a key of the demo. Ctrl
+// together with Alt is AltGr on some layouts, which types text: the demo's.
+// Shift with a named key that has no Shift row is that key (Shift+Space
+// pauses); with a character it is the demo's.
+std::optional<ControlCall> control_for(Door door, KeyChord chord);
+
+// Whether a control moves the picture or the pace, and so shows the bar for
+// a while.
 bool shows_position(Control control);
 
 // Whether a key held down repeats the control: seeking, stepping and the
 // speed do, what switches something on and off does not.
 bool repeats(Control control);
+
+// The help of a door's keys: a line per control, its keys padded to a
+// column, the demo's key last (`--help`, the page's help).
+std::string key_help(Door door, std::string_view indent);
 
 }  // namespace vga

@@ -1,6 +1,7 @@
 #include "player/path_player.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "display/clock.hpp"
 
@@ -11,8 +12,8 @@ std::uint64_t frame_at_time(std::uint64_t ns) {
     return std::max<std::uint64_t>(1, (3 * ns + 2) / 50'000'000);
 }
 
-PathPlayer::PathPlayer(PlayPath play, std::vector<ScheduledKey> presses, StartProducer start)
-    : play_(std::move(play)), given_(std::move(presses)), start_(std::move(start)) {
+PathPlayer::PathPlayer(PlayPath play, std::vector<ScheduledKey> presses, KeyChangesPath changes, StartProducer start)
+    : play_(std::move(play)), given_(std::move(presses)), changes_(std::move(changes)), start_(std::move(start)) {
     restart(0);
 }
 
@@ -20,7 +21,11 @@ bool PathPlayer::press(std::string key, std::uint64_t frame) {
     // Seen by every poll after the frame's present, none before it.
     const std::uint64_t at_ns = VirtualClock::present_time(frame) + 1;
     if (frames_.end() && frames_.last_poll_ns() < at_ns) return false;
+    const bool changes = changes_(key);
     typed_.push_back({{std::move(key), at_ns}, frame});
+    // A key that changes no picture is read by the next poll all the same,
+    // which the presses keep for when the path is produced again.
+    if (!changes) return false;
     restart(frame);
     return true;
 }
@@ -28,10 +33,14 @@ bool PathPlayer::press(std::string key, std::uint64_t frame) {
 void PathPlayer::seek(std::uint64_t frame) {
     const auto dropped =
         std::find_if(typed_.begin(), typed_.end(), [&](const TypedKey& typed) { return typed.frame >= frame; });
+    const auto changing =
+        std::find_if(dropped, typed_.end(), [&](const TypedKey& typed) { return changes_(typed.key.key); });
     if (dropped == typed_.end()) return;
-    const std::uint64_t kept = dropped->frame;
+    // Frames before the first key that changed a picture are right as they are.
+    const std::optional<std::uint64_t> kept =
+        changing == typed_.end() ? std::nullopt : std::optional<std::uint64_t>(changing->frame);
     typed_.erase(dropped, typed_.end());
-    restart(kept);
+    if (kept) restart(*kept);
 }
 
 std::vector<ScheduledKey> PathPlayer::presses() const {

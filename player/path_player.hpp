@@ -4,10 +4,14 @@
 // path still polls the keyboard there, the producer plays it again from
 // that frame with the key; going back before a typed key takes it, and every
 // later one, out of the path again, as if it had not been typed yet. Keys
-// given from the start (--press) stay.
+// given from the start (--press) stay. A key that the path reads but that
+// changes none of its pictures (any key but the skip key, for the demo)
+// enters the path without producing it again: the frames, their plays and
+// the path's end stay as they are.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +26,18 @@ namespace vga {
 // before it, and frame 1 before the first.
 std::uint64_t frame_at_time(std::uint64_t ns);
 
+// Whether a key read by a poll of the path may change what it draws.
+using KeyChangesPath = std::function<bool(const std::string& key)>;
+
 class PathPlayer {
 public:
     // Starts producing the path with `presses` at once.
-    PathPlayer(PlayPath play, std::vector<ScheduledKey> presses, StartProducer start = producer_thread());
+    PathPlayer(PlayPath play, std::vector<ScheduledKey> presses, KeyChangesPath changes = every_key_changes(),
+               StartProducer start = producer_thread());
+
+    static KeyChangesPath every_key_changes() {
+        return [](const std::string&) { return true; };
+    }
 
     const PathFrames& frames() const { return frames_; }
 
@@ -52,6 +64,7 @@ private:
     PlayPath play_;
     std::vector<ScheduledKey> given_;
     std::vector<TypedKey> typed_;
+    KeyChangesPath changes_;
     StartProducer start_;
     PathFrames frames_;
     std::unique_ptr<ProducerRun> producer_;

@@ -19,7 +19,7 @@ bool play_rings(SharedVariables& shared) {
     Single ring_radius;
 
     while (cluster_x < 1200) {
-        if (poll_key() == "v") return true;  // any other key is simply dropped
+        if (poll_key() == skip_key) return true;  // any other key is simply dropped
         cluster_x = cluster_x + 1;
         cluster_phase = cluster_phase + phase_step;
 

@@ -25,7 +25,11 @@ struct SharedVariables {
     Single spin_phase;   // driven by the squares grid, read and changed by the tunnel
 };
 
-// Returns skip_requested: true when the poll read the skip key "v".
+// The only key the demo reads that changes what it draws: typed during the
+// rings, it skips to the banner.
+inline constexpr std::string_view skip_key = "v";
+
+// Returns skip_requested: true when the poll read the skip key.
 bool play_rings(SharedVariables& shared);
 void play_spokes(SharedVariables& shared);
 void play_bands();

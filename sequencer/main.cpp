@@ -153,7 +153,7 @@ int play_in_window(const vga::Options& options) {
     vga::Options played = options;
     vga::WindowOutcome outcome;
     {
-        vga::PathPlayer path(vga::run_demo, options.presses);
+        vga::PathPlayer path(vga::run_demo, options.presses, vga::changes_path);
         outcome = vga::open_window_player(window)->play(path);
         played.presses = path.presses();
     }  // the producer stops here, if it still runs

@@ -27,6 +27,8 @@ auto play(std::string_view name, Scene&& scene) {
 
 }  // namespace
 
+bool changes_path(const std::string& key) { return key == skip_key; }
+
 void play_demo() {
     SharedVariables shared;
     set_graphics_mode();

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "display/platform.hpp"
-#include "display/pace.hpp"
+#include "player/pace.hpp"
 #include "web/web_options.hpp"
 #include "web/web_picture.hpp"
 

@@ -53,13 +53,29 @@ TEST(WindowControls, EachKeyOfTheWindowAndTheDemosKeysBesideThem) {
         {SDLK_LEFT, KMOD_LALT, std::nullopt},
         {SDLK_RETURN, KMOD_NONE, std::nullopt},
         {SDLK_UP, KMOD_NONE, std::nullopt},
-        {SDLK_END, KMOD_NONE, std::nullopt},
+        {SDLK_END, KMOD_NONE, Control::end},
+        {SDLK_k, KMOD_NONE, Control::toggle_pause},
+        {SDLK_j, KMOD_NONE, Control::back_10s},
+        {SDLK_l, KMOD_NONE, Control::ahead_10s},
+        {SDLK_f, KMOD_NONE, Control::toggle_fullscreen},
+        {SDLK_0, KMOD_NONE, Control::seek_tenth},
+        {SDLK_SPACE, KMOD_LSHIFT, Control::toggle_pause},  // Shift with a key that has no Shift row
+        {SDLK_k, KMOD_LSHIFT, std::nullopt},
+        {SDLK_5, KMOD_LSHIFT, std::nullopt},
         {SDLK_F1, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         SCOPED_TRACE(c.modifiers);
-        EXPECT_EQ(control_for(c.key, c.modifiers), c.control);
+        const std::optional<ControlCall> call = control_for(c.key, c.modifiers);
+        EXPECT_EQ(call ? std::optional<Control>(call->control) : std::nullopt, c.control);
+    }
+    // A digit is a tenth of the timeline.
+    for (int digit = 0; digit <= 9; ++digit) {
+        const std::optional<ControlCall> call = control_for(SDLK_0 + digit, KMOD_NONE);
+        ASSERT_TRUE(call);
+        EXPECT_EQ(call->control, Control::seek_tenth);
+        EXPECT_EQ(call->value, digit);
     }
 }
 

@@ -15,6 +15,11 @@
 namespace vga {
 namespace {
 
+std::optional<Control> control_of(SDL_Keycode key, std::uint16_t modifiers) {
+    const std::optional<ControlCall> call = control_for(key, modifiers);
+    return call ? std::optional<Control>(call->control) : std::nullopt;
+}
+
 using namespace std::string_literals;
 
 std::string shown(const std::optional<std::string>& key) {
@@ -119,7 +124,7 @@ TEST(WindowKeys, AltEnterBelongsToTheWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers);
-        EXPECT_EQ(control_for(c.key, c.modifiers) == Control::toggle_fullscreen, c.toggles);
+        EXPECT_EQ(control_of(c.key, c.modifiers) == Control::toggle_fullscreen, c.toggles);
     }
 }
 
@@ -143,7 +148,7 @@ TEST(WindowKeys, PauseBelongsToTheWindowAndMostKeysEndIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " with modifiers " << c.modifiers);
-        EXPECT_EQ(control_for(c.key, c.modifiers) == Control::hold, c.pauses);
+        EXPECT_EQ(control_of(c.key, c.modifiers) == Control::hold, c.pauses);
         EXPECT_EQ(ends_pause(c.key), c.ends_pause);
     }
     EXPECT_EQ(key_for_press(SDLK_PAUSE, KMOD_NONE), std::nullopt);  // Pause alone is never queued

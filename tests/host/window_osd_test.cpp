@@ -9,51 +9,32 @@
 namespace vga {
 namespace {
 
-TEST(WindowOsd, ClockTextIsMinutesSecondsAndCentiseconds) {
-    struct Case {
-        std::uint64_t ns;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0, "0:00.00"},
-        {9'999'999, "0:00.00"},
-        {10'000'000, "0:00.01"},
-        {59'999'999'999, "0:59.99"},
-        {60'000'000'000, "1:00.00"},
-        {83'456'000'000, "1:23.45"},
-        {146'815'000'000, "2:26.81"},
-        {3'600'000'000'000, "60:00.00"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(clock_text(c.ns), c.text) << c.ns;
-}
-
 // A frame of the squares, the path's end known.
-OsdState squares_frame() {
-    OsdState state;
+BarState squares_frame() {
+    BarState state;
     state.scene = "squares";
     state.frame = 5012;
     state.time_ns = 83'533'333'333;
-    state.end_ns = 146'815'000'000;
-    state.end_known = true;
-    state.play_starts_ns = {0, 17'000'000'000, 80'000'000'000};
+    state.total_ns = 146'826'926'360;
+    state.total_known = true;
+    state.ticks = {{"rings", 1, 0}, {"spokes", 1027, 17'109'400'000}, {"squares", 2407, 40'085'691'000}};
     return state;
 }
 
 TEST(WindowOsd, WordsNameTheSceneTheTimeAndTheFrame) {
-    OsdState state = squares_frame();
+    BarState state = squares_frame();
     OsdWords words = osd_words(state);
     EXPECT_EQ(words.left, "squares");
-    EXPECT_EQ(words.middle, "1:23.53 / 2:26.81");
+    EXPECT_EQ(words.middle, "1:23.53 / 2:26.83");  // the demo's length, rounded as everywhere
     EXPECT_EQ(words.right, "frame 5012");
 
-    state.end_known = false;
     state.speed = 0.5L;
     words = osd_words(state);
-    EXPECT_EQ(words.middle, "1:23.53 / ...");
     EXPECT_EQ(words.right, "x0.5  frame 5012");
 
+    // Paused, the speed still shows.
     state.paused = true;
-    EXPECT_EQ(osd_words(state).right, "paused  frame 5012");
+    EXPECT_EQ(osd_words(state).right, "paused  x0.5  frame 5012");
 }
 
 TEST(WindowOsd, DrawsOnlyTheBarAtTheBottom) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/pace.hpp"
+#include "player/pace.hpp"
 
 namespace vga {
 namespace {
