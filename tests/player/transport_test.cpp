@@ -1,0 +1,238 @@
+// The player's rules, the same for the window and the page: the speed
+// ladder, the range that every seek keeps to, the pace, pause and steps,
+// loop and the end, scene plays, and what a typed key does to the timeline.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/clock.hpp"
+#include "player/path_player.hpp"
+#include "player/transport.hpp"
+#include "sequencer/path_timeline.hpp"
+#include "sequencer/sequence.hpp"
+
+namespace vga {
+namespace {
+
+constexpr std::int64_t ms = 1'000'000;
+constexpr std::uint64_t seconds = 1'000'000'000;
+
+void wait_for_end(const PathFrames& frames) {
+    while (!frames.end()) {
+        frames.rethrow_failure();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// A transport over the demo's path, produced to its end before the test
+// goes on, on a clock the test turns.
+struct Played {
+    explicit Played(TransportSettings settings = {}, std::vector<ScheduledKey> presses = {})
+        : path(run_demo, std::move(presses), changes_path), transport(path, settings) {
+        wait_for_end(path.frames());
+        transport.tick(now);
+    }
+    std::uint64_t apply(Control control, double value = 0) {
+        transport.apply({control, value}, now);
+        return transport.tick(now);
+    }
+    std::uint64_t after(std::int64_t wall_ns) {
+        now += wall_ns;
+        return transport.tick(now);
+    }
+    PathPlayer path;
+    Transport transport;
+    std::int64_t now = 1'000 * ms;
+};
+
+std::uint64_t frame_at(std::uint64_t ns) { return frame_at_time(ns); }
+
+TEST(Transport, OpensAtTheRangesStartOrTheMomentAsked) {
+    EXPECT_EQ(Played().transport.frame(), 1u);
+    TransportSettings range;
+    range.from_ns = 20 * seconds;
+    EXPECT_EQ(Played(range).transport.frame(), VirtualClock::first_present_from(20 * seconds));
+    range.open_ns = 30 * seconds;
+    EXPECT_EQ(Played(range).transport.frame(), frame_at(30 * seconds));
+}
+
+// Every way to move keeps to the range: --from/--to, ?from/?to.
+TEST(Transport, EverySeekKeepsToTheRange) {
+    TransportSettings range;
+    range.from_ns = 20 * seconds;
+    range.to_ns = 40 * seconds;
+    const std::uint64_t first = VirtualClock::first_present_from(range.from_ns);
+    const std::uint64_t last = frame_at(range.to_ns);
+    struct Case {
+        const char* what;
+        Control control;
+        double value;
+        std::uint64_t from;  // the frame before the control
+        std::uint64_t to;
+    };
+    const Case cases[] = {
+        {"Home", Control::start, 0, first + 300, first},
+        {"End", Control::end, 0, first, last},
+        {"10 s back near the start", Control::back_10s, 0, first + 60, first},
+        {"10 s ahead near the end", Control::ahead_10s, 0, last - 60, last},
+        {"5 s back", Control::back_5s, 0, first + 600, first + 300},
+        {"1 s ahead", Control::ahead_1s, 0, first, first + 60},
+        {"a frame back at the start", Control::frame_back, 0, first, first},
+        {"a frame ahead at the end", Control::frame_ahead, 0, last, last},
+        {"the timeline before the start", Control::seek_frame, 0, first + 10, first},
+        {"the timeline past the end", Control::seek_frame, 1e9, first, last},
+        {"0", Control::seek_tenth, 0, last, first},
+        {"5", Control::seek_tenth, 5, first, first + (last - first) / 2},
+        {"9", Control::seek_tenth, 9, first, first + (last - first) * 9 / 10},
+    };
+    Played played(range);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        played.apply(Control::seek_frame, static_cast<double>(c.from));
+        ASSERT_EQ(played.transport.frame(), c.from);
+        EXPECT_EQ(played.apply(c.control, c.value), c.to);
+    }
+    const BarState bar = played.transport.bar();
+    EXPECT_EQ(bar.first_frame, first);
+    EXPECT_EQ(bar.last_frame, last);
+    EXPECT_EQ(bar.total_ns, range.to_ns);
+}
+
+TEST(Transport, OneSpeedLadderForKeysButtonsAndTheSlider) {
+    struct Case {
+        long double from;
+        Control control;
+        double value;
+        long double to;
+    };
+    const Case cases[] = {
+        {1, Control::slower, 0, 0.5L},   {0.5L, Control::slower, 0, 0.25L}, {0.25L, Control::slower, 0, 0.25L},
+        {1, Control::faster, 0, 2},      {8, Control::faster, 0, 8},        {3, Control::faster, 0, 4},
+        {3, Control::slower, 0, 2},      {1000, Control::slower, 0, 8},     {1000, Control::faster, 0, 1000},
+        {0.01L, Control::faster, 0, 0.25L}, {1, Control::set_speed, 5, 8}, {1, Control::set_speed, 0, 0.25L},
+        {1, Control::set_speed, 99, 8},
+    };
+    PathPlayer path(run_demo, {}, changes_path);
+    for (const Case& c : cases) {
+        TransportSettings settings;
+        settings.speed = c.from;
+        Transport transport(path, settings);
+        transport.apply({c.control, c.value}, 0);
+        EXPECT_EQ(transport.bar().speed, c.to) << static_cast<double>(c.from);
+    }
+}
+
+TEST(Transport, ThePaceFollowsTheWallClockAtTheSpeed) {
+    Played played;
+    // 1 s of wall time is 60 frames at 1x; paused, nothing moves.
+    EXPECT_EQ(played.after(1'000 * ms), 61u);
+    played.apply(Control::toggle_pause);
+    EXPECT_EQ(played.after(5'000 * ms), 61u);
+    EXPECT_TRUE(played.transport.bar().paused);
+    played.apply(Control::toggle_pause);
+    EXPECT_EQ(played.after(500 * ms), 91u);
+    played.apply(Control::faster);
+    EXPECT_EQ(played.after(500 * ms), 151u);
+    // A step pauses.
+    EXPECT_EQ(played.apply(Control::frame_ahead), 152u);
+    EXPECT_TRUE(played.transport.paused());
+    EXPECT_EQ(played.after(1'000 * ms), 152u);
+}
+
+TEST(Transport, PreviousAndNextScenePlay) {
+    Played played;
+    const std::vector<PlayTick> ticks = played.transport.bar().ticks;
+    ASSERT_EQ(ticks.size(), 9u);
+    played.apply(Control::seek_frame, static_cast<double>(ticks[3].frame + 100));
+    EXPECT_EQ(played.apply(Control::previous_play), ticks[3].frame);  // the start of the play showing
+    EXPECT_EQ(played.apply(Control::previous_play), ticks[2].frame);  // at that start: the one before
+    EXPECT_EQ(played.apply(Control::next_play), ticks[3].frame);
+    played.apply(Control::seek_frame, static_cast<double>(ticks[8].frame + 5));
+    const std::uint64_t in_last = played.transport.frame();
+    EXPECT_EQ(played.apply(Control::next_play), in_last);  // nothing after the last
+    played.apply(Control::seek_frame, 5);
+    EXPECT_EQ(played.apply(Control::previous_play), 1u);
+}
+
+TEST(Transport, TheEndStopsOrLoopsAndPlayStartsAgain) {
+    TransportSettings range;
+    range.to_ns = 2 * seconds;
+    Played played(range);
+    played.after(3'000 * ms);
+    played.after(0);
+    EXPECT_TRUE(played.transport.ended());
+    EXPECT_EQ(played.transport.frame(), frame_at(2 * seconds));
+    EXPECT_EQ(played.apply(Control::toggle_pause), 1u);  // play again
+    EXPECT_FALSE(played.transport.ended());
+
+    range.loop = true;
+    Played looping(range);
+    looping.after(3'000 * ms);
+    EXPECT_EQ(looping.after(0), 1u);
+    EXPECT_FALSE(looping.transport.ended());
+}
+
+// A key the demo drops (anything but v, or v after the rings) leaves the
+// total and the ticks as they were; v in the rings gives the new path's.
+TEST(Transport, OnlyAKeyThatChangesThePathChangesTheTimeline) {
+    Played played;
+    played.apply(Control::seek_frame, 100);
+    const BarState before = played.transport.bar();
+    const std::uint64_t version = played.transport.timeline_version();
+    ASSERT_TRUE(before.total_known);
+    EXPECT_EQ(before.time_text(), "0:01.66 / 2:26.83");
+
+    for (const char* key : {"x", "V", "5"}) played.transport.type(key);
+    const BarState after = played.transport.bar();
+    EXPECT_TRUE(after.total_known);
+    EXPECT_EQ(after.total_ns, before.total_ns);
+    EXPECT_EQ(after.ticks.size(), before.ticks.size());
+    EXPECT_EQ(played.transport.timeline_version(), version);
+    // Seeking back before them takes them out again, and still keeps the path.
+    played.apply(Control::start);
+    EXPECT_TRUE(played.transport.bar().total_known);
+
+    played.apply(Control::seek_frame, 100);
+    played.transport.type("v");
+    wait_for_end(played.path.frames());
+    const Timeline skipped = path_timeline({{"v", VirtualClock::present_time(100) + 1}});
+    const BarState changed = played.transport.bar();
+    EXPECT_NE(played.transport.timeline_version(), version);
+    EXPECT_EQ(changed.total_ns, skipped.end_ns);
+    EXPECT_EQ(changed.ticks.size(), skipped.plays.size());
+    // The keys typed before left the path when it went back before them.
+    EXPECT_EQ(played.path.presses().size(), 1u);
+}
+
+TEST(Transport, KeysTypedInAPauseOrBeforeTheFirstFrameGoNowhere) {
+    PathPlayer path(run_demo, {}, changes_path);
+    TransportSettings range;
+    range.from_ns = 100 * seconds;
+    Transport transport(path, range);
+    transport.type("v");  // before the first frame showed
+    wait_for_end(path.frames());
+    transport.tick(0);
+    EXPECT_TRUE(path.presses().empty());
+
+    Played played;
+    played.apply(Control::toggle_pause);
+    played.transport.type("v");
+    EXPECT_TRUE(played.path.presses().empty());
+}
+
+TEST(Transport, HoldFreezesUntilTheNextKey) {
+    Played played;
+    played.apply(Control::hold);
+    EXPECT_TRUE(played.transport.holding());
+    EXPECT_EQ(played.after(1'000 * ms), 1u);
+    played.transport.end_hold(played.now);
+    EXPECT_FALSE(played.transport.holding());
+    EXPECT_EQ(played.after(1'000 * ms), 61u);
+}
+
+}  // namespace
+}  // namespace vga
