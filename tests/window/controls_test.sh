@@ -15,6 +15,9 @@
 #   slow   at --speed 0.01 Space holds the frame that showed when it was
 #          pressed; Pause and a v at once: the v ends the pause and reaches
 #          nothing; PrintScreen's message gives way to "paused" after 2 s.
+#   range  in --from 20 --to 40, k pauses; End, Home, 5, l, j and 0 go to
+#          the frames the range gives them, a stray x changes none of it,
+#          and the picture is each frame's as recorded.
 #   osd    the on-screen display reaches neither the saved picture (s), the
 #          snapshots nor the figures, which equal those of a headless run.
 #
@@ -99,6 +102,24 @@ seek() {
     control seek period $((f + 1))
     control seek comma "$f"
     echo "seek: every control showed its frame as recorded"
+    end_demo
+}
+
+range() {
+    # Frames 1200 (20 s) to 2400 (40 s); at this speed a frame lasts 1.67 s.
+    start_demo range --scale 1 --from 20 --to 40 --speed 0.01 || return
+    wait_for_frame range 1200 || fail "range: the window did not open at frame 1200"
+    xdotool key k
+    wait_for_title "vgademo — paused" || fail "range: k did not pause"
+    control range End 2400
+    control range Home 1200
+    control range 5 1800
+    control range l 2400
+    control range j 1800
+    xdotool key x
+    control range 0 1200
+    control range End 2400
+    echo "range: every key kept to the range and showed its frame as recorded"
     end_demo
 }
 
@@ -201,9 +222,9 @@ work=$(mktemp -d)
 trap cleanup EXIT
 cd "$work" || exit 1  # where the window saves its pictures
 case "$which" in
-    seek | rings | slow | osd | escape) ;;
+    seek | range | rings | slow | osd | escape) ;;
     *)
-        echo "usage: $0 seek|rings|slow|osd|escape VGADEMO X11_PROBE" >&2
+        echo "usage: $0 seek|range|rings|slow|osd|escape VGADEMO X11_PROBE" >&2
         exit 2
         ;;
 esac
