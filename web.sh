@@ -18,7 +18,7 @@ if ! { emcmake cmake -S web -B build-web-cmake -DCMAKE_BUILD_TYPE=Release -DVGA_
   echo "web.sh: the build failed" >&2
   exit 1
 fi
-echo "web edition: $(du -cb build-web/index.html build-web/vgademo.js build-web/vgademo.wasm | tail -1 | cut -f1) bytes in build-web/"
+echo "web edition: $(du -cb build-web/index.html build-web/player.css build-web/page/*.js build-web/vgademo.js build-web/vgademo.wasm | tail -1 | cut -f1) bytes in build-web/ (the fast test mode apart, in build-web/fast/)"
 [ "${1:-}" = build ] && exit 0
 port=${1:-8080}
 status=0

@@ -5,7 +5,6 @@
 #include <concepts>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include "numeric/source_place.hpp"
 
 #include "numeric/evaluation.hpp"
@@ -92,16 +91,6 @@ void counted_loop(Single& variable, extended start, extended limit, extended ste
         body();
         variable = Single(variable + held_step, where);
     }
-}
-
-// The values a counted loop's variable takes, pass by pass.
-inline std::vector<Single> counted_loop_values(extended start, extended limit, extended step,
-                                               const SourcePlace& where = SourcePlace::current()) {
-    std::vector<Single> values;
-    Single variable;
-    counted_loop(
-        variable, start, limit, step, [&] { values.push_back(variable); }, where);
-    return values;
 }
 
 // The most passes one pacing loop can make: its single-precision counter

@@ -273,7 +273,7 @@ std::uint64_t Transport::timeline_version() const {
     const std::optional<PathEnd> end = frames.end();
     // While the end is not known the timeline grows with every second produced.
     const std::uint64_t growing = end ? 0 : frames.produced() / 60 + 1;
-    return (frames.generation() << 40) ^ (frames.plays().size() << 32) ^ growing;
+    return (frames.generation() << 40) ^ (static_cast<std::uint64_t>(frames.plays().size()) << 32) ^ growing;
 }
 
 }  // namespace vga

@@ -2,13 +2,9 @@
 // with the banner text, then 561 passes of a white knot of 300 chords whose
 // phase advances after every chord. Before each knot a black box, growing
 // from (100, 100) to its full size, wipes the knots drawn before.
-#include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "display/display.hpp"
-#include "scenes/computed_ahead.hpp"
-#include "scenes/knot_chords.hpp"
 #include "scenes/scenes.hpp"
 
 namespace vga {
@@ -29,29 +25,26 @@ void play_banner() {
     set_text_cursor(1, 1);
     print_text(banner_text);
 
-    const KnotConstants& knot = knot_constants();
+    const Single pi_approx = 3.141592f;
+    const Single knot_step = pi_approx / 150;
     Single erase_corner_x = 0;
     Single erase_corner_y = 0;
+    const Single knot_centre_x = 320;
+    const Single knot_centre_y = 240;
+    const Single knot_amplitude = 50;
+    Single knot_phase = 0;
     Single knot_pass_count = 0;
+    const Single knot_t_limit = pi_approx * 2;
     Single knot_lap;
     Single knot_sweep;
     Single knot_t;
-
-    // A lap's chords are computed first (knot_chords), or taken from where
-    // they were computed ahead, and drawn in order in its sweeps.
-    std::vector<KnotChord> lap_chords(knot_chords_per_lap());
-    std::size_t laps = 0;
+    Single seg_x1, seg_y1, seg_x2, seg_y2;
 
     // The lap loop raises the pass count to 11, so this runs once.
     while (knot_pass_count <= 10) {
         counted_loop(knot_lap, 0, 10, 1, [&] {
             knot_pass_count = knot_pass_count + 1;
-            ComputedAhead* const ahead = installed_computed_ahead();
-            const std::size_t lap = laps++;
-            if (!ahead || !ahead->knot_chords(static_cast<int>(lap), lap_chords))
-                compute_knot_chords(lap * lap_chords.size(), lap_chords);
-            std::size_t chord = 0;
-            counted_loop(knot_sweep, -knot.knot_amplitude, knot.knot_amplitude, 2, [&] {
+            counted_loop(knot_sweep, -knot_amplitude, knot_amplitude, 2, [&] {
                 erase_corner_x = erase_corner_x + 4;
                 erase_corner_y = erase_corner_y + erase_growth_y;
                 // Two tests of one condition: the second sees the value the
@@ -62,9 +55,27 @@ void play_banner() {
                 if (erase_corner_x >= 440) erase_corner_y = erase_full_y;
                 fill_box(100, 100, erase_corner_x + 100, erase_corner_y + 100, erase_colour);
 
-                counted_loop(knot_t, 0, knot.knot_t_limit, knot.knot_step, [&] {
-                    const KnotChord& c = lap_chords.at(chord++);
-                    draw_line(c.x1, c.y1, c.x2, c.y2, knot_colour);
+                counted_loop(knot_t, 0, knot_t_limit, knot_step, [&] {
+                    const extended t = knot_t;
+                    const extended s = knot_step;
+                    const extended p = knot_phase;
+                    const extended A = knot_amplitude;
+
+                    // Each point takes the sine and the cosine of a 4-fold
+                    // and of a 3-fold angle; the second point's 3-fold angle
+                    // is from t - s - p, not t + s + p.
+                    const auto [sin_4_first, cos_4_first] = sine_and_cosine(4 * (t + p));
+                    const auto [sin_3_first, cos_3_first] = sine_and_cosine(3 * (t + p));
+                    const auto [sin_4_second, cos_4_second] = sine_and_cosine(4 * (t + s + p));
+                    const auto [sin_3_second, cos_3_second] = sine_and_cosine(3 * (t - s - p));
+
+                    seg_x1 = (sin_4_first + cos_3_first) * A + 0.5f + knot_centre_x;
+                    seg_y1 = (cos_4_first + sin_3_first) * A + 0.5f + knot_centre_y;
+                    seg_x2 = (sin_4_second + cos_3_second) * A + 0.5f + knot_centre_x;
+                    seg_y2 = (cos_4_second + sin_3_second) * A + 0.5f + knot_centre_y;
+
+                    draw_line(seg_x1, seg_y1, seg_x2, seg_y2, knot_colour);
+                    knot_phase = knot_phase + knot_step;
                 });
             });
         });

@@ -1,19 +1,13 @@
-// Entry point of the web edition: the page's address options, the web
-// platform behind the door, the figures in the fast test mode, the run.
+// Entry point of the web edition's player: the page's address options and
+// the paced page that seeks to any frame (page_door.hpp).
 #include <emscripten.h>
 
-#include <memory>
 #include <string>
 #include <variant>
 
-#include "display/session.hpp"
 #include "numeric/fatal.hpp"
-#include "sequencer/sequence.hpp"
-#include "web/web_computed_ahead.hpp"
-#include "web/web_figures.hpp"
+#include "web/page_door.hpp"
 #include "web/web_options.hpp"
-#include "web/web_platform.hpp"
-#include "web/web_player.hpp"
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
@@ -23,35 +17,7 @@ EM_JS(char*, web_query, (), {
     return allocateUTF8(location.search + moment);
 });
 EM_JS(void, web_fail, (const char* message), { vgaPage.fail(UTF8ToString(message)); });
-EM_JS(void, web_ended, (int status), { vgaPage.ended(status); });
-EM_JS(int, web_can_hash, (), { return typeof crypto !== 'undefined' && crypto.subtle ? 1 : 0; });
-EM_JS(void, web_play_ended, (const char* name), { vgaPage.playEnded(UTF8ToString(name)); });
 // clang-format on
-
-namespace {
-
-// Tells the page which scene plays have ended, for whoever watches it.
-class PlayMarks final : public vga::RunObserver {
-public:
-    void play_ended(const vga::ScenePlay& play, const vga::Surface&) override { web_play_ended(play.name.c_str()); }
-};
-
-// The fast test mode: the path straight through, with its figures.
-int play_fast(const vga::WebOptions& options) {
-    vga::WebPlatform platform(options);
-    // The session holds the 640 x 480 surface: too big for the stack.
-    auto display = std::make_unique<vga::DisplaySession>(platform);
-    for (const vga::ScheduledKey& press : options.presses) display->schedule_key(press);
-    PlayMarks marks;
-    display->watch(marks);
-    vga::WebFigures figures(*display);
-    if (!figures.hashing()) return 1;
-    display->watch(figures);
-    const vga::PageComputedAhead computed_ahead;
-    return vga::run_demo(*display);
-}
-
-}  // namespace
 
 int main() {
     char* query = web_query();
@@ -61,19 +27,8 @@ int main() {
         web_fail(("vgademo: " + *message).c_str());
         return 2;
     }
-    const vga::WebOptions& options = std::get<vga::WebOptions>(parsed);
-    if (options.fast && !web_can_hash()) {
-        web_fail(
-            "vgademo: fast=1 hashes the frames with the browser's Web Crypto, which browsers offer only "
-            "to https pages and to pages from this machine (127.0.0.1, localhost)");
-        return 1;
-    }
     try {
-        if (!options.fast) {
-            vga::play_on_page(options);
-            return 0;
-        }
-        web_ended(play_fast(options));
+        vga::play_on_page(std::get<vga::WebOptions>(parsed));
     } catch (const vga::FatalError& error) {
         std::string message = error.what();
         if (!error.reason().empty()) message += ": " + error.reason();

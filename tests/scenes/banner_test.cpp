@@ -1,12 +1,9 @@
 #include <algorithm>
-#include <stdexcept>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "scenes/knot_chords.hpp"
-#include "tests/scenes/marked_ahead.hpp"
 #include "tests/scenes/scene_test.hpp"
 
 namespace vga {
@@ -134,69 +131,6 @@ TEST_F(BannerRun, ParameterAndPhaseAreRunningSums) {
         phase = single(extended{phase} + knot_step);
     }
     EXPECT_TRUE(same_single(phase, 3530.7998046875f));
-}
-
-// The knot's curve parameter through one pass, and the phase of every chord.
-std::vector<float> pass_t_values() {
-    std::vector<float> t_values;
-    for (float t = 0; t <= knot_t_limit; t = single(extended{t} + knot_step)) t_values.push_back(t);
-    return t_values;
-}
-std::vector<float> chord_phases() {
-    std::vector<float> phases(chords);
-    float phase = 0;
-    for (float& p : phases) {
-        p = phase;
-        phase = single(extended{phase} + knot_step);
-    }
-    return phases;
-}
-
-bool same_chord(const KnotChord& chord, const std::array<float, 4>& expected) {
-    return same_single(chord.x1.value(), expected[0]) && same_single(chord.y1.value(), expected[1]) &&
-           same_single(chord.x2.value(), expected[2]) && same_single(chord.y2.value(), expected[3]);
-}
-
-// Any run of the chords, computed apart, is the chords of the formulas at
-// their places: across a pass's end, a lap's end and at the scene's last.
-TEST(KnotChords, RunsAreTheChordsAtTheirPlaces) {
-    EXPECT_EQ(knot_laps(), 11u);
-    EXPECT_EQ(knot_chords_per_lap(), 51u * chords_per_pass);
-    const std::vector<float> t_values = pass_t_values();
-    const std::vector<float> phases = chord_phases();
-    struct Run {
-        std::uint64_t first, count;
-    };
-    for (const Run run : {Run{0, 301}, Run{15'300 - 7, 14}, Run{5 * 15'300 + 123, 777}, Run{chords - 1, 1}}) {
-        std::vector<KnotChord> part(run.count);
-        compute_knot_chords(run.first, part);
-        for (std::uint64_t i = 0; i < run.count; ++i) {
-            const std::uint64_t k = run.first + i;
-            ASSERT_TRUE(same_chord(part[i], chord(t_values[k % 300], phases[k]))) << "chord " << k;
-        }
-    }
-    std::vector<KnotChord> beyond(2);
-    EXPECT_THROW(compute_knot_chords(chords - 1, beyond), std::out_of_range);
-}
-
-// Lap 4 from a source of chords computed ahead (marked), the others from
-// the scene; each lap is asked for once, in order.
-TEST(Banner, DrawsTheLapsASourceComputedAhead) {
-    const std::uint64_t lap = 51 * chords_per_pass;
-    Recorder recorder;
-    recorder.keep(op("draw_line"), 4 * lap, lap + 1);
-    MarkedAhead<KnotChord> source(4, [](std::size_t i) { return KnotChord{Single(i % 500), 1, 2, 3}; });
-    play_banner();
-
-    EXPECT_EQ(source.asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(source.sizes, std::vector<std::size_t>(11, lap));
-    for (std::uint64_t i = 0; i < lap; ++i)
-        ASSERT_TRUE(same_points(recorder.call(op("draw_line"), 4 * lap + i),
-                                {static_cast<float>(i % 500), 1, 2, 3}))
-            << "chord " << i << " of the lap";
-    // The lap after it is the scene's own again.
-    const Call& next = recorder.call(op("draw_line"), 5 * lap);
-    EXPECT_TRUE(same_points(next, chord(pass_t_values()[0], chord_phases()[5 * lap])));
 }
 
 }  // namespace

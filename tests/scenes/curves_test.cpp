@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenes/curve_segments.hpp"
-#include "tests/scenes/marked_ahead.hpp"
 #include "tests/scenes/scene_test.hpp"
 
 namespace vga {
@@ -83,73 +81,6 @@ TEST(Curves, TenFramesOfTwoSegmentsPerAngle) {
             }
         }
     }
-}
-
-bool same_segments(const CurveSegments& a, const CurveSegments& b) {
-    return same_single(a.x1.value(), b.x1.value()) && same_single(a.x2.value(), b.x2.value()) &&
-           same_single(a.first_y1.value(), b.first_y1.value()) && same_single(a.first_y2.value(), b.first_y2.value()) &&
-           same_single(a.second_y1.value(), b.second_y1.value()) &&
-           same_single(a.second_y2.value(), b.second_y2.value());
-}
-
-// Any run of a frame's passes, computed apart with a memo of its own (fresh,
-// kept from the same run of another frame, or last used for another run),
-// is the same as that stretch of the whole frame.
-TEST(CurveSegments, RunsOfPassesAreTheirStretchOfTheFrame) {
-    const std::vector<float> angles = loop_angles();
-    ASSERT_EQ(curve_angles_deg().size(), angles.size());
-    for (std::size_t pass = 0; pass < angles.size(); ++pass)
-        ASSERT_TRUE(same_single(curve_angles_deg()[pass].value(), angles[pass])) << "pass " << pass;
-
-    struct Run {
-        std::size_t first, count;
-    };
-    const std::vector<Run> runs = {{0, 1}, {0, 4096}, {18'000, 9'000}, {passes_per_frame - 1, 1}, {60'000, 15'129}};
-    std::vector<CurveSegments> whole(passes_per_frame);
-    RepeatingAngles whole_terms;
-    std::vector<RepeatingAngles> run_terms(runs.size());
-    RepeatingAngles shared_terms;  // asked for every run in turn
-    for (const int frame : {1, 2, 7, 10}) {
-        compute_curve_segments(frame, 0, whole, whole_terms);
-        for (std::size_t r = 0; r < runs.size(); ++r) {
-            const Run run = runs[r];
-            for (RepeatingAngles* terms : {&run_terms[r], &shared_terms}) {
-                std::vector<CurveSegments> part(run.count);
-                compute_curve_segments(frame, run.first, part, *terms);
-                for (std::size_t i = 0; i < run.count; ++i)
-                    ASSERT_TRUE(same_segments(part[i], whole[run.first + i]))
-                        << "frame " << frame << ", run from " << run.first << ", pass " << run.first + i;
-            }
-        }
-    }
-    // The first pass of frame 10, from the formulas.
-    const auto expected = segments(10, angles[0]);
-    EXPECT_TRUE(same_single(whole[0].x1.value(), expected[0][0]));
-    EXPECT_TRUE(same_single(whole[0].second_y2.value(), expected[1][3]));
-}
-
-// Frame 3 from a source of segments computed ahead (marked), the others
-// from the scene; every frame is asked for once, in order, with room for
-// every pass.
-TEST(Curves, DrawsTheFramesASourceComputedAhead) {
-    Recorder recorder;
-    recorder.keep(op("draw_line"), 2 * lines_per_frame, 2 * lines_per_frame);
-    MarkedAhead<CurveSegments> source(
-        3, [](std::size_t i) { return CurveSegments{Single(i % 600), 1, 2, 3, 4, 5}; });
-    play_curves();
-
-    EXPECT_EQ(source.asked, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(source.sizes, std::vector<std::size_t>(10, passes_per_frame));
-    for (std::uint64_t pass = 0; pass < passes_per_frame; ++pass) {
-        const std::uint64_t first = 2 * lines_per_frame + 2 * pass;
-        const float x1 = static_cast<float>(pass % 600);
-        ASSERT_TRUE(same_points(recorder.call(op("draw_line"), first), {x1, 2, 1, 3})) << "pass " << pass;
-        ASSERT_TRUE(same_points(recorder.call(op("draw_line"), first + 1), {x1, 4, 1, 5})) << "pass " << pass;
-    }
-    // The frame after it is the scene's own again.
-    const auto expected = segments(4, loop_angles()[0]);
-    const Call& line = recorder.call(op("draw_line"), 3 * lines_per_frame);
-    EXPECT_TRUE(same_points(line, expected[0]));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// The page's door to the player's transport (player/transport.hpp): the path
+// is produced in slices between the page's frames (the page has no threads),
+// and the page crosses into the program once per animation frame (vga_tick)
+// and once per control or key (vga_control, vga_key). Each crossing returns
+// the view below: what to paint and what the bar shows.
+#pragma once
+
+#include "web/web_options.hpp"
+
+namespace vga {
+
+// What the page reads after each crossing, as doubles in this order;
+// web/page/program.js reads it by the same names.
+struct PageView {
+    double picture = 0;  // the RGBA picture to paint, or 0 while it did not change
+    double frame = 0;    // the frame showing, 0 before the first
+    double time_ns = 0;  // its virtual time
+    double first_frame = 1;
+    double last_frame = 0;  // the range's last, or the last produced while that is not known
+    double total_known = 0;
+    double paused = 0;
+    double ended = 0;
+    double loop = 0;
+    double speed = 1;
+    double speed_step = -1;  // the speed's place on the ladder, or -1 off it
+    double timeline_version = 0;
+    double time_text = 0;  // "1:23.45 / 2:26.83"
+    double scene = 0;      // the play showing, "" before the first
+    double ticks = 0;      // the plays as JSON: [{"name", "frame", "at"}]
+    double state = 0;      // 0 while the address's range is not settled, 1 playing, -1 cannot play
+    double error = 0;      // why it cannot play
+    double taken = 0;      // the key was the player's or the demo's: the browser's own use is not wanted
+    double fullscreen = 0;  // the key asks the page to switch fullscreen
+};
+
+// Produces the path for as long as the page lives; returns only when the
+// path cannot be played (and throws what stopped it).
+void play_on_page(const WebOptions& options);
+
+}  // namespace vga

@@ -1,0 +1,19 @@
+// The player program's side of the page, compiled into its script: what the
+// page's modules (page/program.js) reach of the program, its memory, its
+// strings and its three calls, through the vgaPage object the page made
+// before it loaded the program.
+vgaPage.program = {
+  heap: () => HEAPU8,
+  text: (pointer) => UTF8ToString(pointer),
+  tick: (nowMs) => _vga_tick(nowMs),
+  control: (control, value, nowMs) => _vga_control(control, value, nowMs),
+  key(key, flags, nowMs) {
+    const saved = stackSave();
+    const buffer = stackAlloc(64);
+    stringToUTF8(key, buffer, 64);
+    const view = _vga_key(buffer, flags, nowMs);
+    stackRestore(saved);
+    return view;
+  },
+  help: () => UTF8ToString(_vga_help()),
+};
