@@ -17,6 +17,7 @@ export class Bar {
     this.play = $('play');
     this.scrubber = $('scrubber');
     this.ticks = $('ticks');
+    this.timeline = $('timeline');
     this.time = $('time');
     this.speed = $('speed');
     this.speedText = $('speed-text');
@@ -94,6 +95,9 @@ export class Bar {
     if (this.scrubber.max !== last) this.scrubber.max = last;
     if (!this.dragging) this.scrubber.value = String(view.frame);
     this.scrubber.setAttribute('aria-valuetext', `${timeText.replace(' / ', ' of ')}, frame ${view.frame}`);
+    // Until the path's end is known its timeline grows.
+    const growing = view.totalKnown === 0;
+    if (this.timeline.classList.contains('growing') !== growing) this.timeline.classList.toggle('growing', growing);
     if (view.timelineVersion !== this.timelineVersion) {
       this.timelineVersion = view.timelineVersion;
       this.showTicks(JSON.parse(view.text('ticks')), view);

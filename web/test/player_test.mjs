@@ -34,6 +34,13 @@ async function open(query = '', viewport) {
   // The checks read the canvas back through a copy of it each time, which
   // the browser reads without a warning about reading the page's own often.
   await page.addInitScript(() => {
+    // The first frame the page showed, as its timeline first says it.
+    new MutationObserver((changes, observer) => {
+      const scrubber = document.getElementById('scrubber');
+      if (!scrubber || !scrubber.getAttribute('aria-valuetext')) return;
+      window.openedAt = Number(scrubber.value);
+      observer.disconnect();
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuetext'] });
     window.readable = (canvas) => {
       const copy = document.createElement('canvas');
       copy.width = canvas.width;
@@ -44,13 +51,19 @@ async function open(query = '', viewport) {
   });
   if (viewport) await page.setViewportSize(viewport);
   await page.goto(url + query);
-  await page.waitForFunction(() => window.vgaPage && vgaPage.frame() >= 1, null, { timeout: 20_000 });
+  await page.waitForFunction(() => window.openedAt >= 1, null, { timeout: 20_000 });
   return page;
 }
 
+// The frame showing, as the timeline says, and its virtual time.
+const frameOf = (page) => page.evaluate(() => Number(document.getElementById('scrubber').value));
+const presentNs = (frame) => Math.floor(frame * 50_000_000 / 3);
+const frameAtNs = (ns) => Math.max(1, Math.floor((3 * ns + 2) / 50_000_000));
+
 // The whole path produced, so that every frame can be sought at once.
 async function produced(page) {
-  await page.waitForFunction(() => _vga_last_frame() > 0, null, { timeout: 60_000 });
+  await page.waitForFunction(() => !document.getElementById('timeline').classList.contains('growing'), null,
+    { timeout: 60_000 });
 }
 
 async function key(page, name) {
@@ -74,8 +87,8 @@ async function shown(page) {
       const attribute = lookup.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
       attributes += attribute === undefined ? '?' : attribute.toString(16);
     }
-    return { frame: vgaPage.frame(), ns: _vga_present_time(vgaPage.frame()), width: canvas.width, attributes };
-  }, palette);
+    return { frame: Number(document.getElementById('scrubber').value), width: canvas.width, attributes };
+  }, palette).then((picture) => ({ ...picture, ns: presentNs(picture.frame) }));
 }
 
 // The native program's picture of the frame presented at `ns`, as the same text.
@@ -105,7 +118,7 @@ describe('seeking', () => {
     const page = await open('');
     await produced(page);
     await key(page, 'k');  // paused: the frame stays for the comparison
-    assert.equal(await page.evaluate(() => document.body.dataset.paused), '1');
+    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play');
     const controls = [
       ['l (10 s ahead)', () => key(page, 'l')],
       ['Shift+Right (1 s ahead)', () => key(page, 'Shift+ArrowRight')],
@@ -147,9 +160,8 @@ describe('seeking', () => {
     it(`opens at t=${t} with that frame's picture, as does #t=`, async () => {
       for (const query of [`?t=${t}`, `#t=${t}`]) {
         const page = await open(query);
-        await page.waitForFunction(() => document.body.dataset.openedAt, null, { timeout: 20_000 });
-        const opened = Number(await page.evaluate(() => document.body.dataset.openedAt));
-        assert.equal(opened, await page.evaluate(() => _vga_frame_at_time(83.5e9)), `${query} opens at 83.5 s`);
+        const opened = await page.evaluate(() => window.openedAt);
+        assert.equal(opened, frameAtNs(83.5e9), `${query} opens at 83.5 s`);
         await key(page, 'k');
         await assertNativeFrame(page, query);
         await page.close();
@@ -161,10 +173,16 @@ describe('seeking', () => {
     const page = await open('');
     await produced(page);
     await settled(page);
-    const ticks = await page.$$eval('#ticks .tick', (all) => all.map((t) => [t.dataset.name, Number(t.dataset.ns)]));
+    const ticks = await page.$$eval('#ticks .tick', (all) => all.map((t) => [t.dataset.name, Number(t.dataset.frame)]));
+    // A play's tick is at its first frame: one after the presents of the plays before it.
+    let before = 0;
     const listed = execFileSync(native, ['--list-scenes'], { encoding: 'utf8' }).split('\n')
       .map((line) => line.trim().split(/\s+/)).filter((f) => /^\d+$/.test(f[0]))
-      .map((f) => [f[1], Math.round(Number(f[2]) * 1e9)]);
+      .map((f) => {
+        const tick = [f[1], before + 1];
+        before += Number(f[4]);
+        return tick;
+      });
     assert.deepEqual(ticks, listed);
     await page.close();
   });
@@ -182,6 +200,61 @@ describe('seeking', () => {
     await key(page, 'k');
     await key(page, '3');
     await assertNativeFrame(page, 'the full path again, 30 % in');
+    await page.close();
+  });
+});
+
+// The player's rules are the program's one transport, the window's too:
+// the range every seek keeps to, and what a typed key does to the timeline.
+describe('the one transport', () => {
+  it('keeps every seek inside ?from and ?to', async () => {
+    const page = await open('?from=20&to=40');
+    await produced(page);
+    await key(page, 'k');
+    assert.equal(await page.locator('#scrubber').getAttribute('min'), '1200');
+    assert.equal(await page.locator('#scrubber').getAttribute('max'), '2400');
+    assert.match(await page.locator('#time').textContent(), / \/ 0:40\.00$/, 'the range\'s end is the total');
+    for (const [name, want] of [['End', 2400], ['Home', 1200], ['5', 1800], ['l', 2400], ['ArrowRight', 2400],
+      ['j', 1800], ['0', 1200], ['ArrowLeft', 1200], [',', 1200]]) {
+      await key(page, name);
+      assert.equal(await frameOf(page), want, name);
+    }
+    await page.locator('#scrubber').fill('1500');
+    await settled(page);
+    assert.equal(await frameOf(page), 1500, 'the scrubber');
+    await assertNativeFrame(page, 'a frame of the range from the scrubber');
+    await page.close();
+  });
+
+  it('keeps the timeline after a key the demo drops, and shows the new one soon after a v', async () => {
+    const page = await open('?speed=0.25');
+    await produced(page);
+    const timeline = () => page.evaluate(() => ({
+      total: document.getElementById('time').textContent.split(' / ')[1],
+      ticks: document.querySelectorAll('#ticks .tick').length,
+      growing: document.getElementById('timeline').classList.contains('growing'),
+    }));
+    // The one total, as the terminal and --list-scenes have it.
+    const listed = execFileSync(native, ['--list-scenes'], { encoding: 'utf8' }).split('\n')
+      .find((line) => line.trim().startsWith('total')).trim().split(/\s+/);
+    const hundredths = Math.round(Number(listed[2]) * 100);
+    const total = `${Math.floor(hundredths / 6000)}:${String(Math.floor(hundredths / 100) % 60).padStart(2, '0')}.` +
+      String(hundredths % 100).padStart(2, '0');
+    assert.deepEqual(await timeline(), { total, ticks: 9, growing: false });
+    for (const stray of ['x', 'V', 'Enter']) {
+      await page.keyboard.press(stray);
+      await settled(page);
+      assert.deepEqual(await timeline(), { total, ticks: 9, growing: false }, `after ${stray}`);
+    }
+    const started = Date.now();
+    await page.keyboard.press('v');
+    await page.waitForFunction(() => document.querySelectorAll('#ticks .tick').length === 4 &&
+      !document.getElementById('timeline').classList.contains('growing'), null, { timeout: 10_000 });
+    const ms = Date.now() - started;
+    const after = await timeline();
+    assert.notEqual(after.total, total);
+    assert.ok(!after.total.includes('...'), after.total);
+    console.log(`a v in the rings: the new total ${after.total} and its ticks after ${ms} ms`);
     await page.close();
   });
 });
@@ -215,27 +288,25 @@ describe('the controls', () => {
     await page.click('#copy-link');
     const link = await page.evaluate(() => navigator.clipboard.readText());
     assert.match(link, /[?&]t=\d/);
-    const again = await browser.context.newPage();
-    watch(again, problems);
-    await again.goto(link);
-    await again.waitForFunction(() => document.body.dataset.openedAt, null, { timeout: 20_000 });
-    assert.equal(Number(await again.evaluate(() => document.body.dataset.openedAt)), frame);
+    const again = await open(link.slice(url.length));
+    assert.equal(await again.evaluate(() => window.openedAt), frame);
     await again.close();
     await page.close();
   });
 
   it('offers to play again at the end, and starts again at once with loop on', async () => {
     const page = await open('?t=146.5');
-    await page.waitForFunction(() => document.body.dataset.ended === '0', null, { timeout: 20_000 });
-    assert.equal(await page.locator('#replay').isVisible(), true);
+    await page.locator('#replay').waitFor({ state: 'visible', timeout: 20_000 });
+    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play', 'the end shows play');
     await page.click('#replay');
-    await page.waitForFunction(() => vgaPage.frame() < 100 && !document.body.dataset.ended, null, { timeout: 5_000 });
+    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) < 100, null, { timeout: 5_000 });
     assert.equal(await page.locator('#replay').isVisible(), false);
     await page.close();
 
     const looping = await open('?t=146.5&loop=1');
-    await looping.waitForFunction(() => vgaPage.frame() < 100, null, { timeout: 20_000 });
-    assert.equal(await looping.evaluate(() => document.body.dataset.ended), undefined, 'never ended');
+    await looping.waitForFunction(() => Number(document.getElementById('scrubber').value) < 100, null,
+      { timeout: 20_000 });
+    assert.equal(await looping.locator('#ended').isVisible(), false, 'never ended');
     assert.equal(await looping.locator('#loop').getAttribute('aria-pressed'), 'true');
     await looping.close();
   });
@@ -306,7 +377,6 @@ describe('any size', () => {
     ];
     for (const [name, viewport] of sizes) {
       const page = await open(`?t=99`, viewport);
-      await page.waitForFunction(() => document.body.dataset.openedAt, null, { timeout: 20_000 });
       await key(page, 'k');
       await page.mouse.move(1, 1);
       writeFileSync(join(shots, `player-${name}.png`), await page.screenshot());
@@ -319,14 +389,14 @@ describe('any size', () => {
           `${name}: #${id} is on the screen`);
       }
       const picture = await page.evaluate(() => ({ width: document.getElementById('screen').width,
-        frame: vgaPage.frame() }));
+        frame: Number(document.getElementById('scrubber').value) }));
       if (picture.width === 640) {
         const shownPicture = await shown(page);
         assert.ok(shownPicture.attributes === nativePicture(shownPicture.ns), `${name}: exact at a whole scale`);
       } else {
         // The text rows of the banner, compared with the native picture
         // shrunk the same way: close everywhere, so the letters stay.
-        const ns = await page.evaluate(() => _vga_present_time(vgaPage.frame()));
+        const ns = presentNs(picture.frame);
         const expected = shrunk(nativePicture(ns), picture.width, Math.round(480 * picture.width / 640));
         const got = await page.evaluate(() => {
           const canvas = readable(document.getElementById('screen'));

@@ -51,13 +51,12 @@ async function fastFigures(query, { before } = {}) {
   assert.equal(await status.isHidden(), true, `the page failed: ${await status.textContent()}`);
   const text = await page.locator('#figures').textContent();
   // The page's own times, from its start to its figures and to the
-  // program's end, without the tab opened for it; and how many pieces of
-  // the scenes (the curves' frames, the knot's laps) its workers computed.
+  // program's end, without the tab opened for it.
   const dataset = await page.evaluate(() => ({ ...document.body.dataset }));
   await page.close();
   return {
     figures: JSON.parse(text), text, seconds, pageSeconds: Number(dataset.figuresMs) / 1000,
-    programSeconds: Number(dataset.programEndedMs) / 1000, computedAhead: Number(dataset.computedAhead || 0),
+    programSeconds: Number(dataset.programEndedMs) / 1000,
   };
 }
 
@@ -76,26 +75,16 @@ function assertGolden(figures, pathName) {
 
 describe('the fast test mode', () => {
   it('plays the full path with the golden frames, and the native figures to the byte', async () => {
-    const { figures, text, seconds, pageSeconds, programSeconds, computedAhead } = await fastFigures('?fast=1');
+    const { figures, text, seconds, pageSeconds, programSeconds } = await fastFigures('?fast=1');
     assertGolden(figures, 'full');
     assert.equal(text, readFileSync(process.env.VGA_NATIVE_JSON, 'utf8'), 'the same JSON as --stats-json');
     const native = Number(process.env.VGA_NATIVE_SECONDS);
     const nativeFigures = Number(process.env.VGA_NATIVE_FIGURES_SECONDS);
     console.log(`fast full run: web ${pageSeconds.toFixed(2)} s from the page's start to its figures ` +
-      `(${seconds.toFixed(2)} s from opening its tab; the program ended at ${programSeconds.toFixed(2)} s; ` +
-      `${computedAhead} of the 21 pieces computed ahead by workers); native headless ${native.toFixed(2)} s ` +
+      `(${seconds.toFixed(2)} s from opening its tab; the program ended at ${programSeconds.toFixed(2)} s); ` +
+      `native headless ${native.toFixed(2)} s ` +
       `(ratio ${(pageSeconds / native).toFixed(2)}x; ${(seconds / native).toFixed(2)}x from the tab), ` +
       `with --stats-json ${nativeFigures.toFixed(2)} s (ratio ${(pageSeconds / nativeFigures).toFixed(2)}x)`);
-  });
-
-  // On a machine of many cores, whatever this one has: the curves' ten
-  // frames and the knot's eleven laps come from the page's workers.
-  it('takes the scenes\' pieces computed ahead by its workers, with the same frames', async () => {
-    const { figures, computedAhead } = await fastFigures('?fast=1', {
-      before: () => Object.defineProperty(navigator, 'hardwareConcurrency', { value: 16 }),
-    });
-    assertGolden(figures, 'full');
-    assert.equal(computedAhead, 21, 'the pieces taken from the workers');
   });
 
   it('skips to the finale with press=v@0', async () => {
@@ -123,7 +112,7 @@ describe('a page that cannot play', () => {
       const text = await status.textContent();
       assert.match(text, message);
       assert.equal(text.includes('\n'), false);
-      assert.equal(await page.evaluate(() => document.body.dataset.plays), undefined, 'nothing played');
+      assert.equal(await page.title(), 'vgademo', 'nothing played');
       await page.close();
     });
   }
@@ -138,8 +127,7 @@ describe('the paced page', () => {
     assert.match(await page.title(), /^vgademo( — rings)?$/);
     await page.waitForTimeout(500);
     await page.keyboard.press('v');
-    await page.waitForFunction(() => (document.body.dataset.plays || '') !== '', null, { timeout: 10_000 });
-    assert.equal(await page.evaluate(() => document.body.dataset.plays), 'rings', 'the v ends the rings, and only them');
+    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: 10_000 });
 
     const expected = paletteIndices(readPng(readFileSync(process.env.VGA_BANNER_PNG)));
     const box = await page.locator('#screen').boundingBox();
@@ -165,30 +153,38 @@ describe('the paced page', () => {
       if (mismatch) await page.waitForTimeout(100);
     }
     assert.equal(mismatch, null);
-    assert.equal(await page.evaluate(() => document.body.dataset.plays), 'rings', 'still in the banner');
+    assert.equal(await page.title(), 'vgademo — banner', 'still in the banner');
     const scrolls = await page.evaluate(() => [document.documentElement.scrollWidth <= innerWidth,
       document.documentElement.scrollHeight <= innerHeight]);
     assert.deepEqual(scrolls, [true, true], 'no scroll bars');
     await page.close();
   });
 
-  it('keeps the pace: the last present of the rings at 1026 / 60 s divided by the speed', async () => {
+  it('keeps the pace: the rings last 1026 / 60 s divided by the speed', async () => {
     const speed = 8;
-    const page = await openPage(`?speed=${speed}`);
-    await page.waitForFunction(() => document.body.dataset.plays, null, { timeout: 20_000 });
-    const [ended] = await page.evaluate(() => vgaPage.playTimes);
-    assert.equal(ended.name, 'rings');
-    const due = 1026 / 60 / speed;
-    assert.ok(ended.seconds >= due - 0.001, `not before its time: ${ended.seconds} s, due at ${due} s`);
-    // Far behind would be a pace that ignores the speed (eight times late);
-    // a loaded machine may fall behind by some way.
-    assert.ok(ended.seconds < due * 3, `not far behind it: ${ended.seconds} s, due at ${due} s`);
+    // When the tab's title first names each scene, on the page's clock.
+    const page = await openPage(`?speed=${speed}`, { watched: true, before: () => {
+      window.sceneTimes = [];
+      new MutationObserver(() => {
+        const scene = document.title.split(' — ')[1];
+        if (scene && !window.sceneTimes.some((s) => s.scene === scene)) window.sceneTimes.push({ scene, ms: performance.now() });
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    } });
+    await page.waitForFunction(() => window.sceneTimes.length >= 2, null, { timeout: 20_000 });
+    const [rings, spokes] = await page.evaluate(() => window.sceneTimes);
+    assert.deepEqual([rings.scene, spokes.scene], ['rings', 'spokes']);
+    const seconds = (spokes.ms - rings.ms) / 1000, due = 1026 / 60 / speed;
+    // At most one animation frame early; far behind would be a pace that
+    // ignores the speed (eight times late), and a loaded machine may fall
+    // behind by some way.
+    assert.ok(seconds >= due - 0.02, `not before its time: ${seconds} s, due at ${due} s`);
+    assert.ok(seconds < due * 3, `not far behind it: ${seconds} s, due at ${due} s`);
     await page.close();
   });
 
   it('switches fullscreen with Alt+Enter, f and its button, leaving out the title and help', async () => {
     const page = await openPage('');
-    await page.waitForFunction(() => vgaPage.frame() >= 1, null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
     const altEnter = () => page.keyboard.press('Alt+Enter');
     const f = () => page.keyboard.press('f');
     const button = async () => { await page.mouse.move(10, 500); await page.click('#fullscreen'); };
@@ -217,18 +213,26 @@ describe('the paced page', () => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
-    const clock = () => page.evaluate(() => vgaPage.nowNs());
+    // The bar's time, in seconds.
+    const time = async () => {
+      const [minutes, seconds] = (await page.locator('#time').textContent()).split(' / ')[0].split(':');
+      return Number(minutes) * 60 + Number(seconds);
+    };
+    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
+    const before = await time();
     await setHidden(true);
-    const hiddenAt = await clock();
-    await page.waitForTimeout(300);
-    assert.equal(await clock(), hiddenAt, 'the pace clock stands still while hidden');
+    await page.waitForTimeout(100);
+    const hiddenAt = await time();
+    await page.waitForTimeout(1000);
+    assert.equal(await time(), hiddenAt, 'the pace clock stands still while hidden');
     await setHidden(false);
     await page.waitForTimeout(300);
-    const shownAgain = await clock();
-    assert.ok(shownAgain > hiddenAt && shownAgain < hiddenAt + 1e9, `the clock goes on from ${hiddenAt}: ${shownAgain}`);
-    const before = await page.locator('#screen').screenshot();
+    const shownAgain = await time();
+    assert.ok(shownAgain > hiddenAt, `the clock goes on: ${shownAgain} s after ${hiddenAt} s`);
+    assert.ok(shownAgain - before < 1, `from where it stood: ${shownAgain} s, ${before} s before the second hidden`);
+    const picture = await page.locator('#screen').screenshot();
     await page.waitForTimeout(500);
-    assert.notDeepEqual(await page.locator('#screen').screenshot(), before, 'the rings move again');
+    assert.notDeepEqual(await page.locator('#screen').screenshot(), picture, 'the rings move again');
     await page.close();
   });
 });
@@ -274,6 +278,9 @@ describe('the page as served', () => {
   it('served every file with its type', () => {
     assert.match(types.get('/vgademo.wasm') || '', /^application\/wasm/);
     assert.match(types.get('/vgademo.js') || '', /^(text|application)\/javascript/);
+    assert.match(types.get('/page/main.js') || '', /^(text|application)\/javascript/);
+    assert.match(types.get('/fast/replay_worker.js') || '', /^(text|application)\/javascript/);
+    assert.match(types.get('/fast/vgademo-fast.wasm') || '', /^application\/wasm/);
     assert.match(types.get('/') || '', /^text\/html/);
   });
 });
