@@ -75,7 +75,7 @@ TEST(Options, SettledPlacesGiveTheRangeTheListOrAnError) {
     const Case cases[] = {
         {{"--from", "banner"}, std::nullopt, "", 1'000'000'000, open},
         {{"--scene", "banner"}, std::nullopt, "", 1'000'000'000, 3'000'000'000},
-        {{"--list-scenes"}, 0, " 2  banner       1.000000000    3.000000000       120\n", 0, open},
+        {{"--list-scenes"}, 0, " 2  banner       1.000000000    3.000000000       120  0:02.00\n", 0, open},
         {{"--scene", "tunnel"},
          2,
          "vgademo: --scene: the path does not play tunnel (it plays bands, banner)\n",

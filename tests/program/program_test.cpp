@@ -191,6 +191,7 @@ struct ListedPlay {
     int number;
     std::string name;
     std::uint64_t start_ns, end_ns, presents;
+    std::string length;
 };
 
 std::uint64_t nanoseconds(const std::string& seconds) {
@@ -208,9 +209,9 @@ std::vector<ListedPlay> listed_plays(const std::string& table, ListedPlay& total
         ListedPlay play{};
         std::string start, end;
         if (line.find("total") != std::string::npos) {
-            fields >> play.name >> start >> end >> play.presents;
+            fields >> play.name >> start >> end >> play.presents >> play.length;
         } else {
-            fields >> play.number >> play.name >> start >> end >> play.presents;
+            fields >> play.number >> play.name >> start >> end >> play.presents >> play.length;
         }
         play.start_ns = nanoseconds(start);
         play.end_ns = nanoseconds(end);
@@ -248,6 +249,10 @@ TEST_F(ProgramTest, ListScenesGivesEveryPlayOfThePath) {
         EXPECT_EQ(at_ns, path["virtual_ns"]) << name;
         EXPECT_EQ(total.end_ns, path["virtual_ns"]) << name;
         EXPECT_EQ(total.presents, presents) << name;
+        // The length as the terminal and both players write it.
+        if (name == "full") {
+            EXPECT_EQ(total.length, "2:26.83");
+        }
         EXPECT_EQ(total.presents, path["presents"]) << name;
     }
 }
