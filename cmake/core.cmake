@@ -27,7 +27,7 @@ target_link_libraries(vga_scenes PUBLIC vga_numeric)
 # clock, the session with its drawing log; the wall-clock pace is a header.
 set(DISPLAY_SOURCES ${VGA_ROOT}/display/display.cpp ${VGA_ROOT}/display/session.cpp
   ${VGA_ROOT}/display/cp437.cpp ${VGA_ROOT}/display/shown_text.cpp ${VGA_ROOT}/display/raster.cpp
-  ${VGA_ROOT}/display/text.cpp ${VGA_ROOT}/display/keyboard.cpp ${VGA_ROOT}/display/key_mapping.cpp
+  ${VGA_ROOT}/display/text.cpp ${VGA_ROOT}/display/keyboard.cpp
   ${VGA_ROOT}/display/drawing_log.cpp ${VGA_ROOT}/display/timeline.cpp
   ${FONT_TABLE})
 add_library(vga_display STATIC ${DISPLAY_SOURCES})
@@ -38,5 +38,5 @@ target_link_libraries(vga_display PUBLIC vga_numeric)
 # the producer on a thread; the page runs it in slices between its frames.
 add_library(vga_player STATIC ${VGA_ROOT}/player/path_frames.cpp ${VGA_ROOT}/player/frame_cursor.cpp
   ${VGA_ROOT}/player/producer.cpp ${VGA_ROOT}/player/path_player.cpp ${VGA_ROOT}/player/controls.cpp
-  ${VGA_ROOT}/player/transport.cpp)
+  ${VGA_ROOT}/player/transport.cpp ${VGA_ROOT}/player/key_mapping.cpp)
 target_link_libraries(vga_player PUBLIC vga_display)

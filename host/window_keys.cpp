@@ -4,7 +4,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "display/key_mapping.hpp"
+#include "player/key_mapping.hpp"
 #include "display/keyboard.hpp"
 
 namespace vga {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/key_mapping.hpp"
+#include "player/key_mapping.hpp"
 
 namespace vga {
 

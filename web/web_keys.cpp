@@ -1,7 +1,7 @@
 #include "web/web_keys.hpp"
 
 #include "display/cp437.hpp"
-#include "display/key_mapping.hpp"
+#include "player/key_mapping.hpp"
 #include "display/keyboard.hpp"
 
 namespace vga {

@@ -1,6 +1,6 @@
 // What SDL's key presses put in the keyboard queue, and which press belongs
 // to the window instead. The PC's rules and typed text, which the page
-// shares, are tested in tests/display/key_mapping_test.cpp; here, that the
+// shares, are tested in tests/player/key_mapping_test.cpp; here, that the
 // window's keys reach them.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The page's key events as keys of the queue: characters in code page 437
 // from the event's key value, scan codes for the keys without one. The PC's
 // rules, which the window shares, are tested in
-// tests/display/key_mapping_test.cpp; here, that the page's keys reach them.
+// tests/player/key_mapping_test.cpp; here, that the page's keys reach them.
 #include "web/web_keys.hpp"
 
 #include <gtest/gtest.h>

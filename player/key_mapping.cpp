@@ -1,4 +1,4 @@
-#include "display/key_mapping.hpp"
+#include "player/key_mapping.hpp"
 
 #include "display/cp437.hpp"
 

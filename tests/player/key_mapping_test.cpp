@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/key_mapping.hpp"
+#include "player/key_mapping.hpp"
 
 namespace vga {
 namespace {
