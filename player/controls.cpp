@@ -29,6 +29,8 @@ constexpr std::array rows{
     ControlRow{Control::slower, "slower", "[", "[", "slower: 0.25, 0.5, 1, 2, 4, 8 times"},
     ControlRow{Control::faster, "faster", "]", "]", "faster"},
     ControlRow{Control::toggle_fullscreen, "fullscreen", "f, Alt+Enter", "f, Alt+Enter", "fullscreen on / off"},
+    ControlRow{Control::toggle_fit, "fit", "z", "z", "the picture fitted to the room, or at whole pixels"},
+    ControlRow{Control::toggle_help, "help", "?, F1", "?, F1", "these keys, over the picture"},
     ControlRow{Control::toggle_loop, "loop", "", "", "loop on / off (the page's button; --loop)"},
     ControlRow{Control::escape, "escape", "Esc", "", "leave fullscreen; in a window, quit"},
     ControlRow{Control::quit, "quit", "q, Ctrl+Q", "", "quit"},
@@ -129,6 +131,8 @@ bool shows_position(Control control) {
         case Control::quit:
         case Control::save_picture:
         case Control::toggle_fullscreen:
+        case Control::toggle_fit:
+        case Control::toggle_help:
         case Control::hold: return false;
         default: return true;
     }

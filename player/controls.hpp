@@ -35,6 +35,8 @@ enum class Control : std::uint8_t {
     slower,  // one step down the speed ladder
     faster,
     toggle_fullscreen,
+    toggle_fit,   // a door's: the picture fitted to its room, or at the largest whole factor
+    toggle_help,  // a door's: the keys over the picture
     toggle_loop,
     escape,        // the window's: leaves fullscreen, or quits
     quit,          // the window's

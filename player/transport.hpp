@@ -68,7 +68,7 @@ public:
     Transport(PathPlayer& path, const TransportSettings& settings);
 
     // A control at wall time `now_ns`; false for a door's own (fullscreen,
-    // escape, quit, save), which it handles itself.
+    // the fit, help, escape, quit, save), which it handles itself.
     bool apply(ControlCall call, std::int64_t now_ns);
     // A key of the demo typed while the frame showing is on the screen. Keys
     // typed in a pause, or before the first frame showed (while the path was

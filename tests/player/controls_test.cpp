@@ -64,7 +64,9 @@ TEST(PlayerControls, PressesAreControlsOrTheDemosKeysInEachDoor) {
         {"v", {}, std::nullopt, std::nullopt},
         {"x", {}, std::nullopt, std::nullopt},
         {"Up", {}, std::nullopt, std::nullopt},
-        {"F1", {}, std::nullopt, std::nullopt},
+        {"F1", {}, Control::toggle_help, Control::toggle_help},
+        {"F2", {}, std::nullopt, std::nullopt},
+        {"z", {}, Control::toggle_fit, Control::toggle_fit},
         {"", {}, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
