@@ -11,17 +11,11 @@
 #include "numeric/fatal.hpp"
 #include "sequencer/sequence.hpp"
 #include "web/web_figures.hpp"
-#include "web/web_options.hpp"
+#include "web/page_address.hpp"
 #include "web/web_platform.hpp"
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
-// The address's options, with a #t= moment as one more of them.
-EM_JS(char*, web_query, (), {
-    const moment = location.hash.startsWith("#t=") ? (location.search ? "&" : "?") + location.hash.slice(1) : "";
-    return allocateUTF8(location.search + moment);
-});
-EM_JS(void, web_fail, (const char* message), { vgaPage.fail(UTF8ToString(message)); });
 EM_JS(void, web_ended, (int status), { vgaPage.ended(status); });
 EM_JS(int, web_can_hash, (), { return typeof crypto !== 'undefined' && crypto.subtle ? 1 : 0; });
 EM_JS(void, web_play_ended, (const char* name), { vgaPage.playEnded(UTF8ToString(name)); });
@@ -52,26 +46,21 @@ int play_fast(const vga::WebOptions& options) {
 }  // namespace
 
 int main() {
-    char* query = web_query();
-    const std::variant<vga::WebOptions, std::string> parsed = vga::parse_web_options(query);
-    free(query);
+    const std::variant<vga::WebOptions, std::string> parsed = vga::address_options();
     if (const std::string* message = std::get_if<std::string>(&parsed)) {
-        web_fail(("vgademo: " + *message).c_str());
+        vga::tell_page("vgademo: " + *message);
         return 2;
     }
-    const vga::WebOptions& options = std::get<vga::WebOptions>(parsed);
     if (!web_can_hash()) {
-        web_fail(
+        vga::tell_page(
             "vgademo: fast=1 hashes the frames with the browser's Web Crypto, which browsers offer only "
             "to https pages and to pages from this machine (127.0.0.1, localhost)");
         return 1;
     }
     try {
-        web_ended(play_fast(options));
+        web_ended(play_fast(std::get<vga::WebOptions>(parsed)));
     } catch (const vga::FatalError& error) {
-        std::string message = error.what();
-        if (!error.reason().empty()) message += ": " + error.reason();
-        web_fail(message.c_str());
+        vga::tell_page(vga::fatal_message(error));
         return 1;
     }
     return 0;
