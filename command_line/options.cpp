@@ -57,7 +57,7 @@ struct WhereOptions {
 // beside it would silently not be written.
 std::optional<UsageError> refuse_outputs_when_listing(const CLI::App& app, bool list_scenes) {
     if (!list_scenes) return std::nullopt;
-    for (const char* option : {"--record", "--stats-json", "--stats", "--snapshots"}) {
+    for (const char* option : {"--record", "--stats-json", "--stats", "--snapshots", "--calls"}) {
         if (app.count(option) != 0) return UsageError{option, "writes nothing with --list-scenes, which plays nothing"};
     }
     return std::nullopt;
@@ -156,6 +156,11 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->group(figures_group);
     app.add_flag("--stats", options.figures_table, "Print the figures of the run as a table on standard error")
         ->group(figures_group);
+    app.add_option("--calls", options.calls_path,
+                   "Write every display call of the frames played (or chosen) as JSON Lines to FILE, - for "
+                   "standard output: play, number, frame, time, operation, arguments, pixels, cost")
+        ->type_name("FILE")
+        ->group(figures_group);
 
     app.add_option("--record", options.record_path,
                    "Play without a window and write every frame to FILE; its ending chooses the format: "
@@ -231,9 +236,11 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     for (const std::optional<UsageError>& error : {refuse_empty_path(app, "--snapshots", options.snapshot_directory),
                                                    refuse_empty_path(app, "--stats-json", options.figures_json_path),
                                                    refuse_empty_path(app, "--record", options.record_path),
+                                                   refuse_empty_path(app, "--calls", options.calls_path),
                                                    refuse_window_options_when_headless(app, headless)}) {
         if (error) return report(*error);
     }
+    if (options.calls_path == "-") options.calls_path = "/dev/stdout";
     if (app.count("--speed") != 0) {
         const std::variant<long double, std::string> speed = read_speed(speed_text);
         if (const std::string* why = std::get_if<std::string>(&speed)) return report({"--speed", *why});

@@ -19,6 +19,7 @@ struct Options {
     std::string snapshot_directory;  // empty: no snapshots
     std::string figures_json_path;   // --stats-json; empty: no JSON figures
     bool figures_table = false;      // --stats
+    std::string calls_path;          // --calls ("-" becomes /dev/stdout); empty: no calls written
     std::vector<ScheduledKey> presses;
     PathPlaces places;        // --from, --to, --scene, --list-scenes as written
     FrameRange range;         // what the places come to: the frames written out or shown

@@ -45,6 +45,14 @@ std::optional<std::string> extended_key_named(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::string_view> extended_key_name(std::string_view key) {
+    if (key.size() != 2 || key[0] != '\0') return std::nullopt;
+    for (const NamedKey& named : named_keys) {
+        if (static_cast<unsigned char>(key[1]) == named.scan_code) return named.name;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> key_from_name(std::string_view name) {
     if (const std::optional<Utf8Character> character = decode_utf8(name, 0);
         character && character->length == name.size()) {

@@ -34,6 +34,9 @@ struct ScheduledKey {
 // ...: the names the window library gives them too): code 0 and its PC scan
 // code. Empty for any other name.
 std::optional<std::string> extended_key_named(std::string_view name);
+// The name of a key without a character (code 0 and its scan code), as
+// extended_key_named takes it; empty for any other key.
+std::optional<std::string_view> extended_key_name(std::string_view key);
 
 // A key as written on the command line: one UTF-8 character, which becomes
 // its code page 437 byte just as the window types it, or the name of a key

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/call_pixels.hpp"
 #include "display/costs.hpp"
 #include "numeric/numeric.hpp"
 #include "numeric/fatal.hpp"
@@ -19,6 +20,43 @@ void DisplaySession::schedule_key(ScheduledKey key) {
 void DisplaySession::clock_past_range() { throw FatalError(overflow, "the virtual clock would run past its range"); }
 
 void DisplaySession::log_line(Point from, Point to, std::uint8_t attribute) { drawing_log_->line(from, to, attribute); }
+
+void DisplaySession::tell(DisplayCall& call, std::uint64_t work_ns) {
+    call.play = current_play_;
+    if (current_play_) {
+        call.number = 1;
+        for (const std::uint64_t calls : current_play_->calls) call.number += calls;
+    } else {
+        call.number = ++calls_outside_plays_;
+    }
+    // Nothing is due now (each charge takes what it makes due): the next
+    // present is the first to show what this call drew.
+    call.frame = clock_.presents_taken() + 1;
+    call.time_ns = clock_.now();
+    call.cost_ns = cost_of(call.operation, work_ns);
+    call_listener_->called(call);
+}
+
+void DisplaySession::tell_drawing(Operation operation, std::array<float, 4> coordinates, int colour,
+                                  std::array<int, 4> at, std::size_t at_count, std::uint64_t pixels,
+                                  std::uint64_t work_ns) {
+    DisplayCall call{operation};
+    call.coordinates = coordinates;
+    call.colour = colour;
+    call.at = at;
+    call.at_count = at_count;
+    call.pixels = pixels;
+    tell(call, work_ns);
+}
+
+void DisplaySession::draw_line_told(float x1, float y1, float x2, float y2, int colour) {
+    const Point from{to_pixel(x1), to_pixel(y1)};
+    const Point to{to_pixel(x2), to_pixel(y2)};
+    const std::uint64_t pixels = set_line(from, to, colour);
+    tell_drawing(operation("draw_line"), {x1, y1, x2, y2}, colour, {from.x, from.y, to.x, to.y}, 4, pixels,
+                 cost::line_pixel * pixels);
+    charge(operation("draw_line"), cost::line_pixel * pixels);
+}
 
 void DisplaySession::present_due_frames() {
     while (clock_.present_due()) {
@@ -46,21 +84,39 @@ void DisplaySession::fill_box(float x1, float y1, float x2, float y2, int colour
         surface_.touch();
         if (drawing_log_) drawing_log_->box(corner1, corner2, attribute_of(colour));
     }
+    if (call_listener_)
+        tell_drawing(operation("fill_box"), {x1, y1, x2, y2}, colour, {corner1.x, corner1.y, corner2.x, corner2.y}, 4,
+                     pixels, cost::filled_pixel * pixels);
     charge(operation("fill_box"), cost::filled_pixel * pixels);
 }
 
-void DisplaySession::draw_circle(float cx, float cy, float radius, int colour) {
-    const Point centre{to_pixel(cx), to_pixel(cy)};
-    const int pixel_radius = to_pixel(radius);
-    if (pixel_radius < 0 || colour < -1) throw FatalError(illegal_function_call);
-    const std::uint64_t points = rasterise_circle(surface_, centre, pixel_radius, attribute_of(colour));
+inline std::uint64_t DisplaySession::set_circle(Point centre, int radius, int colour) {
+    if (radius < 0 || colour < -1) throw FatalError(illegal_function_call);
+    const std::uint64_t points = rasterise_circle(surface_, centre, radius, attribute_of(colour));
     // Most of the rings' late circles lie wholly off screen and change nothing.
-    const bool reaches_screen = centre.x + pixel_radius >= 0 && centre.x - pixel_radius < screen_width &&
-                                centre.y + pixel_radius >= 0 && centre.y - pixel_radius < screen_height;
+    const bool reaches_screen = centre.x + radius >= 0 && centre.x - radius < screen_width && centre.y + radius >= 0 &&
+                                centre.y - radius < screen_height;
     if (reaches_screen) {
         surface_.touch();
-        if (drawing_log_) drawing_log_->circle(centre, pixel_radius, attribute_of(colour));
+        if (drawing_log_) drawing_log_->circle(centre, radius, attribute_of(colour));
     }
+    return points;
+}
+
+void DisplaySession::draw_circle(float cx, float cy, float radius, int colour) {
+    // As draw_line, a listener takes its own road from the start.
+    if (call_listener_) [[unlikely]]
+        return draw_circle_told(cx, cy, radius, colour);
+    const std::uint64_t points = set_circle({to_pixel(cx), to_pixel(cy)}, to_pixel(radius), colour);
+    charge(operation("draw_circle"), cost::circle_point * points);
+}
+
+void DisplaySession::draw_circle_told(float cx, float cy, float radius, int colour) {
+    const Point centre{to_pixel(cx), to_pixel(cy)};
+    const int pixel_radius = to_pixel(radius);
+    const std::uint64_t points = set_circle(centre, pixel_radius, colour);
+    tell_drawing(operation("draw_circle"), {cx, cy, radius, 0}, colour, {centre.x, centre.y, pixel_radius, 0}, 3,
+                 circle_pixels_set(centre, pixel_radius), cost::circle_point * points);
     charge(operation("draw_circle"), cost::circle_point * points);
 }
 
@@ -69,19 +125,38 @@ void DisplaySession::clear_screen() {
     surface_.touch();
     if (drawing_log_) drawing_log_->fill(0);
     cursor_ = {};
+    if (call_listener_) tell_drawing(operation("clear_screen"), {}, 0, {}, 0, screen_pixels, cost::filled_pixel * screen_pixels);
     charge(operation("clear_screen"), cost::filled_pixel * screen_pixels);
 }
 
 void DisplaySession::set_text_cursor(int row, int column) {
     place_cursor(cursor_, row, column);
+    if (call_listener_) {
+        DisplayCall call{operation("set_text_cursor")};
+        call.whole = {row, column};
+        call.at = {row, column};
+        call.at_count = 2;
+        tell(call, 0);
+    }
     charge(operation("set_text_cursor"), 0);
 }
 
 void DisplaySession::print_text(std::string_view text) {
     if (drawing_log_) drawing_log_->text(cursor_, text);
+    const TextCursor before = cursor_;
     const PrintWork work = print_at_cursor(surface_, cursor_, text);
     surface_.touch();
-    charge(operation("print_text"), cost::character * work.characters + cost::text_scroll * work.scrolls);
+    const std::uint64_t work_ns = cost::character * work.characters + cost::text_scroll * work.scrolls;
+    if (call_listener_) {
+        DisplayCall call{operation("print_text")};
+        call.text = text;
+        const TextCursor first = first_cell(before, text.size());
+        call.at = {first.row, first.column, cursor_.row, cursor_.column};
+        call.at_count = 4;
+        call.pixels = print_pixels_set(before, text.size(), work.scrolls);
+        tell(call, work_ns);
+    }
+    charge(operation("print_text"), work_ns);
 }
 
 std::string DisplaySession::poll_key() {
@@ -99,6 +174,11 @@ std::string DisplaySession::poll_key() {
     }
     platform_.pump_events(keys_);
     std::string key = keys_.pop();
+    if (call_listener_) {
+        DisplayCall call{operation("poll_key")};
+        call.text = key;
+        tell(call, 0);
+    }
     charge(operation("poll_key"), 0);
     return key;
 }

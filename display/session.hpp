@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/call_listener.hpp"
 #include "display/clock.hpp"
 #include "display/drawing_log.hpp"
 #include "display/keyboard.hpp"
@@ -30,6 +31,9 @@ public:
     // From now on every change to the surface is also written to `log`
     // (nullptr: to none), so that another thread can draw the frames again.
     void log_drawing(DrawingLog* log) { drawing_log_ = log; }
+    // From now on every call of an operation of the table is also told to
+    // `listener` (nullptr: to none).
+    void listen_to_calls(CallListener* listener) { call_listener_ = listener; }
     // Keys may come in any order; those due at the same time enter the queue
     // in the order they were scheduled.
     void schedule_key(ScheduledKey key);
@@ -57,10 +61,13 @@ public:
     const std::vector<ScenePlay>& plays() const { return timeline_.plays; }
 
 private:
-    // One call of `operation`: its cost from the table plus `work_ns`.
+    // What one call of `operation` costs: its cost from the table plus `work_ns`.
+    static std::uint64_t cost_of(Operation operation, std::uint64_t work_ns) {
+        return operation_table[operation.index].call_ns + work_ns;
+    }
     void charge(Operation operation, std::uint64_t work_ns) {
         if (current_play_) ++current_play_->calls[operation.index];
-        charge_time(operation_table[operation.index].call_ns + work_ns);
+        charge_time(cost_of(operation, work_ns));
     }
     // Most charges reach no present point; those that do, and a charge past
     // the clock's range, take the road out of line.
@@ -75,6 +82,18 @@ private:
     // Out of line, so that draw_line stays small where the scenes take it in.
     [[gnu::noinline]] void log_line(Point from, Point to, std::uint8_t attribute);
     void present_due_frames();
+    // The listener's side, out of line: `call` completed with the play, the
+    // clock's present state and the cost, and told. Called before the charge.
+    void tell(DisplayCall& call, std::uint64_t work_ns);
+    [[gnu::noinline]] void tell_drawing(Operation operation, std::array<float, 4> coordinates, int colour,
+                                        std::array<int, 4> at, std::size_t at_count, std::uint64_t pixels,
+                                        std::uint64_t work_ns);
+    // A line's pixels set, the surface touched and the line logged; returns the pixels set.
+    std::uint64_t set_line(Point from, Point to, int colour);
+    [[gnu::noinline]] void draw_line_told(float x1, float y1, float x2, float y2, int colour);
+    // A circle's points set (see set_line), after its checks; returns the points visited.
+    [[gnu::always_inline]] std::uint64_t set_circle(Point centre, int radius, int colour);
+    [[gnu::noinline]] void draw_circle_told(float cx, float cy, float radius, int colour);
 
     Platform& platform_;
     Surface surface_;
@@ -87,22 +106,30 @@ private:
     bool keys_sorted_ = true;
     std::vector<RunObserver*> observers_;
     DrawingLog* drawing_log_ = nullptr;
+    CallListener* call_listener_ = nullptr;
+    std::uint64_t calls_outside_plays_ = 0;  // numbered for the listener only
     Timeline timeline_;
     ScenePlay* current_play_ = nullptr;  // the last of the timeline's plays while a play runs
 };
 
 // The call the scenes make most, kept where the free draw_line can take it
-// in whole: only the walk along the line stays a call.
+// in whole: only the walk along the line stays a call. A listener takes
+// the road out of line from the start, so that nothing the listener needs
+// has to outlive the walk when there is none.
 inline void DisplaySession::draw_line(float x1, float y1, float x2, float y2, int colour) {
-    const Point from{to_pixel(x1), to_pixel(y1)};
-    const Point to{to_pixel(x2), to_pixel(y2)};
+    if (call_listener_) [[unlikely]]
+        return draw_line_told(x1, y1, x2, y2, colour);
+    charge(operation("draw_line"), cost::line_pixel * set_line({to_pixel(x1), to_pixel(y1)}, {to_pixel(x2), to_pixel(y2)}, colour));
+}
+
+inline std::uint64_t DisplaySession::set_line(Point from, Point to, int colour) {
     const std::uint64_t pixels = rasterise_line(surface_, from, to, attribute_of(colour));
     if (pixels != 0) {
         surface_.touch();
         if (drawing_log_) [[unlikely]]
             log_line(from, to, attribute_of(colour));
     }
-    charge(operation("draw_line"), cost::line_pixel * pixels);
+    return pixels;
 }
 
 // Makes `display` the implicit surface of the free operations on the

@@ -18,6 +18,7 @@
 #include "numeric/fatal.hpp"
 #include "display/session.hpp"
 #include "output/snapshot.hpp"
+#include "figures/calls_output.hpp"
 #include "figures/figures_output.hpp"
 #include "figures/run_summary.hpp"
 #if VGA_WINDOW
@@ -98,6 +99,7 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
     // Every output's folder is checked before the first frame, so a bad
     // path costs no run.
     if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
+    if (!options.calls_path.empty()) vga::check_output_folder(options.calls_path);
     std::optional<vga::SnapshotWriter> snapshots;
     if (!options.snapshot_directory.empty()) snapshots.emplace(options.snapshot_directory, options.range);
 
@@ -118,6 +120,11 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
     if (!options.figures_json_path.empty() || options.figures_table) {
         outputs.push_back(&figures.emplace(display, options.figures_table ? &std::cerr : nullptr,
                                            options.figures_json_path, options.range));
+    }
+    std::optional<vga::CallsOutput> calls;
+    if (!options.calls_path.empty()) {
+        outputs.push_back(&calls.emplace(options.calls_path, options.range));
+        display.listen_to_calls(&*calls);
     }
     for (vga::RunOutput* output : outputs) display.watch(*output);
 
@@ -148,6 +155,7 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
 // shown: the figures marked as not complete).
 int play_in_window(const vga::Options& options) {
     if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
+    if (!options.calls_path.empty()) vga::check_output_folder(options.calls_path);
     vga::WindowSettings window = options.window;
     window.range = options.range;
     vga::Options played = options;
@@ -165,7 +173,9 @@ int play_in_window(const vga::Options& options) {
         last_frame = std::max<std::uint64_t>(1, outcome.furthest_frame);
         played.range.to_ns = std::min(played.range.to_ns, vga::VirtualClock::present_time(last_frame));
     }
-    if (played.figures_json_path.empty() && !played.figures_table && played.snapshot_directory.empty()) return 0;
+    if (played.figures_json_path.empty() && !played.figures_table && played.snapshot_directory.empty() &&
+        played.calls_path.empty())
+        return 0;
     return run(played, last_frame);
 }
 #endif

@@ -1,0 +1,172 @@
+#include "figures/call_lines.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "display/cp437.hpp"
+#include "display/keyboard.hpp"
+
+namespace vga {
+
+namespace {
+
+// Room for any number written here: a float shortest-first needs at most 15
+// characters, a 64-bit integer 20.
+constexpr std::size_t number_room = 24;
+
+template <class Number>
+void append_number(std::string& out, Number value) {
+    char digits[number_room];
+    const std::to_chars_result written = std::to_chars(digits, digits + number_room, value);
+    out.append(digits, written.ptr);
+}
+
+// Virtual nanoseconds as seconds, exactly: no trailing zeros, no point for
+// a whole second.
+void append_seconds(std::string& out, std::uint64_t ns) {
+    append_number(out, ns / 1'000'000'000);
+    std::uint64_t fraction = ns % 1'000'000'000;
+    if (fraction == 0) return;
+    int places = 9;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    char digits[9];
+    for (int i = places - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(places));
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        // Code page 437 lies wholly in the basic multilingual plane.
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+// A JSON string of a character in Unicode: the quote, the backslash and
+// the control characters escaped.
+void append_escaped(std::string& out, char32_t code_point) {
+    if (code_point == '"' || code_point == '\\') {
+        out += '\\';
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x20) {
+        constexpr char hex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += hex[code_point >> 4];
+        out += hex[code_point & 0xF];
+    } else {
+        append_utf8(out, code_point);
+    }
+}
+
+// Bytes of code page 437 as a JSON string.
+void append_cp437_string(std::string& out, std::string_view bytes) {
+    out += '"';
+    for (const char byte : bytes) append_escaped(out, cp437_code_points[static_cast<unsigned char>(byte)]);
+    out += '"';
+}
+
+// A name that is plain ASCII (a play's) as a JSON string.
+void append_ascii_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char character : text) append_escaped(out, static_cast<unsigned char>(character));
+    out += '"';
+}
+
+// A polled key as --press names it: its character, or the name of a key
+// without one; another scan code (none the program types) as its two codes.
+void append_key(std::string& out, std::string_view key) {
+    if (const std::optional<std::string_view> name = extended_key_name(key)) {
+        append_ascii_string(out, *name);
+    } else if (key.size() == 2 && key[0] == '\0') {
+        out += '"';
+        for (const char code : key) append_escaped(out, static_cast<unsigned char>(code));
+        out += '"';
+    } else {
+        append_cp437_string(out, key);
+    }
+}
+
+template <class Number>
+void append_list(std::string& out, const Number* numbers, std::size_t count) {
+    out += '[';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i != 0) out += ',';
+        append_number(out, numbers[i]);
+    }
+    out += ']';
+}
+
+// The arguments as the scene passed them, in the operation's order.
+void append_arguments(std::string& out, const DisplayCall& call) {
+    if (call.operation == operation("print_text")) {
+        out += ",\"text\":";
+        append_cp437_string(out, call.text);
+        return;
+    }
+    out += ",\"args\":";
+    std::size_t coordinates = 0;
+    if (call.operation == operation("draw_line") || call.operation == operation("fill_box")) coordinates = 4;
+    if (call.operation == operation("draw_circle")) coordinates = 3;
+    if (coordinates != 0) {
+        out += '[';
+        for (std::size_t i = 0; i < coordinates; ++i) {
+            append_number(out, call.coordinates[i]);
+            out += ',';
+        }
+        append_number(out, call.colour);
+        out += ']';
+    } else if (call.operation == operation("set_text_cursor")) {
+        append_list(out, call.whole.data(), call.whole.size());
+    } else {
+        out += "[]";
+    }
+}
+
+}  // namespace
+
+void append_call_line(std::string& lines, const DisplayCall& call) {
+    lines += "{\"play\":";
+    if (call.play) {
+        append_ascii_string(lines, call.play->name);
+    } else {
+        lines += "null";
+    }
+    lines += ",\"call\":";
+    append_number(lines, call.number);
+    lines += ",\"frame\":";
+    append_number(lines, call.frame);
+    lines += ",\"t\":";
+    append_seconds(lines, call.time_ns);
+    lines += ",\"op\":\"";
+    lines += operation_table[call.operation.index].name;
+    lines += '"';
+    append_arguments(lines, call);
+    lines += ",\"at\":";
+    append_list(lines, call.at.data(), call.at_count);
+    lines += ",\"px\":";
+    append_number(lines, call.pixels);
+    lines += ",\"ns\":";
+    append_number(lines, call.cost_ns);
+    if (call.operation == operation("poll_key")) {
+        lines += ",\"key\":";
+        append_key(lines, call.text);
+    }
+    lines += "}\n";
+}
+
+}  // namespace vga

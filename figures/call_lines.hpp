@@ -1,0 +1,23 @@
+// One display call as a line of JSON (JSON Lines: one object per line),
+// for --calls: which play made it and its number there, the frame it first
+// shows in, when it was made, the operation, its arguments as the scene
+// passed them, where it drew in whole pixels, the pixels it set and its
+// cost on the virtual clock.
+//
+//   {"play":"spokes","call":1,"frame":1027,"t":17.1094,"op":"draw_line",
+//    "args":[320,240,370.5,240,0],"at":[320,240,370,240],"px":51,"ns":61000}
+//
+// Numbers are written shortest-first, so each reads back to the same
+// single-precision value; text goes from code page 437 to UTF-8.
+#pragma once
+
+#include <string>
+
+#include "display/call_listener.hpp"
+
+namespace vga {
+
+// Appends `call` as one line, ending with a newline, to `lines`.
+void append_call_line(std::string& lines, const DisplayCall& call);
+
+}  // namespace vga
