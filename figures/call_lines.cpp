@@ -1,6 +1,7 @@
 #include "figures/call_lines.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,16 @@ void append_number(std::string& out, Number value) {
     char digits[number_room];
     const std::to_chars_result written = std::to_chars(digits, digits + number_room, value);
     out.append(digits, written.ptr);
+}
+
+// A coordinate shortest-first; negative zero with its point, which JSON
+// readers would otherwise take for the integer 0.
+void append_coordinate(std::string& out, float value) {
+    if (value == 0 && std::signbit(value)) {
+        out += "-0.0";
+        return;
+    }
+    append_number(out, value);
 }
 
 // Virtual nanoseconds as seconds, exactly: no trailing zeros, no point for
@@ -125,7 +136,7 @@ void append_arguments(std::string& out, const DisplayCall& call) {
     if (coordinates != 0) {
         out += '[';
         for (std::size_t i = 0; i < coordinates; ++i) {
-            append_number(out, call.coordinates[i]);
+            append_coordinate(out, call.coordinates[i]);
             out += ',';
         }
         append_number(out, call.colour);
