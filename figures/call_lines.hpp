@@ -4,8 +4,8 @@
 // passed them, where it drew in whole pixels, the pixels it set and its
 // cost on the virtual clock.
 //
-//   {"play":"spokes","call":1,"frame":1027,"t":17.1094,"op":"draw_line",
-//    "args":[320,240,370.5,240,0],"at":[320,240,370,240],"px":51,"ns":61000}
+//   {"play":"spokes","call":3,"frame":1027,"t":17.109573,"op":"draw_line",
+//    "args":[370,240,320,290,0],"at":[370,240,320,290],"px":51,"ns":61000}
 //
 // Numbers are written shortest-first, so each reads back to the same
 // single-precision value; text goes from code page 437 to UTF-8.

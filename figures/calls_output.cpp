@@ -21,7 +21,7 @@ CallsOutput::CallsOutput(const std::string& path, FrameRange range) : file_(path
 }
 
 void CallsOutput::called(const DisplayCall& call) {
-    if (!range_.contains(VirtualClock::present_time(call.frame))) return;
+    if (failure_ != 0 || !range_.contains(VirtualClock::present_time(call.frame))) return;
     append_call_line(lines_, call);
     if (lines_.size() >= batch_bytes) write_out();
 }

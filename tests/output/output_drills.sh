@@ -18,7 +18,8 @@
 #                           write PNG frames;
 #   figures_into_a_device, figures_into_a_fifo
 #                           the figures into a character device node and a
-#                           FIFO that the drill makes in its own folder.
+#                           FIFO that the drill makes in its own folder;
+#   calls_on_a_full_disk    a disk that fills while --calls streams its lines.
 # Each must exit with its status, say one line that names the file and the
 # reason, leave no temporary and no partial file, and leave an older file of
 # the same name, or a device or FIFO, as it was.
@@ -149,6 +150,21 @@ figures_on_a_full_disk() {
     [ ! -e "$work/tiny/figures.json" ] || fail "figures on a full disk: a partial file claims the name"
     check_no_partial_files "figures on a full disk" "$work/tiny"
     echo "figures on a full disk: status $status; $(cat "$work/tiny.err")"
+}
+
+# A disk that fills while the calls are written, long before the run ends:
+# no part of the lines claims the name, and an older file stays as it was.
+calls_on_a_full_disk() {
+    mount_or_skip "$work/small" size=1m
+    echo old >"$work/small/calls.jsonl"
+    "$vgademo" --headless --press v@0 --calls "$work/small/calls.jsonl" 2>"$work/small.err"
+    local status=$?
+    [ "$status" -eq 1 ] || fail "calls on a full disk: status $status, want 1"
+    [ "$(cat "$work/small.err")" = "vgademo: cannot write $work/small/calls.jsonl: No space left on device" ] ||
+        fail "calls on a full disk: said '$(cat "$work/small.err")'"
+    [ "$(cat "$work/small/calls.jsonl")" = old ] || fail "calls on a full disk: the older file was changed"
+    check_nothing_hidden "calls on a full disk" "$work/small"
+    echo "calls on a full disk: status $status; $(cat "$work/small.err")"
 }
 
 # A read-only folder for OPTION's output at TARGET (in the folder).
@@ -291,7 +307,7 @@ case "$drill" in
     sigint_while_writing) while_writing INT ;;
     sigterm_while_writing) while_writing TERM ;;
     frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | figures_into_a_device | \
-        figures_into_a_fifo) "$drill" ;;
+        figures_into_a_fifo | calls_on_a_full_disk) "$drill" ;;
     *)
         echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2
         exit 2
