@@ -12,8 +12,10 @@ namespace {
 // with a or b 0 the signs give the same point.
 std::uint64_t images_on_screen(Point centre, int a, int b) {
     const auto on = [](int value, int size) { return value >= 0 && value < size ? 1U : 0U; };
-    const unsigned columns = a == 0 ? on(centre.x, screen_width) : on(centre.x - a, screen_width) + on(centre.x + a, screen_width);
-    const unsigned rows = b == 0 ? on(centre.y, screen_height) : on(centre.y - b, screen_height) + on(centre.y + b, screen_height);
+    const unsigned columns =
+        a == 0 ? on(centre.x, screen_width) : on(centre.x - a, screen_width) + on(centre.x + a, screen_width);
+    const unsigned rows =
+        b == 0 ? on(centre.y, screen_height) : on(centre.y - b, screen_height) + on(centre.y + b, screen_height);
     return std::uint64_t{columns} * rows;
 }
 

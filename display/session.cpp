@@ -107,7 +107,8 @@ void DisplaySession::draw_circle(float cx, float cy, float radius, int colour) {
     // As draw_line, a listener takes its own road from the start.
     if (call_listener_) [[unlikely]]
         return draw_circle_told(cx, cy, radius, colour);
-    const std::uint64_t points = set_circle({to_pixel(cx), to_pixel(cy)}, to_pixel(radius), colour);
+    const Point centre{to_pixel(cx), to_pixel(cy)};
+    const std::uint64_t points = set_circle(centre, to_pixel(radius), colour);
     charge(operation("draw_circle"), cost::circle_point * points);
 }
 
@@ -125,7 +126,8 @@ void DisplaySession::clear_screen() {
     surface_.touch();
     if (drawing_log_) drawing_log_->fill(0);
     cursor_ = {};
-    if (call_listener_) tell_drawing(operation("clear_screen"), {}, 0, {}, 0, screen_pixels, cost::filled_pixel * screen_pixels);
+    if (call_listener_)
+        tell_drawing(operation("clear_screen"), {}, 0, {}, 0, screen_pixels, cost::filled_pixel * screen_pixels);
     charge(operation("clear_screen"), cost::filled_pixel * screen_pixels);
 }
 

@@ -119,7 +119,9 @@ private:
 inline void DisplaySession::draw_line(float x1, float y1, float x2, float y2, int colour) {
     if (call_listener_) [[unlikely]]
         return draw_line_told(x1, y1, x2, y2, colour);
-    charge(operation("draw_line"), cost::line_pixel * set_line({to_pixel(x1), to_pixel(y1)}, {to_pixel(x2), to_pixel(y2)}, colour));
+    const Point from{to_pixel(x1), to_pixel(y1)};
+    const Point to{to_pixel(x2), to_pixel(y2)};
+    charge(operation("draw_line"), cost::line_pixel * set_line(from, to, colour));
 }
 
 inline std::uint64_t DisplaySession::set_line(Point from, Point to, int colour) {

@@ -96,22 +96,18 @@ TEST(CallLines, EachOperationWritesItsFieldsInOrder) {
         {line,
          R"({"play":"spokes","call":3,"frame":1027,"t":17.109573,"op":"draw_line","args":[370,240.5,320,-0.25,-1],)"
          R"("at":[370,240,320,0],"px":51,"ns":61000})"},
-        {circle,
-         R"({"play":"spokes","call":1,"frame":1,"t":0.00001,"op":"draw_circle","args":[42.70421,240,0.5,20],)"
-         R"("at":[43,240,0],"px":1,"ns":13200})"},
+        {circle, R"({"play":"spokes","call":1,"frame":1,"t":0.00001,"op":"draw_circle","args":[42.70421,240,0.5,20],)"
+                 R"("at":[43,240,0],"px":1,"ns":13200})"},
         {cursor,
          R"({"play":"spokes","call":9,"frame":2,"t":2,"op":"set_text_cursor","args":[30,80],"at":[30,80],"px":0,)"
          R"("ns":10000})"},
         // A call outside every play (the demo makes none) has no play's name.
-        {text,
-         R"({"play":null,"call":1,"frame":3,"t":0.000000001,"op":"print_text","text":"Hi","at":[1,79,2,1],)"
-         R"("px":256,"ns":50000})"},
-        {clear,
-         R"({"play":"spokes","call":2,"frame":6554,"t":109.22643336,"op":"clear_screen","args":[],"at":[],)"
-         R"("px":307200,"ns":6154000})"},
-        {poll,
-         R"({"play":"spokes","call":4,"frame":5,"t":0.1,"op":"poll_key","args":[],"at":[],"px":0,"ns":10000,)"
-         R"("key":"v"})"},
+        {text, R"({"play":null,"call":1,"frame":3,"t":0.000000001,"op":"print_text","text":"Hi","at":[1,79,2,1],)"
+               R"("px":256,"ns":50000})"},
+        {clear, R"({"play":"spokes","call":2,"frame":6554,"t":109.22643336,"op":"clear_screen","args":[],"at":[],)"
+                R"("px":307200,"ns":6154000})"},
+        {poll, R"({"play":"spokes","call":4,"frame":5,"t":0.1,"op":"poll_key","args":[],"at":[],"px":0,"ns":10000,)"
+               R"("key":"v"})"},
     };
     for (const Case& c : cases) {
         const std::string written = line_of(c.call);

@@ -79,7 +79,8 @@ TEST_F(CallsProgramTest, TheFramesChosenGoToAFileOrToStandardOutput) {
     EXPECT_EQ(last, 360u);
 
     // With other outputs of the same run, the same calls.
-    const Result beside = run(range + " --stats-json " + in_work("figures.json") + " --calls " + in_work("again.jsonl"));
+    const Result beside =
+        run(range + " --stats-json " + in_work("figures.json") + " --calls " + in_work("again.jsonl"));
     ASSERT_EQ(beside.status, 0) << beside.err;
     EXPECT_EQ(slurp(work_ / "again.jsonl"), written);
 }

@@ -222,8 +222,7 @@ TEST_P(CallsTest, EveryCallOfTheFramesAgreesWithTheDrawingLog) {
         EXPECT_EQ(line.at("play"), play->name);
         const std::uint64_t call = line.at("call");
         const bool first_of_play = i == 0 || lines[i - 1].at("t").get<double>() * second < play->start_ns;
-        const bool last_of_play =
-            i + 1 == lines.size() || lines[i + 1].at("t").get<double>() * second >= play->end_ns;
+        const bool last_of_play = i + 1 == lines.size() || lines[i + 1].at("t").get<double>() * second >= play->end_ns;
         if (!first_of_play) {
             EXPECT_EQ(call, lines[i - 1].at("call").get<std::uint64_t>() + 1);
         } else if (i != 0) {
@@ -325,7 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
     Stretches, CallsTest,
     testing::Values(
         // The rings poll each frame: keys pressed are given as --press names them.
-        Stretch{"rings_with_keys", 900'000'000, 2'100'000'000, {{std::string{'\0', 0x48}, 1 * second}, {"x", 2 * second}},
+        Stretch{"rings_with_keys",
+                900'000'000,
+                2'100'000'000,
+                {{std::string{'\0', 0x48}, 1 * second}, {"x", 2 * second}},
                 {"poll_key", "draw_circle"}},
         // From the rings' last frames into the spokes: a play ends, the next starts at call 1.
         Stretch{"rings_to_spokes", 16'950'000'000, 17'300'000'000, {}, {"poll_key", "draw_circle", "draw_line"}},
