@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -13,20 +14,35 @@ namespace vga {
 
 namespace {
 
+// Writes at a pointer into room made beforehand (see call_line_room): a
+// line is some 170 bytes, and a whole run 2.5 million of them, so the
+// checks of a growing string would cost more than the writing.
+struct LineWriter {
+    char* at;
+    LineWriter& operator+=(char c) {
+        *at++ = c;
+        return *this;
+    }
+    LineWriter& operator+=(std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+        return *this;
+    }
+    void append(const char* text, std::size_t size) { *this += std::string_view(text, size); }
+};
+
 // Room for any number written here: a float shortest-first needs at most 15
 // characters, a 64-bit integer 20.
 constexpr std::size_t number_room = 24;
 
 template <class Number>
-void append_number(std::string& out, Number value) {
-    char digits[number_room];
-    const std::to_chars_result written = std::to_chars(digits, digits + number_room, value);
-    out.append(digits, written.ptr);
+void append_number(LineWriter& out, Number value) {
+    out.at = std::to_chars(out.at, out.at + number_room, value).ptr;
 }
 
 // A coordinate shortest-first; negative zero with its point, which JSON
 // readers would otherwise take for the integer 0.
-void append_coordinate(std::string& out, float value) {
+void append_coordinate(LineWriter& out, float value) {
     if (value == 0 && std::signbit(value)) {
         out += "-0.0";
         return;
@@ -36,7 +52,7 @@ void append_coordinate(std::string& out, float value) {
 
 // Virtual nanoseconds as seconds, exactly: no trailing zeros, no point for
 // a whole second.
-void append_seconds(std::string& out, std::uint64_t ns) {
+void append_seconds(LineWriter& out, std::uint64_t ns) {
     append_number(out, ns / 1'000'000'000);
     std::uint64_t fraction = ns % 1'000'000'000;
     if (fraction == 0) return;
@@ -54,7 +70,7 @@ void append_seconds(std::string& out, std::uint64_t ns) {
     out.append(digits, static_cast<std::size_t>(places));
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
+void append_utf8(LineWriter& out, char32_t code_point) {
     if (code_point < 0x80) {
         out += static_cast<char>(code_point);
     } else if (code_point < 0x800) {
@@ -70,7 +86,7 @@ void append_utf8(std::string& out, char32_t code_point) {
 
 // A JSON string of a character in Unicode: the quote, the backslash and
 // the control characters escaped.
-void append_escaped(std::string& out, char32_t code_point) {
+void append_escaped(LineWriter& out, char32_t code_point) {
     if (code_point == '"' || code_point == '\\') {
         out += '\\';
         out += static_cast<char>(code_point);
@@ -85,14 +101,14 @@ void append_escaped(std::string& out, char32_t code_point) {
 }
 
 // Bytes of code page 437 as a JSON string.
-void append_cp437_string(std::string& out, std::string_view bytes) {
+void append_cp437_string(LineWriter& out, std::string_view bytes) {
     out += '"';
     for (const char byte : bytes) append_escaped(out, cp437_code_points[static_cast<unsigned char>(byte)]);
     out += '"';
 }
 
 // A name that is plain ASCII (a play's) as a JSON string.
-void append_ascii_string(std::string& out, std::string_view text) {
+void append_ascii_string(LineWriter& out, std::string_view text) {
     out += '"';
     for (const char character : text) append_escaped(out, static_cast<unsigned char>(character));
     out += '"';
@@ -100,7 +116,7 @@ void append_ascii_string(std::string& out, std::string_view text) {
 
 // A polled key as --press names it: its character, or the name of a key
 // without one; another scan code (none the program types) as its two codes.
-void append_key(std::string& out, std::string_view key) {
+void append_key(LineWriter& out, std::string_view key) {
     if (const std::optional<std::string_view> name = extended_key_name(key)) {
         append_ascii_string(out, *name);
     } else if (key.size() == 2 && key[0] == '\0') {
@@ -113,7 +129,7 @@ void append_key(std::string& out, std::string_view key) {
 }
 
 template <class Number>
-void append_list(std::string& out, const Number* numbers, std::size_t count) {
+void append_list(LineWriter& out, const Number* numbers, std::size_t count) {
     out += '[';
     for (std::size_t i = 0; i < count; ++i) {
         if (i != 0) out += ',';
@@ -123,7 +139,7 @@ void append_list(std::string& out, const Number* numbers, std::size_t count) {
 }
 
 // The arguments as the scene passed them, in the operation's order.
-void append_arguments(std::string& out, const DisplayCall& call) {
+void append_arguments(LineWriter& out, const DisplayCall& call) {
     if (call.operation == operation("print_text")) {
         out += ",\"text\":";
         append_cp437_string(out, call.text);
@@ -150,7 +166,15 @@ void append_arguments(std::string& out, const DisplayCall& call) {
 
 }  // namespace
 
-void append_call_line(std::string& lines, const DisplayCall& call) {
+std::size_t call_line_room(const DisplayCall& call) {
+    // The fields and numbers take less than 400 bytes; a byte of text
+    // becomes at most six (\u0000), and a play's name is plain ASCII.
+    constexpr std::size_t fields = 400;
+    return fields + 6 * (call.text.size() + (call.play ? call.play->name.size() : 0));
+}
+
+char* write_call_line(char* room, const DisplayCall& call) {
+    LineWriter lines{room};
     lines += "{\"play\":";
     if (call.play) {
         append_ascii_string(lines, call.play->name);
@@ -178,6 +202,13 @@ void append_call_line(std::string& lines, const DisplayCall& call) {
         append_key(lines, call.text);
     }
     lines += "}\n";
+    return lines.at;
+}
+
+void append_call_line(std::string& lines, const DisplayCall& call) {
+    const std::size_t start = lines.size();
+    lines.resize(start + call_line_room(call));
+    lines.resize(static_cast<std::size_t>(write_call_line(lines.data() + start, call) - lines.data()));
 }
 
 }  // namespace vga

@@ -11,13 +11,19 @@
 // single-precision value; text goes from code page 437 to UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "display/call_listener.hpp"
 
 namespace vga {
 
-// Appends `call` as one line, ending with a newline, to `lines`.
+// The most bytes the line of `call` can take.
+std::size_t call_line_room(const DisplayCall& call);
+// Writes `call` as one line, ending with a newline, at `room`, which holds
+// at least call_line_room(call) bytes; returns the end of what it wrote.
+char* write_call_line(char* room, const DisplayCall& call);
+// The same, appended to `lines`.
 void append_call_line(std::string& lines, const DisplayCall& call);
 
 }  // namespace vga

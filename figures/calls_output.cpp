@@ -15,21 +15,32 @@ constexpr std::size_t batch_bytes = 1 << 20;
 
 }  // namespace
 
-CallsOutput::CallsOutput(const std::string& path, FrameRange range) : file_(path), range_(range) {
-    lines_.reserve(batch_bytes + 4096);
+CallsOutput::CallsOutput(const std::string& path, FrameRange range)
+    : file_(path), range_(range), lines_(std::make_unique<char[]>(batch_bytes)) {
     file_.stream();  // opened now: a file that cannot be written fails before the run
 }
 
 void CallsOutput::called(const DisplayCall& call) {
     if (failure_ != 0 || !range_.contains(VirtualClock::present_time(call.frame))) return;
-    append_call_line(lines_, call);
-    if (lines_.size() >= batch_bytes) write_out();
+    const std::size_t room = call_line_room(call);
+    if (written_ + room > batch_bytes) write_out();
+    if (room > batch_bytes) {
+        // A text longer than a batch (the scenes print none) goes alone.
+        std::string line;
+        append_call_line(line, call);
+        write(line.data(), line.size());
+        return;
+    }
+    written_ = static_cast<std::size_t>(write_call_line(lines_.get() + written_, call) - lines_.get());
+}
+
+void CallsOutput::write(const char* bytes, std::size_t size) {
+    if (failure_ == 0 && std::fwrite(bytes, 1, size, file_.stream()) != size) failure_ = errno != 0 ? errno : EIO;
 }
 
 void CallsOutput::write_out() {
-    if (failure_ == 0 && std::fwrite(lines_.data(), 1, lines_.size(), file_.stream()) != lines_.size())
-        failure_ = errno != 0 ? errno : EIO;
-    lines_.clear();
+    write(lines_.get(), written_);
+    written_ = 0;
 }
 
 std::string CallsOutput::finish() {

@@ -4,6 +4,8 @@
 // over and every line is written.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "display/call_listener.hpp"
@@ -26,11 +28,13 @@ public:
     std::string finish() override;
 
 private:
+    void write(const char* bytes, std::size_t size);
     void write_out();
 
     OutputFile file_;
     FrameRange range_;
-    std::string lines_;
+    std::unique_ptr<char[]> lines_;  // gathered before they go to the file in one write
+    std::size_t written_ = 0;
     int failure_ = 0;  // errno of the first write that failed; nothing is written after it
 };
 
