@@ -36,7 +36,8 @@ target_link_libraries(vga_display PUBLIC vga_numeric)
 # The seekable path: a producer ahead of the pace, keyframes and the drawing
 # log, any frame drawn again, typed keys entering the path. The window runs
 # the producer on a thread; the page runs it in slices between its frames.
-add_library(vga_player STATIC ${VGA_ROOT}/player/path_frames.cpp ${VGA_ROOT}/player/frame_cursor.cpp
+set(PLAYER_SOURCES ${VGA_ROOT}/player/path_frames.cpp ${VGA_ROOT}/player/frame_cursor.cpp
   ${VGA_ROOT}/player/producer.cpp ${VGA_ROOT}/player/path_player.cpp ${VGA_ROOT}/player/controls.cpp
   ${VGA_ROOT}/player/transport.cpp ${VGA_ROOT}/player/key_mapping.cpp)
+add_library(vga_player STATIC ${PLAYER_SOURCES})
 target_link_libraries(vga_player PUBLIC vga_display)
