@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "display/drawing_log.hpp"
-#include "display/worker_queue.hpp"
+#include "workers/worker_queue.hpp"
 #include "figures/digest.hpp"
 #include "figures/drawing_log_readers.hpp"
 
