@@ -23,7 +23,13 @@ void DisplaySession::log_line(Point from, Point to, std::uint8_t attribute) { dr
 void DisplaySession::present_due_frames() {
     while (clock_.present_due()) {
         const std::uint64_t index = clock_.take_present();
-        const Present present{index, VirtualClock::present_time(index), surface_};
+        const bool repeat = presented_ && surface_.version() == presented_version_;
+        presented_ = true;
+        presented_version_ = surface_.version();
+        // The one present marker of the log: whoever reads it finds every
+        // present point, and which of them show a new picture.
+        if (drawing_log_) drawing_log_->present(repeat);
+        const Present present{index, VirtualClock::present_time(index), surface_, repeat};
         if (current_play_) ++current_play_->presents;
         for (RunObserver* observer : observers_) observer->frame_presented(present);
         platform_.present(surface_, index, present.time_ns);

@@ -27,8 +27,9 @@ public:
     explicit DisplaySession(Platform& platform) : platform_(platform) {}
 
     void watch(RunObserver& observer) { observers_.push_back(&observer); }
-    // From now on every change to the surface is also written to `log`
-    // (nullptr: to none), so that another thread can draw the frames again.
+    // From now on every change to the surface, and every present point, is
+    // also written to `log` (nullptr: to none), so that another thread can
+    // draw the frames again.
     void log_drawing(DrawingLog* log) { drawing_log_ = log; }
     // Keys may come in any order; those due at the same time enter the queue
     // in the order they were scheduled.
@@ -87,6 +88,9 @@ private:
     bool keys_sorted_ = true;
     std::vector<RunObserver*> observers_;
     DrawingLog* drawing_log_ = nullptr;
+    // The surface's version at the last present, to tell a repeated picture.
+    std::uint64_t presented_version_ = 0;
+    bool presented_ = false;
     Timeline timeline_;
     ScenePlay* current_play_ = nullptr;  // the last of the timeline's plays while a play runs
 };

@@ -29,7 +29,7 @@ RunFigures::RunFigures(DisplaySession& display) : frames_(std::make_unique<Frame
 
 RunFigures::~RunFigures() = default;
 
-void RunFigures::frame_presented(const Present& present) { frames_->add(present.surface); }
+void RunFigures::frame_presented(const Present& present) { frames_->add(present); }
 
 void RunFigures::play_ended(const ScenePlay&, const Surface&) { play_ends_.push_back(frames_->frames()); }
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <span>
 #include <thread>
 
 #include "display/drawing_log.hpp"
@@ -160,13 +159,13 @@ struct FrameHashing::Threads {
     // A thread that draws the log again on a surface of its own.
     struct Replayer {
         std::size_t reader = 0;  // its place among the log's readers
-        Surface surface;
+        TurnReplay replay;
         std::thread thread;
     };
 
     explicit Threads(DisplaySession& display);
     ~Threads();
-    void add(const Surface& surface);
+    void add(const Present& present);
     std::vector<std::string> digests();
 
     void copy_and_submit(const Surface& surface, std::size_t copy, std::shared_ptr<const Pixels>& last);
@@ -177,10 +176,9 @@ struct FrameHashing::Threads {
 
     DisplaySession& display_;
 
-    // The playing thread's: per frame presented, whether its surface version
-    // was that of the frame before.
+    // The playing thread's: per frame presented, whether it repeats the
+    // frame before.
     std::vector<bool> repeated_;
-    std::uint64_t last_version_ = 0;
     std::size_t copies_ = 0;
     // With no workers: the last frame copied, where it is unpacked and
     // hashed, and the results.
@@ -232,7 +230,7 @@ FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
         // Each replica starts as the display is now and follows its drawing.
         auto& replayer = *replayers_.emplace_back(std::make_unique<Replayer>());
         replayer.reader = reader;
-        replayer.surface = display.surface();
+        replayer.replay = TurnReplay(reader, replaying, display.surface());
     }
     for (auto& replayer : replayers_) replayer->thread = std::thread([this, &own = *replayer] { replay(own); });
     display_.log_drawing(log_.get());
@@ -254,19 +252,16 @@ FrameHashing::Threads::~Threads() {
     last_.reset();  // back to the pool while the pool is still there
 }
 
-void FrameHashing::Threads::add(const Surface& surface) {
-    if (!repeated_.empty() && surface.version() == last_version_) {
+void FrameHashing::Threads::add(const Present& present) {
+    // The replayers take the same frames from the present markers of the log.
+    if (present.repeat) {
         repeated_.push_back(true);
         return;
     }
     repeated_.push_back(false);
-    last_version_ = surface.version();
     const std::size_t copy = copies_++;
-    if (log_) {
-        log_->present();
-        return;
-    }
-    copy_and_submit(surface, copy, last_);
+    if (log_) return;
+    copy_and_submit(present.surface, copy, last_);
 }
 
 // The frame on `surface` copied, after `last`, and hashed: by a worker, or
@@ -297,23 +292,13 @@ void FrameHashing::Threads::copy_and_submit(const Surface& surface, std::size_t 
 // frames it showed in.
 void FrameHashing::Threads::replay(Replayer& replayer) {
     const std::size_t replaying = replayers_.size();
-    const auto mine = [&](std::size_t copy) { return in_turn(copy, replayer.reader, replaying); };
-    std::size_t present = 0;
     std::shared_ptr<const Pixels> last;
-    std::vector<bool> shown(DrawingChunk::capacity);
     while (const std::shared_ptr<const DrawingChunk> chunk = readers_->next(replayer.reader)) {
-        const auto commands = std::span<const DrawingCommand>(chunk->commands).first(chunk->size);
-        mark_shown(commands, present, mine, shown);
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            const DrawingCommand& command = commands[i];
-            if (command.kind != DrawingCommand::Kind::present) {
-                if (shown[i]) draw_again(command, *chunk, replayer.surface);
-                continue;
-            }
-            const std::size_t copy = present++;
-            if (!mine(copy)) continue;
+        replayer.replay.start(*chunk);
+        std::size_t copy = 0;
+        while (replayer.replay.next_frame(copy)) {
             if (replaying > 1 && copy % presents_per_turn == 0) last.reset();  // the frame before was another's
-            copy_and_submit(replayer.surface, copy, last);
+            copy_and_submit(replayer.replay.surface(), copy, last);
         }
     }
 }
@@ -379,7 +364,7 @@ FrameHashing::Threads::Result FrameHashing::Threads::hash(const Job& job, Unpack
 
 FrameHashing::FrameHashing(DisplaySession& display) : threads_(std::make_unique<Threads>(display)) {}
 FrameHashing::~FrameHashing() = default;
-void FrameHashing::add(const Surface& surface) { threads_->add(surface); }
+void FrameHashing::add(const Present& present) { threads_->add(present); }
 std::size_t FrameHashing::frames() const { return threads_->repeated_.size(); }
 std::vector<std::string> FrameHashing::digests() { return threads_->digests(); }
 

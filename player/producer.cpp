@@ -40,7 +40,7 @@ public:
             start_log();  // on from the frames kept
             return;
         }
-        log_->present();
+        // The session wrote the present's marker into the log before this.
         if (index % PathFrames::keyframe_interval != 0) return;
         log_->close();
         frames_.add_keyframe(index, surface);

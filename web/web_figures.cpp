@@ -42,15 +42,9 @@ WebFigures::WebFigures(DisplaySession& display)
 WebFigures::~WebFigures() { display_.log_drawing(nullptr); }
 
 void WebFigures::frame_presented(const Present& present) {
-    const Surface& surface = present.surface;
-    const bool repeat = hashed_ != 0 && surface.version() == hashed_version_;
-    // A frame to hash is a present in the log; a repeat needs none.
-    if (!repeat) {
-        log_.present();
-        ++hashed_;
-    }
+    // The workers hash the same frames, from the log's present markers.
+    if (!present.repeat) ++hashed_;
     frame_of_present_.push_back(static_cast<std::uint32_t>(hashed_ - 1));
-    hashed_version_ = surface.version();
 }
 
 std::unique_ptr<DrawingChunk> WebFigures::hand_over(std::unique_ptr<DrawingChunk> full) {

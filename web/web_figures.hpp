@@ -43,7 +43,6 @@ private:
     DisplaySession& display_;
     DrawingLog log_;
     bool hashing_;
-    std::uint64_t hashed_version_ = 0;
     std::uint64_t hashed_ = 0;  // frames hashed so far
     // Per present, the hashed frame it shows (counted from 0).
     std::vector<std::uint32_t> frame_of_present_;
