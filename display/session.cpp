@@ -103,6 +103,7 @@ std::string DisplaySession::poll_key() {
         scheduled_keys_.clear();
         next_key_ = 0;
     }
+    last_poll_ns_ = clock_.now();
     platform_.pump_events(keys_);
     std::string key = keys_.pop();
     charge(operation("poll_key"), 0);
@@ -132,7 +133,6 @@ void DisplaySession::begin_play(std::string_view name) {
     play.name = name;
     play.start_ns = play.end_ns = clock_.now();
     current_play_ = &play;
-    platform_.scene_started(name);
     for (RunObserver* observer : observers_) observer->play_started(play);
 }
 

@@ -55,6 +55,8 @@ public:
     const Surface& surface() const { return surface_; }
     const TextCursor& cursor() const { return cursor_; }
     const VirtualClock& clock() const { return clock_; }
+    // The virtual time of the last key poll (0 before the first).
+    std::uint64_t last_poll_ns() const { return last_poll_ns_; }
     const std::vector<ScenePlay>& plays() const { return timeline_.plays; }
 
 private:
@@ -86,6 +88,7 @@ private:
     std::vector<ScheduledKey> scheduled_keys_;
     std::size_t next_key_ = 0;
     bool keys_sorted_ = true;
+    std::uint64_t last_poll_ns_ = 0;
     std::vector<RunObserver*> observers_;
     DrawingLog* drawing_log_ = nullptr;
     // The surface's version at the last present, to tell a repeated picture.
