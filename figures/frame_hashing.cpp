@@ -145,12 +145,12 @@ constexpr std::size_t jobs_per_wake = 3;
 }  // namespace
 
 struct FrameHashing::Threads {
-    struct Job {
+    struct HashJob {
         std::size_t copy = 0;  // the frame's place among the copied frames
         std::shared_ptr<const Pixels> pixels;
         std::shared_ptr<const Pixels> previous;  // the copied frame before it, if any
     };
-    struct Result {
+    struct HashResult {
         std::size_t copy;
         bool same_as_previous;
         Sha256 digest;
@@ -172,7 +172,7 @@ struct FrameHashing::Threads {
     void replay(Replayer& replayer);
     std::shared_ptr<Pixels> take_buffer();
     void give_back(Pixels* buffer);
-    static Result hash(const Job& job, UnpackRoom& room, DigestContext& digest);
+    static HashResult hash(const HashJob& job, UnpackRoom& room, DigestContext& digest);
 
     DisplaySession& display_;
 
@@ -185,7 +185,7 @@ struct FrameHashing::Threads {
     std::shared_ptr<const Pixels> last_;
     std::unique_ptr<UnpackRoom> room_;
     std::unique_ptr<DigestContext> digest_;
-    std::vector<Result> results_;
+    std::vector<HashResult> results_;
 
     // The copy buffers: a run that plays faster than its frames hash holds
     // a bounded memory.
@@ -197,8 +197,8 @@ struct FrameHashing::Threads {
     bool replay_stopping_ = false;
 
     // The workers, each with its own results, and their jobs.
-    std::vector<std::vector<Result>> worker_results_;
-    std::unique_ptr<WorkerQueue<Job>> jobs_;
+    std::vector<std::vector<HashResult>> worker_results_;
+    std::unique_ptr<WorkerQueue<HashJob>> jobs_;
 
     // The replaying threads, with the log they read.
     std::unique_ptr<DrawingLogReaders> readers_;
@@ -217,10 +217,10 @@ FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
     worker_results_.resize(workers);
     // Every waiting job holds a buffer of its own, so the buffers bound the
     // queue before its own limit does.
-    jobs_ = std::make_unique<WorkerQueue<Job>>(
+    jobs_ = std::make_unique<WorkerQueue<HashJob>>(
         workers, WorkerQueueLimits{.most_waiting = buffer_limit_, .jobs_per_wake = jobs_per_wake}, [this](unsigned i) {
             return [results = &worker_results_[i], room = std::make_unique<UnpackRoom>(),
-                    digest = std::make_unique<DigestContext>()](Job& job) {
+                    digest = std::make_unique<DigestContext>()](HashJob& job) {
                 results->push_back(hash(job, *room, *digest));
             };
         });
@@ -271,7 +271,7 @@ void FrameHashing::Threads::copy_and_submit(const Surface& surface, std::size_t 
     std::shared_ptr<Pixels> pixels = take_buffer();
     if (!pixels) return;  // stopping
     copy_frame(*pixels, surface.data());
-    Job job{copy, pixels, std::move(last)};
+    HashJob job{copy, pixels, std::move(last)};
     last = std::move(pixels);
     if (!jobs_) {
         results_.push_back(hash(job, *room_, *digest_));
@@ -311,10 +311,10 @@ std::vector<std::string> FrameHashing::Threads::digests() {
     }
     if (jobs_) jobs_->finish();
 
-    std::vector<Result> copied(copies_);
-    for (const Result& result : results_) copied[result.copy] = result;
-    for (const std::vector<Result>& results : worker_results_)
-        for (const Result& result : results) copied[result.copy] = result;
+    std::vector<HashResult> copied(copies_);
+    for (const HashResult& result : results_) copied[result.copy] = result;
+    for (const std::vector<HashResult>& results : worker_results_)
+        for (const HashResult& result : results) copied[result.copy] = result;
     for (std::size_t copy = 1; copy < copied.size(); ++copy)
         if (copied[copy].same_as_previous) copied[copy].digest = copied[copy - 1].digest;
     std::vector<std::string> in_order;
@@ -356,7 +356,7 @@ void FrameHashing::Threads::give_back(Pixels* buffer) {
 }
 
 // The job's digest, or the mark that its frame equals the one before.
-FrameHashing::Threads::Result FrameHashing::Threads::hash(const Job& job, UnpackRoom& room, DigestContext& digest) {
+FrameHashing::Threads::HashResult FrameHashing::Threads::hash(const HashJob& job, UnpackRoom& room, DigestContext& digest) {
     if (job.previous && same_frame(*job.previous, *job.pixels)) return {job.copy, true, {}};
     add_frame(digest, *job.pixels, room);
     return {job.copy, false, digest.finish_bytes()};

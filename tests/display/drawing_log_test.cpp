@@ -106,7 +106,7 @@ public:
 };
 
 // Keeps a copy of every presented frame, and whether the session said it repeats.
-class FrameKeeper final : public RunObserver {
+class PresentKeeper final : public RunObserver {
 public:
     void frame_presented(const Present& present) override {
         frames.emplace_back(present.surface.data(), present.surface.data() + screen_pixels);
@@ -153,7 +153,7 @@ struct LoggedRun {
     }
     NoDoor platform;
     DisplaySession display{platform};
-    FrameKeeper keeper;
+    PresentKeeper keeper;
     KeptChunks chunks;
     DrawingLog log{chunks};
 };

@@ -25,14 +25,14 @@ constexpr BandCall frame_calls[13] = {
 
 // Both plays in one recording: the second starts again from its own values.
 TEST(Bands, TwoPlaysOfSixHundredFortyOneFramesWithThirteenCallsEach) {
-    Recorder recorder;
+    CallRecorder recorder;
     recorder.keep_all(op("fill_box"));
     recorder.keep_all(op("draw_line"));
     recorder.keep_all(op("delay"));
     play_bands();
     play_bands();
 
-    const recording::Stretch d{op("delay"), 1}, box{op("fill_box"), 1}, lines{op("draw_line"), 2};
+    const recording::CallRun d{op("delay"), 1}, box{op("fill_box"), 1}, lines{op("draw_line"), 2};
     EXPECT_EQ(recorder.stretches(),
               recording::repeated({d, box, lines, box, lines, box, lines, box, lines, box}, 2 * frames));
     EXPECT_EQ(recorder.count(op("fill_box")) + recorder.count(op("draw_line")), 2u * 8'333);
