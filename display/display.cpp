@@ -9,6 +9,10 @@
 namespace vga {
 
 namespace {
+// A hidden global on purpose: the scenes are plain code over free
+// operations, with no session to hand down through every formula and loop,
+// so the operations find it here. One per thread, because a door may play a
+// path on a thread of its own (the producer) while another plays on another.
 thread_local DisplaySession* installed = nullptr;
 DisplaySession& display() { return *installed; }
 }  // namespace

@@ -37,6 +37,30 @@ bool covers_screen(const DrawingCommand& command) {
            std::max(command.y1, command.y2) >= screen_height - 1;
 }
 
+void TurnReplay::start(const DrawingChunk& chunk) {
+    chunk_ = &chunk;
+    next_ = 0;
+    const auto commands = std::span<const DrawingCommand>(chunk.commands).first(chunk.size);
+    mark_shown(commands, frames_, [this](std::size_t frame) { return mine(frame); }, shown_);
+}
+
+bool TurnReplay::next_frame(std::size_t& frame) {
+    if (!chunk_) return false;
+    const DrawingChunk& chunk = *chunk_;
+    while (next_ < chunk.size) {
+        const std::size_t i = next_++;
+        const DrawingCommand& command = chunk.commands[i];
+        if (command.kind != DrawingCommand::Kind::present) {
+            if (shown_[i]) draw_again(command, chunk, surface_);
+            continue;
+        }
+        if (!presents_new_frame(command)) continue;
+        frame = frames_++;
+        if (mine(frame)) return true;
+    }
+    return false;
+}
+
 DrawingLog::DrawingLog(ChunkSink& sink) : sink_(sink), writing_(std::make_unique<DrawingChunk>()) {}
 
 void DrawingLog::text(const TextCursor& before, std::string_view text) {

@@ -31,6 +31,8 @@ namespace vga {
 struct alignas(16) DrawingCommand {
     enum class Kind : std::uint8_t { fill, line, box, circle, text, present };
     Kind kind;
+    // The colour drawn; in a present, 1 when the picture is the one the
+    // present before showed (nothing was drawn between them), else 0.
     std::uint8_t attribute;
     // Line ends, box corners, a circle's centre and its radius in x2, or a
     // text's cursor before it, row in x1 and column in y1.
@@ -47,6 +49,12 @@ struct DrawingChunk {
     std::string text;  // each printed text as its length (4 bytes) and its bytes
 };
 
+// Whether `command` is the present of a frame that differs from the one
+// before: the frames a replay that hashes or copies them takes.
+constexpr bool presents_new_frame(const DrawingCommand& command) {
+    return command.kind == DrawingCommand::Kind::present && command.attribute == 0;
+}
+
 // Draws one command other than a present on `surface`, as the session drew
 // it. A text carries the cursor it starts from, so no cursor is kept between
 // commands.
@@ -56,33 +64,33 @@ void draw_again(const DrawingCommand& command, const DrawingChunk& chunk, Surfac
 // over the whole screen): nothing drawn before it shows after it.
 bool covers_screen(const DrawingCommand& command);
 
-// Replays that share out the frames take runs of this many presents in turn:
-// long enough that most frames follow one the same replay drew, short
-// enough to keep the shares even. Whether present `present` is in the runs
-// of replay `turn` of `turns`:
+// Replays that share out the new frames (those presents_new_frame) take
+// runs of this many in turn: long enough that most frames follow one the
+// same replay drew, short enough to keep the shares even. Whether new frame
+// `frame` is in the runs of replay `turn` of `turns`:
 inline constexpr std::size_t presents_per_turn = 4;
-constexpr bool in_turn(std::size_t present, std::size_t turn, std::size_t turns) {
-    return present / presents_per_turn % turns == turn;
+constexpr bool in_turn(std::size_t frame, std::size_t turn, std::size_t turns) {
+    return frame / presents_per_turn % turns == turn;
 }
 
-// Which of a chunk's commands a replay that takes only some of the frames
-// must draw: from the end back, a command shows when one of the frames it
-// takes (`wanted(present)`, presents numbered on from `first_present`), or
-// the next chunk, comes before anything covers the screen. Sets shown[i]
-// for the commands that show and returns the number of the present after
-// the chunk's last.
+// Which of a chunk's commands a replay that takes only some of the new
+// frames must draw: from the end back, a command shows when one of the
+// frames it takes (`wanted(frame)`, new frames numbered on from
+// `first_frame`), or the next chunk, comes before anything covers the
+// screen. Sets shown[i] for the commands that show and returns the number of
+// the new frame after the chunk's last.
 template <class Wanted>
-std::size_t mark_shown(std::span<const DrawingCommand> commands, std::size_t first_present, Wanted wanted,
+std::size_t mark_shown(std::span<const DrawingCommand> commands, std::size_t first_frame, Wanted wanted,
                        std::vector<bool>& shown) {
-    std::size_t present = first_present;
+    std::size_t frame = first_frame;
     for (const DrawingCommand& command : commands)
-        if (command.kind == DrawingCommand::Kind::present) ++present;
-    const std::size_t after = present;
+        if (presents_new_frame(command)) ++frame;
+    const std::size_t after = frame;
     shown.resize(std::max(shown.size(), commands.size()));
     bool seen = true;
     for (std::size_t i = commands.size(); i-- > 0;) {
         if (commands[i].kind == DrawingCommand::Kind::present) {
-            if (wanted(--present)) seen = true;
+            if (presents_new_frame(commands[i]) && wanted(--frame)) seen = true;
             continue;
         }
         shown[i] = seen;
@@ -90,6 +98,34 @@ std::size_t mark_shown(std::span<const DrawingCommand> commands, std::size_t fir
     }
     return after;
 }
+
+// One of several replays that share out the new frames of a log read from
+// its start, `turn` of `turns`: it draws each chunk's commands that show in
+// its frames on a surface of its own and stops at each of its frames. The
+// frame hashing's replaying threads and the page's workers both replay so.
+class TurnReplay {
+public:
+    explicit TurnReplay(std::size_t turn = 0, std::size_t turns = 1, const Surface& from = Surface())
+        : surface_(from), turn_(turn), turns_(turns == 0 ? 1 : turns) {}
+
+    // Reads `chunk` next; it stays as it is while its frames are taken.
+    void start(const DrawingChunk& chunk);
+    // Draws on to the next of this replay's frames in the chunk: gives its
+    // number among the new frames, or false when the chunk ends first.
+    bool next_frame(std::size_t& frame);
+
+    const Surface& surface() const { return surface_; }
+    bool mine(std::size_t frame) const { return in_turn(frame, turn_, turns_); }
+
+private:
+    Surface surface_;
+    std::size_t turn_;
+    std::size_t turns_;
+    const DrawingChunk* chunk_ = nullptr;
+    std::vector<bool> shown_;
+    std::size_t next_ = 0;    // the chunk's next command
+    std::size_t frames_ = 0;  // new frames drawn so far
+};
 
 // Where the log's full chunks go.
 class ChunkSink {
@@ -121,7 +157,8 @@ public:
         add(command(DrawingCommand::Kind::circle, attribute, centre, {radius, 0}));
     }
     void text(const TextCursor& before, std::string_view text);
-    void present() { add(command(DrawingCommand::Kind::present, 0)); }
+    // A present point; `repeat`: the picture is the one the present before showed.
+    void present(bool repeat) { add(command(DrawingCommand::Kind::present, repeat ? 1 : 0)); }
     // No more commands: hands over what is written and closes the sink.
     void close();
 

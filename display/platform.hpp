@@ -1,10 +1,14 @@
-// The door to the host: everything that depends on it (window, wall clock,
-// host keyboard, signals) lives behind this interface, so the drawing core
-// runs and is tested without it.
+// The door a session draws through: it opens the screen, is given every
+// present with its picture, and moves the host's key presses into the queue
+// (the scene plays and the frames reach whoever watches through
+// RunObserver). Its implementers: the headless platform (host/), the
+// producer of the seekable path (player/producer.cpp), whose frames the
+// window and the paced page show at their own pace, and the web's fast test
+// mode (web/web_platform). The window itself draws no session: it shows the
+// producer's frames. The drawing core runs and is tested without any host.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "display/keyboard.hpp"
 #include "display/surface.hpp"
@@ -23,13 +27,10 @@ public:
     // picture then. A platform may pump host events here too.
     virtual void present(const Surface& surface, std::uint64_t index, std::uint64_t due_ns) = 0;
 
-    // Moves host key presses into the queue. May throw ProgramExit when the
-    // user closes the window or a signal asks the program to stop.
-    virtual void pump_events(KeyQueue& keys) = 0;
-
-    // A play of the scene `name` begins (the window shows it in its title).
-    // Called once per play, so a platform may spend a little on it.
-    virtual void scene_started(std::string_view name) { (void)name; }
+    // At each key poll: moves host key presses into the queue. A door
+    // without host keys leaves it as it is. May throw ProgramExit when a
+    // signal or the user asks the program to stop.
+    virtual void pump_events(KeyQueue& keys) { (void)keys; }
 
     // Gives the screen back as it was at start; safe to call more than once.
     virtual void close() = 0;

@@ -12,11 +12,13 @@
 namespace vga {
 
 // Present point `index` (from 1), due at virtual time `time_ns`, with the
-// surface as it is shown then.
+// surface as it is shown then; `repeat` when nothing was drawn since the
+// present before, so the picture is that one's (never at the first).
 struct Present {
     std::uint64_t index = 0;
     std::uint64_t time_ns = 0;
     const Surface& surface;
+    bool repeat = false;
 };
 
 class RunObserver {

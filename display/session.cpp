@@ -61,7 +61,13 @@ void DisplaySession::draw_line_told(float x1, float y1, float x2, float y2, int 
 void DisplaySession::present_due_frames() {
     while (clock_.present_due()) {
         const std::uint64_t index = clock_.take_present();
-        const Present present{index, VirtualClock::present_time(index), surface_};
+        const bool repeat = presented_ && surface_.version() == presented_version_;
+        presented_ = true;
+        presented_version_ = surface_.version();
+        // The one present marker of the log: whoever reads it finds every
+        // present point, and which of them show a new picture.
+        if (drawing_log_) drawing_log_->present(repeat);
+        const Present present{index, VirtualClock::present_time(index), surface_, repeat};
         if (current_play_) ++current_play_->presents;
         for (RunObserver* observer : observers_) observer->frame_presented(present);
         platform_.present(surface_, index, present.time_ns);
@@ -174,6 +180,7 @@ std::string DisplaySession::poll_key() {
         scheduled_keys_.clear();
         next_key_ = 0;
     }
+    last_poll_ns_ = clock_.now();
     platform_.pump_events(keys_);
     std::string key = keys_.pop();
     if (call_listener_) {
@@ -208,7 +215,6 @@ void DisplaySession::begin_play(std::string_view name) {
     play.name = name;
     play.start_ns = play.end_ns = clock_.now();
     current_play_ = &play;
-    platform_.scene_started(name);
     for (RunObserver* observer : observers_) observer->play_started(play);
 }
 

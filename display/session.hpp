@@ -28,8 +28,9 @@ public:
     explicit DisplaySession(Platform& platform) : platform_(platform) {}
 
     void watch(RunObserver& observer) { observers_.push_back(&observer); }
-    // From now on every change to the surface is also written to `log`
-    // (nullptr: to none), so that another thread can draw the frames again.
+    // From now on every change to the surface, and every present point, is
+    // also written to `log` (nullptr: to none), so that another thread can
+    // draw the frames again.
     void log_drawing(DrawingLog* log) { drawing_log_ = log; }
     // From now on every call of an operation of the table is also told to
     // `listener` (nullptr: to none).
@@ -58,6 +59,8 @@ public:
     const Surface& surface() const { return surface_; }
     const TextCursor& cursor() const { return cursor_; }
     const VirtualClock& clock() const { return clock_; }
+    // The virtual time of the last key poll (0 before the first).
+    std::uint64_t last_poll_ns() const { return last_poll_ns_; }
     const std::vector<ScenePlay>& plays() const { return timeline_.plays; }
 
 private:
@@ -104,10 +107,14 @@ private:
     std::vector<ScheduledKey> scheduled_keys_;
     std::size_t next_key_ = 0;
     bool keys_sorted_ = true;
+    std::uint64_t last_poll_ns_ = 0;
     std::vector<RunObserver*> observers_;
     DrawingLog* drawing_log_ = nullptr;
     CallListener* call_listener_ = nullptr;
     std::uint64_t calls_outside_plays_ = 0;  // numbered for the listener only
+    // The surface's version at the last present, to tell a repeated picture.
+    std::uint64_t presented_version_ = 0;
+    bool presented_ = false;
     Timeline timeline_;
     ScenePlay* current_play_ = nullptr;  // the last of the timeline's plays while a play runs
 };

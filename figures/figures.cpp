@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "figures/digest.hpp"
+#include "figures/figures_json.hpp"
 
 namespace vga {
 
@@ -29,7 +30,7 @@ RunFigures::RunFigures(DisplaySession& display) : frames_(std::make_unique<Frame
 
 RunFigures::~RunFigures() = default;
 
-void RunFigures::frame_presented(const Present& present) { frames_->add(present.surface); }
+void RunFigures::frame_presented(const Present& present) { frames_->add(present); }
 
 void RunFigures::play_ended(const ScenePlay&, const Surface&) { play_ends_.push_back(frames_->frames()); }
 
@@ -50,36 +51,7 @@ void RunFigures::program_ended_early(const Timeline& run) {
     run_digest_ = lines_digest(frames.begin(), frames.end());
 }
 
-nlohmann::json RunFigures::to_json() const {
-    nlohmann::json scenes = nlohmann::json::array();
-    ScenePlay total;
-    const std::vector<ScenePlay>& plays = run_.plays;
-    for (std::size_t i = 0; i < plays.size(); ++i) {
-        const ScenePlay& play = plays[i];
-        nlohmann::json entry;
-        entry["name"] = play.name;
-        for (std::size_t op = 0; op < operation_count; ++op) {
-            entry[std::string(operation_table[op].name)] = play.calls[op];
-            total.calls[op] += play.calls[op];
-        }
-        entry["delay_passes"] = play.delay_passes;
-        entry["virtual_ns"] = play.virtual_ns();
-        entry["presents"] = play.presents;
-        entry["frames_sha256"] = i < play_digests_.size() ? play_digests_[i] : std::string();
-        total.delay_passes += play.delay_passes;
-        total.presents += play.presents;
-        scenes.push_back(std::move(entry));
-    }
-    nlohmann::json figures;
-    figures["scenes"] = std::move(scenes);
-    for (std::size_t op = 0; op < operation_count; ++op)
-        figures[std::string(operation_table[op].name)] = total.calls[op];
-    figures["delay_passes"] = total.delay_passes;
-    figures["virtual_ns"] = run_.end_ns;
-    figures["presents"] = run_.presents;
-    figures["frames_sha256"] = run_digest_;
-    return figures;
-}
+nlohmann::json RunFigures::to_json() const { return run_figures_json(run_, play_digests_, run_digest_); }
 
 std::string RunFigures::to_table() const {
     const nlohmann::json figures = to_json();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "figures/figures_json.hpp"
 #include "output/output_file.hpp"
 
 namespace vga {
@@ -37,7 +38,7 @@ std::string FiguresOutput::finish() {
     if (!figures_.complete()) figures["complete"] = false;
     try {
         OutputFile file(json_path_);
-        const std::string text = figures.dump(2) + "\n";
+        const std::string text = json_text(figures, 2) + "\n";
         std::fwrite(text.data(), 1, text.size(), file.stream());
         file.commit();
     } catch (const OutputError& error) {

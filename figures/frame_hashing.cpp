@@ -11,11 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <span>
 #include <thread>
 
 #include "display/drawing_log.hpp"
-#include "display/worker_queue.hpp"
+#include "workers/worker_queue.hpp"
 #include "figures/digest.hpp"
 #include "figures/drawing_log_readers.hpp"
 
@@ -146,12 +145,12 @@ constexpr std::size_t jobs_per_wake = 3;
 }  // namespace
 
 struct FrameHashing::Threads {
-    struct Job {
+    struct HashJob {
         std::size_t copy = 0;  // the frame's place among the copied frames
         std::shared_ptr<const Pixels> pixels;
         std::shared_ptr<const Pixels> previous;  // the copied frame before it, if any
     };
-    struct Result {
+    struct HashResult {
         std::size_t copy;
         bool same_as_previous;
         Sha256 digest;
@@ -160,34 +159,33 @@ struct FrameHashing::Threads {
     // A thread that draws the log again on a surface of its own.
     struct Replayer {
         std::size_t reader = 0;  // its place among the log's readers
-        Surface surface;
+        TurnReplay replay;
         std::thread thread;
     };
 
     explicit Threads(DisplaySession& display);
     ~Threads();
-    void add(const Surface& surface);
+    void add(const Present& present);
     std::vector<std::string> digests();
 
     void copy_and_submit(const Surface& surface, std::size_t copy, std::shared_ptr<const Pixels>& last);
     void replay(Replayer& replayer);
     std::shared_ptr<Pixels> take_buffer();
     void give_back(Pixels* buffer);
-    static Result hash(const Job& job, UnpackRoom& room, DigestContext& digest);
+    static HashResult hash(const HashJob& job, UnpackRoom& room, DigestContext& digest);
 
     DisplaySession& display_;
 
-    // The playing thread's: per frame presented, whether its surface version
-    // was that of the frame before.
+    // The playing thread's: per frame presented, whether it repeats the
+    // frame before.
     std::vector<bool> repeated_;
-    std::uint64_t last_version_ = 0;
     std::size_t copies_ = 0;
     // With no workers: the last frame copied, where it is unpacked and
     // hashed, and the results.
     std::shared_ptr<const Pixels> last_;
     std::unique_ptr<UnpackRoom> room_;
     std::unique_ptr<DigestContext> digest_;
-    std::vector<Result> results_;
+    std::vector<HashResult> results_;
 
     // The copy buffers: a run that plays faster than its frames hash holds
     // a bounded memory.
@@ -199,8 +197,8 @@ struct FrameHashing::Threads {
     bool replay_stopping_ = false;
 
     // The workers, each with its own results, and their jobs.
-    std::vector<std::vector<Result>> worker_results_;
-    std::unique_ptr<WorkerQueue<Job>> jobs_;
+    std::vector<std::vector<HashResult>> worker_results_;
+    std::unique_ptr<WorkerQueue<HashJob>> jobs_;
 
     // The replaying threads, with the log they read.
     std::unique_ptr<DrawingLogReaders> readers_;
@@ -219,10 +217,10 @@ FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
     worker_results_.resize(workers);
     // Every waiting job holds a buffer of its own, so the buffers bound the
     // queue before its own limit does.
-    jobs_ = std::make_unique<WorkerQueue<Job>>(
+    jobs_ = std::make_unique<WorkerQueue<HashJob>>(
         workers, WorkerQueueLimits{.most_waiting = buffer_limit_, .jobs_per_wake = jobs_per_wake}, [this](unsigned i) {
             return [results = &worker_results_[i], room = std::make_unique<UnpackRoom>(),
-                    digest = std::make_unique<DigestContext>()](Job& job) {
+                    digest = std::make_unique<DigestContext>()](HashJob& job) {
                 results->push_back(hash(job, *room, *digest));
             };
         });
@@ -232,7 +230,7 @@ FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
         // Each replica starts as the display is now and follows its drawing.
         auto& replayer = *replayers_.emplace_back(std::make_unique<Replayer>());
         replayer.reader = reader;
-        replayer.surface = display.surface();
+        replayer.replay = TurnReplay(reader, replaying, display.surface());
     }
     for (auto& replayer : replayers_) replayer->thread = std::thread([this, &own = *replayer] { replay(own); });
     display_.log_drawing(log_.get());
@@ -254,19 +252,16 @@ FrameHashing::Threads::~Threads() {
     last_.reset();  // back to the pool while the pool is still there
 }
 
-void FrameHashing::Threads::add(const Surface& surface) {
-    if (!repeated_.empty() && surface.version() == last_version_) {
+void FrameHashing::Threads::add(const Present& present) {
+    // The replayers take the same frames from the present markers of the log.
+    if (present.repeat) {
         repeated_.push_back(true);
         return;
     }
     repeated_.push_back(false);
-    last_version_ = surface.version();
     const std::size_t copy = copies_++;
-    if (log_) {
-        log_->present();
-        return;
-    }
-    copy_and_submit(surface, copy, last_);
+    if (log_) return;
+    copy_and_submit(present.surface, copy, last_);
 }
 
 // The frame on `surface` copied, after `last`, and hashed: by a worker, or
@@ -276,7 +271,7 @@ void FrameHashing::Threads::copy_and_submit(const Surface& surface, std::size_t 
     std::shared_ptr<Pixels> pixels = take_buffer();
     if (!pixels) return;  // stopping
     copy_frame(*pixels, surface.data());
-    Job job{copy, pixels, std::move(last)};
+    HashJob job{copy, pixels, std::move(last)};
     last = std::move(pixels);
     if (!jobs_) {
         results_.push_back(hash(job, *room_, *digest_));
@@ -297,23 +292,13 @@ void FrameHashing::Threads::copy_and_submit(const Surface& surface, std::size_t 
 // frames it showed in.
 void FrameHashing::Threads::replay(Replayer& replayer) {
     const std::size_t replaying = replayers_.size();
-    const auto mine = [&](std::size_t copy) { return in_turn(copy, replayer.reader, replaying); };
-    std::size_t present = 0;
     std::shared_ptr<const Pixels> last;
-    std::vector<bool> shown(DrawingChunk::capacity);
     while (const std::shared_ptr<const DrawingChunk> chunk = readers_->next(replayer.reader)) {
-        const auto commands = std::span<const DrawingCommand>(chunk->commands).first(chunk->size);
-        mark_shown(commands, present, mine, shown);
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            const DrawingCommand& command = commands[i];
-            if (command.kind != DrawingCommand::Kind::present) {
-                if (shown[i]) draw_again(command, *chunk, replayer.surface);
-                continue;
-            }
-            const std::size_t copy = present++;
-            if (!mine(copy)) continue;
+        replayer.replay.start(*chunk);
+        std::size_t copy = 0;
+        while (replayer.replay.next_frame(copy)) {
             if (replaying > 1 && copy % presents_per_turn == 0) last.reset();  // the frame before was another's
-            copy_and_submit(replayer.surface, copy, last);
+            copy_and_submit(replayer.replay.surface(), copy, last);
         }
     }
 }
@@ -326,10 +311,10 @@ std::vector<std::string> FrameHashing::Threads::digests() {
     }
     if (jobs_) jobs_->finish();
 
-    std::vector<Result> copied(copies_);
-    for (const Result& result : results_) copied[result.copy] = result;
-    for (const std::vector<Result>& results : worker_results_)
-        for (const Result& result : results) copied[result.copy] = result;
+    std::vector<HashResult> copied(copies_);
+    for (const HashResult& result : results_) copied[result.copy] = result;
+    for (const std::vector<HashResult>& results : worker_results_)
+        for (const HashResult& result : results) copied[result.copy] = result;
     for (std::size_t copy = 1; copy < copied.size(); ++copy)
         if (copied[copy].same_as_previous) copied[copy].digest = copied[copy - 1].digest;
     std::vector<std::string> in_order;
@@ -371,7 +356,7 @@ void FrameHashing::Threads::give_back(Pixels* buffer) {
 }
 
 // The job's digest, or the mark that its frame equals the one before.
-FrameHashing::Threads::Result FrameHashing::Threads::hash(const Job& job, UnpackRoom& room, DigestContext& digest) {
+FrameHashing::Threads::HashResult FrameHashing::Threads::hash(const HashJob& job, UnpackRoom& room, DigestContext& digest) {
     if (job.previous && same_frame(*job.previous, *job.pixels)) return {job.copy, true, {}};
     add_frame(digest, *job.pixels, room);
     return {job.copy, false, digest.finish_bytes()};
@@ -379,7 +364,7 @@ FrameHashing::Threads::Result FrameHashing::Threads::hash(const Job& job, Unpack
 
 FrameHashing::FrameHashing(DisplaySession& display) : threads_(std::make_unique<Threads>(display)) {}
 FrameHashing::~FrameHashing() = default;
-void FrameHashing::add(const Surface& surface) { threads_->add(surface); }
+void FrameHashing::add(const Present& present) { threads_->add(present); }
 std::size_t FrameHashing::frames() const { return threads_->repeated_.size(); }
 std::vector<std::string> FrameHashing::digests() { return threads_->digests(); }
 

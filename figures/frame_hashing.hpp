@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/run_observer.hpp"
 #include "display/session.hpp"
 
 namespace vga {
@@ -22,14 +23,14 @@ namespace vga {
 // the playing thread copies and hashes each frame itself.
 class FrameHashing {
 public:
-    // Follows `display` from its present state; the display outlives this.
+    // Follows `display` from before its first present; the display outlives this.
     explicit FrameHashing(DisplaySession& display);
     ~FrameHashing();
     FrameHashing(const FrameHashing&) = delete;
     FrameHashing& operator=(const FrameHashing&) = delete;
 
-    // A frame presented now; `surface` is the display's.
-    void add(const Surface& surface);
+    // A frame presented now, on the display's surface.
+    void add(const Present& present);
     std::size_t frames() const;
     // Waits for every frame and gives their digests in hex, in order.
     std::vector<std::string> digests();

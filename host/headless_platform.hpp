@@ -11,7 +11,6 @@ class HeadlessPlatform final : public Platform {
 public:
     void open() override {}
     void present(const Surface&, std::uint64_t, std::uint64_t) override {}
-    void pump_events(KeyQueue&) override {}
     void close() override {}
 };
 

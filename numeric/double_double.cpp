@@ -43,17 +43,17 @@ static_assert(sizeof sines / sizeof sines[0] == quarter + 1);
 
 // A table value with the halves of its hi, for exact products (Dekker's
 // product needs both factors split; the table's are split once, here).
-struct Entry {
+struct SineEntry {
     double hi, lo;
     double hi_top, hi_rest;
 };
-constexpr Entry entry(Pair value) {
+constexpr SineEntry entry(Pair value) {
     const Pair halves = split(value.hi);
     return {value.hi, value.lo, halves.hi, halves.lo};
 }
-constexpr Entry negated(const Entry& e) { return {-e.hi, -e.lo, -e.hi_top, -e.hi_rest}; }
-constexpr std::array<Entry, quarter + 1> table = [] {
-    std::array<Entry, quarter + 1> all{};
+constexpr SineEntry negated(const SineEntry& e) { return {-e.hi, -e.lo, -e.hi_top, -e.hi_rest}; }
+constexpr std::array<SineEntry, quarter + 1> table = [] {
+    std::array<SineEntry, quarter + 1> all{};
     for (int j = 0; j <= quarter; ++j) all[static_cast<std::size_t>(j)] = entry(sines[j]);
     return all;
 }();
@@ -99,8 +99,8 @@ VGA_DOUBLE_DOUBLE_INLINE Pair whole_times_step1(double k) {
 // sin a, cos a from the table.
 struct Reduced {
     DoubleDouble r;
-    Entry sin_a;
-    Entry cos_a;
+    SineEntry sin_a;
+    SineEntry cos_a;
 };
 
 VGA_DOUBLE_DOUBLE_INLINE Reduced reduce(const DoubleDouble& x) {
@@ -121,8 +121,8 @@ VGA_DOUBLE_DOUBLE_INLINE Reduced reduce(const DoubleDouble& x) {
     // The table's angle: the quarter turn and the step within it.
     const auto turn = static_cast<std::int64_t>(k) & (4 * quarter - 1);
     const auto step = static_cast<std::size_t>(turn & (quarter - 1));
-    const Entry& up = table[step];               // sin of the step
-    const Entry& down = table[quarter - step];  // cos of the step
+    const SineEntry& up = table[step];               // sin of the step
+    const SineEntry& down = table[quarter - step];  // cos of the step
     switch (turn / quarter) {
         case 0: return {r, up, down};
         case 1: return {r, down, negated(up)};
@@ -168,13 +168,13 @@ VGA_DOUBLE_DOUBLE_INLINE Terms terms(const DoubleDouble& r) {
 }
 
 // The table value e times r, exactly but for the rounding of its low parts.
-VGA_DOUBLE_DOUBLE_INLINE Pair times_r(const Entry& e, const Terms& t) {
+VGA_DOUBLE_DOUBLE_INLINE Pair times_r(const SineEntry& e, const Terms& t) {
     const double p = e.hi * t.r_hi;
     return {p, product_error(p, {e.hi_top, e.hi_rest}, t.r_halves) + (e.hi * t.r_lo + e.lo * t.r_hi)};
 }
 
 // e r^2 / 2.
-VGA_DOUBLE_DOUBLE_INLINE Pair times_half_z(const Entry& e, const Terms& t) {
+VGA_DOUBLE_DOUBLE_INLINE Pair times_half_z(const SineEntry& e, const Terms& t) {
     const double p = e.hi * t.z;
     return {0.5 * p, 0.5 * (product_error(p, {e.hi_top, e.hi_rest}, t.z_halves) + (e.hi * t.z_lo + e.lo * t.z))};
 }
@@ -195,8 +195,8 @@ VGA_DOUBLE_DOUBLE_INLINE DoubleDouble sum(double first, double second, double th
 }
 
 VGA_DOUBLE_DOUBLE_INLINE DoubleDouble sine_of(const Reduced& x, const Terms& t) {
-    const Entry& s = x.sin_a;
-    const Entry& c = x.cos_a;
+    const SineEntry& s = x.sin_a;
+    const SineEntry& c = x.cos_a;
     const Pair cr = times_r(c, t);
     const Pair sz = times_half_z(s, t);
     const Pair crw = times_w(cr, t);
@@ -205,8 +205,8 @@ VGA_DOUBLE_DOUBLE_INLINE DoubleDouble sine_of(const Reduced& x, const Terms& t) 
 }
 
 VGA_DOUBLE_DOUBLE_INLINE DoubleDouble cosine_of(const Reduced& x, const Terms& t) {
-    const Entry& s = x.sin_a;
-    const Entry& c = x.cos_a;
+    const SineEntry& s = x.sin_a;
+    const SineEntry& c = x.cos_a;
     const Pair sr = times_r(s, t);
     const Pair cz = times_half_z(c, t);
     const Pair srw = times_w(sr, t);

@@ -121,13 +121,13 @@ struct Record {
     std::uint64_t conversions_differing = 0;
 };
 
-enum class Operation { add, multiply, divide, sine_cosine };
-[[maybe_unused]] const char* operation_name(Operation operation) {
+enum class Arithmetic { add, multiply, divide, sine_cosine };
+[[maybe_unused]] const char* operation_name(Arithmetic operation) {
     switch (operation) {
-        case Operation::add: return "addition and subtraction";
-        case Operation::multiply: return "multiplication";
-        case Operation::divide: return "division";
-        case Operation::sine_cosine: return "sine and cosine";
+        case Arithmetic::add: return "addition and subtraction";
+        case Arithmetic::multiply: return "multiplication";
+        case Arithmetic::divide: return "division";
+        case Arithmetic::sine_cosine: return "sine and cosine";
     }
     return "operation";
 }
@@ -197,14 +197,14 @@ std::pair<quad, quad> cell_of(quad reference, Rounding rounding) {
 // operation on its operands as they are, from the quad reference. The
 // reference's own error lies below 2^-110 of the result, which the check
 // leaves room for.
-[[maybe_unused]] void check_operation(Operation operation, const evaluation& result, quad error, quad exact) {
+[[maybe_unused]] void check_operation(Arithmetic operation, const evaluation& result, quad error, quad exact) {
 #if defined(VGA_DOUBLE_DOUBLE)
     if (admitted().single_precision) return;
-    const quad bound = operation == Operation::add        ? quad{double_double_bound::add}
-                       : operation == Operation::multiply ? quad{double_double_bound::multiply}
-                       : operation == Operation::divide   ? quad{double_double_bound::divide}
+    const quad bound = operation == Arithmetic::add        ? quad{double_double_bound::add}
+                       : operation == Arithmetic::multiply ? quad{double_double_bound::multiply}
+                       : operation == Arithmetic::divide   ? quad{double_double_bound::divide}
                                                           : quad{double_double_bound::sine_cosine};
-    const quad floor = operation == Operation::sine_cosine ? quad{double_double_bound::sine_cosine_floor} : 0;
+    const quad floor = operation == Arithmetic::sine_cosine ? quad{double_double_bound::sine_cosine_floor} : 0;
     const quad allowed = bound * magnitude(exact) + floor;
     const quad reach = magnitude(error) + 0x1p-110 * magnitude(exact);
     Record::Operations& kind = record().operations[static_cast<int>(operation)];
@@ -235,7 +235,7 @@ Shadow operator+(const Shadow& a, const Shadow& b) {
         const quad high_part = high - x.hi;
         const quad high_rest = (x.hi - (high - high_part)) + (y.hi - high_part);  // x.hi + y.hi = high + this
         const quad error = (z.hi - high) + (z.lo - ((x.lo + y.lo) + high_rest));
-        check_operation(Operation::add, value, error, high + ((x.lo + y.lo) + high_rest));
+        check_operation(Arithmetic::add, value, error, high + ((x.lo + y.lo) + high_rest));
     }
 #endif
     return result(value, sum, a.bound() + b.bound(), exact, admitted().add);
@@ -257,7 +257,7 @@ Shadow operator*(const Shadow& a, const Shadow& b) {
         const quad high = x.hi * y.hi;
         const quad high_rest = fmaq(x.hi, y.hi, -high);  // exact
         const quad rest = high_rest + (x.hi * y.lo + x.lo * y.hi + x.lo * y.lo);
-        check_operation(Operation::multiply, value, (z.hi - high) + (z.lo - rest), high + rest);
+        check_operation(Arithmetic::multiply, value, (z.hi - high) + (z.lo - rest), high + rest);
     }
 #endif
     return result(value, product, propagated, exact, admitted().multiply);
@@ -275,7 +275,7 @@ Shadow operator/(const Shadow& a, const Shadow& b) {
         const QuadPair x = quad_pair(a.value()), y = quad_pair(b.value()), z = quad_pair(value);
         const quad residual = fmaq(-z.hi, y.hi, x.hi) + (x.lo - z.hi * y.lo - z.lo * y.hi - z.lo * y.lo);
         const quad divisor = y.hi + y.lo;
-        check_operation(Operation::divide, value, -residual / divisor, (x.hi + x.lo) / divisor);
+        check_operation(Arithmetic::divide, value, -residual / divisor, (x.hi + x.lo) / divisor);
     }
 #endif
     return result(value, quotient, propagated, exact, admitted().divide);
@@ -289,7 +289,7 @@ void check_trig(const evaluation& argument, const evaluation& value, bool is_cos
 #if defined(VGA_DOUBLE_DOUBLE)
     const QuadPair x = quad_pair(argument), z = quad_pair(value);
     const quad exact = is_cosine ? cosq(x.hi) - sinq(x.hi) * x.lo : sinq(x.hi) + cosq(x.hi) * x.lo;
-    check_operation(Operation::sine_cosine, value, (z.hi - exact) + z.lo, exact);
+    check_operation(Arithmetic::sine_cosine, value, (z.hi - exact) + z.lo, exact);
 #else
     (void)argument, (void)value, (void)is_cosine;
 #endif
@@ -447,7 +447,7 @@ int finish_margin_check(int status) {
             std::fprintf(stderr,
                          "margin check: double-double %s: %llu operations checked, the largest error %s of its "
                          "stated bound%s\n",
-                         operation_name(static_cast<Operation>(kind)),
+                         operation_name(static_cast<Arithmetic>(kind)),
                          static_cast<unsigned long long>(operations.checked), text(operations.largest).c_str(),
                          operations.outside > 0 ? "; OUTSIDE it" : "");
             if (operations.outside > 0) {

@@ -16,8 +16,9 @@ namespace vga {
 namespace {
 
 // The producer's door: no window, its presents cut the log into segments
-// with a keyframe each, its polls and scene plays go into the frames' record.
-class FrameWriter final : public Platform {
+// with a keyframe each; as a watcher of the run it puts the scene plays into
+// the frames' record.
+class FrameWriter final : public Platform, public RunObserver {
 public:
     FrameWriter(PathFrames& frames, std::uint64_t kept, const std::atomic<bool>& stopping,
                 const std::function<void()>& at_present)
@@ -25,6 +26,7 @@ public:
 
     void follow(DisplaySession& display) {
         display_ = &display;
+        display.watch(*this);
         if (kept_ == 0) start_log();  // the whole path is written, set_graphics_mode first
     }
     void close_log() {
@@ -40,17 +42,16 @@ public:
             start_log();  // on from the frames kept
             return;
         }
-        log_->present();
+        // The session wrote the present's marker into the log before this.
         if (index % PathFrames::keyframe_interval != 0) return;
         log_->close();
         frames_.add_keyframe(index, surface);
         frames_.publish(index);
         start_log();
     }
-    void pump_events(KeyQueue&) override { frames_.note_poll(display_->clock().now()); }
-    void scene_started(std::string_view name) override {
+    void play_started(const ScenePlay& play) override {
         const std::uint64_t first_frame = display_->clock().presents_taken() + 1;
-        if (first_frame > kept_) frames_.add_play({std::string(name), first_frame, display_->clock().now()});
+        if (first_frame > kept_) frames_.add_play({play.name, first_frame, play.start_ns});
     }
     void close() override {}
 
@@ -110,6 +111,8 @@ void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<Sc
         play(display);
         if (stopping) return;
         writer.close_log();
+        // Whether a key typed after the end still reaches a poll.
+        frames.note_poll(display.last_poll_ns());
         frames.finish({display.clock().presents_taken(), display.clock().now()});
     } catch (...) {
         frames.fail(std::current_exception());

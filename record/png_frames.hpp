@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "display/frame_range.hpp"
-#include "display/worker_queue.hpp"
+#include "workers/worker_queue.hpp"
 #include "output/output_folder.hpp"
 #include "record/frame_sink.hpp"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "display/frame_range.hpp"
-#include "display/worker_queue.hpp"
+#include "workers/worker_queue.hpp"
 #include "output/output_file.hpp"
 #include "record/changed_rows.hpp"
 #include "record/frame_sink.hpp"

@@ -13,7 +13,7 @@ play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libwayland-dev l
 web_packages=(g++ cmake make libssl-dev unifont emscripten node-acorn nodejs python3)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox weston
                g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64
-               strace clang-14 libclang-rt-14-dev ffmpeg python3-pil python3-numpy
+               strace clang-14 libclang-rt-14-dev ffmpeg python3-pil python3-numpy python3-mpmath
                "${web_packages[@]}" chromium npm)
 # strace slows the writes of the output drills (tests/output/output_drills.sh)
 # so that a signal lands inside one; the drills' tmpfs and device node need

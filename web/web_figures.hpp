@@ -33,7 +33,8 @@ public:
 
     void frame_presented(const Present& present) override;
     void play_ended(const ScenePlay& play, const Surface& surface) override;
-    // Puts the figures into the page's <pre id="figures">.
+    // Puts the figures, as --stats-json writes them, into the page's
+    // <pre id="figures">.
     void program_ended(const Timeline& run) override;
 
 private:
@@ -43,14 +44,11 @@ private:
     DisplaySession& display_;
     DrawingLog log_;
     bool hashing_;
-    std::uint64_t hashed_version_ = 0;
     std::uint64_t hashed_ = 0;  // frames hashed so far
     // Per present, the hashed frame it shows (counted from 0).
     std::vector<std::uint32_t> frame_of_present_;
+    // Per play ended, the presents up to its end.
+    std::vector<std::uint32_t> play_ends_;
 };
-
-// The figures of one play, or the totals, as a JSON object without its
-// frames_sha256, which the page adds.
-std::string figures_json(const ScenePlay& figures);
 
 }  // namespace vga

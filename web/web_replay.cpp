@@ -10,8 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <vector>
 
 #include "display/drawing_log.hpp"
 #include "display/surface.hpp"
@@ -19,14 +17,8 @@
 namespace {
 
 struct Replay {
-    vga::Surface surface;
+    vga::TurnReplay turns;
     vga::DrawingChunk chunk;
-    std::vector<bool> shown;
-    std::size_t next = 0;     // the chunk's next command
-    std::size_t present = 0;  // presents drawn so far
-    std::size_t turn = 0;     // this worker's place among
-    std::size_t turns = 1;    // the workers
-    bool mine(std::size_t frame) const { return vga::in_turn(frame, turn, turns); }
 };
 
 Replay& replay() {
@@ -40,8 +32,7 @@ extern "C" {
 
 // This worker is number `turn` of `turns`.
 EMSCRIPTEN_KEEPALIVE void vga_replay_take(std::uint32_t turn, std::uint32_t turns) {
-    replay().turn = turn;
-    replay().turns = turns == 0 ? 1 : turns;
+    replay().turns = vga::TurnReplay(turn, turns);
 }
 
 // Where the page writes a chunk's commands (up to DrawingChunk::capacity).
@@ -57,30 +48,17 @@ EMSCRIPTEN_KEEPALIVE char* vga_replay_text(std::uint32_t size) {
 EMSCRIPTEN_KEEPALIVE void vga_replay_start(std::uint32_t count) {
     Replay& r = replay();
     r.chunk.size = count < vga::DrawingChunk::capacity ? count : vga::DrawingChunk::capacity;
-    r.next = 0;
-    const auto commands = std::span<const vga::DrawingCommand>(r.chunk.commands).first(r.chunk.size);
-    vga::mark_shown(
-        commands, r.present, [&r](std::size_t frame) { return r.mine(frame); }, r.shown);
+    r.turns.start(r.chunk);
 }
 
 // Draws on to the next present of a frame this worker takes: its number
-// (from 0, in the order presented) when the surface shows it, -1 when the
-// chunk ended first.
+// (from 0, among the frames that differ from the one before) when the
+// surface shows it, -1 when the chunk ended first.
 EMSCRIPTEN_KEEPALIVE int vga_replay_to_frame() {
-    Replay& r = replay();
-    while (r.next < r.chunk.size) {
-        const std::size_t i = r.next++;
-        const vga::DrawingCommand& command = r.chunk.commands[i];
-        if (command.kind != vga::DrawingCommand::Kind::present) {
-            if (r.shown[i]) vga::draw_again(command, r.chunk, r.surface);
-            continue;
-        }
-        const std::size_t frame = r.present++;
-        if (r.mine(frame)) return static_cast<int>(frame);
-    }
-    return -1;
+    std::size_t frame = 0;
+    return replay().turns.next_frame(frame) ? static_cast<int>(frame) : -1;
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* vga_replay_surface() { return replay().surface.data(); }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vga_replay_surface() { return replay().turns.surface().data(); }
 
 }  // extern "C"

@@ -92,10 +92,12 @@ TEST_F(DisplayTest, PresentPointsFallDueAtSixtyPerVirtualSecond) {
 TEST_F(DisplayTest, ScheduledKeysAreSeenByPollsStartingAtOrAfterTheirTime) {
     display.schedule_key({"x", 20'000});
     display.schedule_key({"v", 10'000});
+    EXPECT_EQ(display.last_poll_ns(), 0u);
     EXPECT_EQ(display.poll_key(), "");   // starts at 0
     EXPECT_EQ(display.poll_key(), "v");  // starts at 10,000: v is due, x is not
     EXPECT_EQ(display.poll_key(), "x");  // starts at 20,000
     EXPECT_EQ(display.poll_key(), "");
+    EXPECT_EQ(display.last_poll_ns(), 30'000u);  // where the last poll started
 }
 
 TEST_F(DisplayTest, KeysScheduledInAnyOrderComeByTimeAndEqualTimesInTheOrderGiven) {

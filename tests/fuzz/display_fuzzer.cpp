@@ -44,7 +44,7 @@ void require(bool holds, const char* rule) {
     if (!holds) broken(rule);
 }
 
-class CountingPlatform final : public vga::Platform {
+class FuzzedPlatform final : public vga::Platform {
 public:
     void open() override {}
     void present(const vga::Surface&, std::uint64_t index, std::uint64_t due_ns) override {
@@ -490,7 +490,7 @@ private:
     }
 
     FuzzedDataProvider& data_;
-    CountingPlatform platform_;
+    FuzzedPlatform platform_;
     vga::DisplaySession display_;
     vga::DrawingLogReaders readers_{1};
     vga::DrawingLog log_{readers_};  // every drawing call of the run, read once at its end

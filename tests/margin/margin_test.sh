@@ -6,8 +6,9 @@
 # Usage: margin_test.sh full|skip_at_start|control VGADEMO_MARGIN CHECK_DIGESTS GOLDEN_DIGESTS
 set -euo pipefail
 what=$1 demo=$2 check=$3 golden=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../shell/helpers.sh
+. "$(dirname "$0")/../shell/helpers.sh"
+make_work_folder
 
 case "$what" in
   full | skip_at_start)

@@ -32,25 +32,9 @@ set -uo pipefail
 drill=${1:-}
 vgademo=${2:-}
 failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-work=$(mktemp -d)
-mounted=()
-cleanup() {
-    for point in "${mounted[@]}"; do umount "$point" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# mount_tmpfs DIR OPTIONS: false when this machine does not allow it.
-mount_tmpfs() {
-    mkdir -p "$1"
-    mount -t tmpfs -o "$2" tmpfs "$1" 2>/dev/null || return 1
-    mounted+=("$1")
-}
+# shellcheck source=../shell/helpers.sh
+. "$(dirname "$0")/../shell/helpers.sh"
+make_work_folder
 
 # No temporary file left in DIR, and every PNG there complete (it ends with
 # the IEND chunk) or the older file it was.
@@ -65,12 +49,6 @@ check_no_partial_files() {
         [ "$(tail -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "49454e44ae426082" ] ||
             fail "$name: $(basename "$file") is not a whole PNG ($(stat -c %s "$file") bytes)"
     done
-}
-
-# Ends the drill as skipped, saying why.
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
 }
 
 # mount_or_skip DIR OPTIONS: the drill is skipped where mounting is not allowed.

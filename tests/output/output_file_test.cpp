@@ -239,9 +239,9 @@ struct SignalCase {
 
 std::ostream& operator<<(std::ostream& out, const SignalCase& c) { return out << c.name; }
 
-class StopSignals : public OutputFileTest, public testing::WithParamInterface<SignalCase> {};
+class StoppedBySignal : public OutputFileTest, public testing::WithParamInterface<SignalCase> {};
 
-TEST_P(StopSignals, LeaveNoFileAndKeepTheOlderOne) {
+TEST_P(StoppedBySignal, LeaveNoFileAndKeepTheOlderOne) {
     const SignalCase& c = GetParam();
     const std::vector<fs::path> paths = {file("01-rings.png"), file("02-spokes.png"), file("03-bands.png")};
     if (c.older_file) put_older_file(paths[0]);
@@ -292,7 +292,7 @@ TEST_P(StopSignals, LeaveNoFileAndKeepTheOlderOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OutputFile, StopSignals,
+INSTANTIATE_TEST_SUITE_P(OutputFile, StoppedBySignal,
                          testing::Values(SignalCase{"sigterm", SIGTERM, 1, false},
                                          SignalCase{"sigterm_older_file_kept", SIGTERM, 1, true},
                                          SignalCase{"sigterm_three_files", SIGTERM, 3, true},

@@ -24,16 +24,11 @@ vgademo=$(realpath "${2:-}")
 shared=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 check="/usr/bin/python3 $here/check_recording.py"
-work=$(mktemp -d)
-mounted=()
-cleanup() {
-  for point in "${mounted[@]}"; do umount "$point" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-figure() { /usr/bin/python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])" "$1" "$2"; }
+# shellcheck source=../shell/helpers.sh
+. "$here/../shell/helpers.sh"
+make_work_folder
+figure() { json_field "$@"; }
 # No file of that name and no temporary beside it.
 left_nothing() {
   local file=$1
@@ -192,13 +187,7 @@ missing_folder() {
 
 full_disk() {
   local out status file
-  mkdir small readonly
-  if ! mount -t tmpfs -o size=64k tmpfs small 2>/dev/null || ! mount -t tmpfs -o ro tmpfs readonly 2>/dev/null; then
-    umount small 2>/dev/null
-    echo "cannot mount a tmpfs here: skipped"
-    exit 77
-  fi
-  mounted+=("$work/small" "$work/readonly")
+  mount_tmpfs "$work/small" size=64k && mount_tmpfs "$work/readonly" ro || skip "cannot mount a tmpfs here"
   for file in small/v.mp4 small/v.mkv small/v.gif; do
     out=$("$vgademo" --record "$file" --press v@0 2>&1); status=$?
     [ $status = 1 ] && [ "$(echo "$out" | wc -l)" = 1 ] && echo "$out" | grep -q "cannot write $file: No space left on device" ||

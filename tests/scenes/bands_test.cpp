@@ -1,4 +1,9 @@
+// The rising bands by what the golden digests cannot show: the order and
+// number of the calls, calls wholly off the screen, the restart of each
+// play, and colours beyond the palette, which show as its last colour.
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "tests/scenes/scene_test.hpp"
 
@@ -7,52 +12,82 @@ namespace {
 
 constexpr std::uint64_t frames = 641;
 
-// One frame's calls: the y of the first point from band_top, of the second
-// from band_bottom (a box) or band_top (a line), and the colour.
-struct BandCall {
-    Op op;
-    int first_y;
-    int second_y;
-    int colour;
-};
-constexpr BandCall frame_calls[13] = {
-    {op("fill_box"), -40, -40, 8}, {op("draw_line"), -38, -38, 7}, {op("draw_line"), -36, -36, 20},
-    {op("fill_box"), -35, -35, 8}, {op("draw_line"), -33, -33, 7}, {op("draw_line"), -31, -31, 20},
-    {op("fill_box"), -30, -30, 8}, {op("draw_line"), -28, -28, 7}, {op("draw_line"), -26, -26, 20},
-    {op("fill_box"), -25, -25, 8}, {op("draw_line"), -23, -23, 7}, {op("draw_line"), -21, -21, 20},
-    {op("fill_box"), -20, -20, 0},
-};
+// One frame's calls in the order made: boxes and lines, as the stretches say.
+std::vector<const Call*> frame_calls(const CallRecorder& recorder, std::uint64_t frame) {
+    static constexpr bool is_box[] = {true, false, false, true, false, false, true,
+                                      false, false, true, false, false, true};
+    std::vector<const Call*> calls;
+    std::uint64_t box = frame * 5;
+    std::uint64_t line = frame * 8;
+    for (const bool b : is_box) calls.push_back(&recorder.call(b ? op("fill_box") : op("draw_line"), b ? box++ : line++));
+    return calls;
+}
+
+bool whole(float value) { return std::isfinite(value) && value == std::floor(value); }
 
 // Both plays in one recording: the second starts again from its own values.
 TEST(Bands, TwoPlaysOfSixHundredFortyOneFramesWithThirteenCallsEach) {
-    Recorder recorder;
+    CallRecorder recorder;
     recorder.keep_all(op("fill_box"));
     recorder.keep_all(op("draw_line"));
     recorder.keep_all(op("delay"));
     play_bands();
     play_bands();
 
-    const recording::Stretch d{op("delay"), 1}, box{op("fill_box"), 1}, lines{op("draw_line"), 2};
+    const recording::CallRun d{op("delay"), 1}, box{op("fill_box"), 1}, lines{op("draw_line"), 2};
     EXPECT_EQ(recorder.stretches(),
               recording::repeated({d, box, lines, box, lines, box, lines, box, lines, box}, 2 * frames));
     EXPECT_EQ(recorder.count(op("fill_box")) + recorder.count(op("draw_line")), 2u * 8'333);
     for (const Call& delay : recorder.kept(op("delay"))) EXPECT_EQ(delay.passes, 10'001u);
+}
 
-    std::uint64_t next_box = 0;
-    std::uint64_t next_line = 0;
+TEST(Bands, RiseOneRowAFrameFromBelowTheScreenToAboveIt) {
+    CallRecorder recorder;
+    recorder.keep_all(op("fill_box"));
+    recorder.keep_all(op("draw_line"));
+    play_bands();
+    play_bands();
+
+    bool beyond_palette = false;
     for (std::uint64_t frame = 0; frame < 2 * frames; ++frame) {
-        const int bottom = 640 - static_cast<int>(frame % frames);
-        const int top = bottom - 10;
-        for (const BandCall& expected : frame_calls) {
-            const bool box_call = expected.op == op("fill_box");
-            const Call& call = recorder.call(expected.op, box_call ? next_box++ : next_line++);
-            const int second_y = (box_call ? bottom : top) + expected.second_y;
-            ASSERT_TRUE(same_points(
-                call, {0.0f, static_cast<float>(top + expected.first_y), 640.0f, static_cast<float>(second_y)}))
-                << "frame " << frame;
-            ASSERT_EQ(call.colour, expected.colour) << "frame " << frame;
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const std::vector<const Call*> calls = frame_calls(recorder, frame);
+        float lowest_so_far = -1e9f;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const Call& call = *calls[i];
+            // Whole pixels across the whole width: nothing to round, nothing left at the sides.
+            for (const float at : call.at) ASSERT_TRUE(whole(at)) << at;
+            ASSERT_EQ(call.at[0], 0.0f);
+            ASSERT_EQ(call.at[2], 640.0f);
+            // From the band's top edge down the screen.
+            ASSERT_GE(call.at[1], lowest_so_far) << "call " << i;
+            ASSERT_GE(call.at[3], call.at[1]) << "call " << i;
+            lowest_so_far = call.at[1];
+            if (call.colour > 15) beyond_palette = true;
+            if (frame % frames == 0) {
+                // Each play starts wholly below the screen, from its own values.
+                ASSERT_GE(call.at[1], 480.0f) << "call " << i;
+                if (frame != 0) {
+                    const Call& first = *frame_calls(recorder, 0)[i];
+                    ASSERT_TRUE(same_points(call, first.at)) << "call " << i;
+                    ASSERT_EQ(call.colour, first.colour) << "call " << i;
+                }
+                continue;
+            }
+            // The frame before, one row higher.
+            const Call& before = *frame_calls(recorder, frame - 1)[i];
+            ASSERT_TRUE(same_points(call, {0, before.at[1] - 1, 640, before.at[3] - 1})) << "call " << i;
+            ASSERT_EQ(call.colour, before.colour) << "call " << i;
+            // and each play ends wholly above it.
+            if (frame % frames == frames - 1) {
+                ASSERT_LT(call.at[3], 0.0f) << "call " << i;
+            }
         }
+        // The band in colours, the box under it black, which wipes the screen.
+        for (std::size_t i = 0; i + 1 < calls.size(); ++i) ASSERT_NE(calls[i]->colour, erase_colour) << "call " << i;
+        ASSERT_EQ(calls.back()->colour, erase_colour);
     }
+    EXPECT_TRUE(beyond_palette) << "a line beyond the palette's colours, shown as its last";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::array<float, 4> chord(float t_value, float p_value) {
 
 class BannerRun : public SceneRun<BannerRun> {
 public:
-    static void play(Recorder& stand_in) {
+    static void play(CallRecorder& stand_in) {
         stand_in.keep_all(op("fill_box"));
         stand_in.keep_all(op("set_text_cursor"));
         stand_in.keep_all(op("print_text"));
@@ -38,7 +38,7 @@ public:
 };
 
 TEST_F(BannerRun, SetUpThenFiveHundredSixtyOneErasesEachWithThreeHundredChords) {
-    std::vector<recording::Stretch> expected = {{op("fill_box"), 2}, {op("set_text_cursor"), 1}, {op("print_text"), 1}};
+    std::vector<recording::CallRun> expected = {{op("fill_box"), 2}, {op("set_text_cursor"), 1}, {op("print_text"), 1}};
     for (const auto& stretch : recording::repeated({{op("fill_box"), 1}, {op("draw_line"), 300}}, erase_passes)) {
         recording::append(expected, stretch.op, stretch.length);
     }

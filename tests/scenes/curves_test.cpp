@@ -47,7 +47,7 @@ TEST(Curves, StepAndAngleLoop) {
 // One run of the whole scene; frames 1 and 10 are kept in full and compared
 // with the formulas pass by pass.
 TEST(Curves, TenFramesOfTwoSegmentsPerAngle) {
-    Recorder recorder;
+    CallRecorder recorder;
     recorder.keep(op("draw_line"), 0, lines_per_frame);
     recorder.keep(op("draw_line"), 9 * lines_per_frame, lines_per_frame);
     recorder.keep_all(op("fill_box"));

@@ -9,11 +9,11 @@ namespace {
 
 // Per row: the column of the pointer text, and the greeting printed after it
 // (it lands at column 1 of the next row).
-struct Row {
+struct GreetingRow {
     int column;
     const char* greeting;  // nullptr on even rows
 };
-const Row layout[20] = {
+const GreetingRow layout[20] = {
     {38, "Tavlokk"},
     {39, nullptr},
     {31, "Gl0wm4th"},
@@ -37,15 +37,15 @@ const Row layout[20] = {
 };
 
 TEST(Greetings, TwentyRowsOfPointerAndGreetingAfterADelayEach) {
-    Recorder recorder;
+    CallRecorder recorder;
     recorder.keep_all(op("set_text_cursor"));
     recorder.keep_all(op("print_text"));
     recorder.keep_all(op("delay"));
     play_greetings();
 
-    std::vector<Stretch> expected_order;
+    std::vector<CallRun> expected_order;
     std::vector<std::string> expected_texts;
-    for (const Row& row : layout) {
+    for (const GreetingRow& row : layout) {
         recording::append(expected_order, op("delay"));
         recording::append(expected_order, op("set_text_cursor"));
         recording::append(expected_order, op("print_text"), row.greeting ? 2 : 1);
@@ -63,7 +63,7 @@ TEST(Greetings, TwentyRowsOfPointerAndGreetingAfterADelayEach) {
     std::vector<std::string> texts;
     for (const Call& print : recorder.kept(op("print_text"))) texts.push_back(print.text);
     EXPECT_EQ(texts, expected_texts);
-    // Row 19's greeting, before row 20's pointer: its u with diaeresis is one byte.
+    // GreetingRow 19's greeting, before row 20's pointer: its u with diaeresis is one byte.
     ASSERT_GE(texts.size(), 2u);
     const std::string& last_greeting = texts[texts.size() - 2];
     ASSERT_EQ(last_greeting.size(), 9u);

@@ -16,10 +16,10 @@
 namespace vga::recording {
 
 namespace {
-Recorder* current = nullptr;
+CallRecorder* current = nullptr;
 }
 
-void append(std::vector<Stretch>& stretches, Op op, std::uint64_t length) {
+void append(std::vector<CallRun>& stretches, Op op, std::uint64_t length) {
     if (!stretches.empty() && stretches.back().op == op) {
         stretches.back().length += length;
     } else {
@@ -27,15 +27,15 @@ void append(std::vector<Stretch>& stretches, Op op, std::uint64_t length) {
     }
 }
 
-std::vector<Stretch> repeated(const std::vector<Stretch>& frame, std::uint64_t times) {
-    std::vector<Stretch> stretches;
+std::vector<CallRun> repeated(const std::vector<CallRun>& frame, std::uint64_t times) {
+    std::vector<CallRun> stretches;
     for (std::uint64_t i = 0; i < times; ++i) {
-        for (const Stretch& stretch : frame) append(stretches, stretch.op, stretch.length);
+        for (const CallRun& stretch : frame) append(stretches, stretch.op, stretch.length);
     }
     return stretches;
 }
 
-Recorder::Recorder() {
+CallRecorder::CallRecorder() {
     if (current != nullptr) {
         std::fputs("a second display recorder was opened while one is active\n", stderr);
         std::abort();
@@ -43,9 +43,9 @@ Recorder::Recorder() {
     current = this;
 }
 
-Recorder::~Recorder() { current = nullptr; }
+CallRecorder::~CallRecorder() { current = nullptr; }
 
-Recorder& Recorder::active() {
+CallRecorder& CallRecorder::active() {
     if (current == nullptr) {
         std::fputs("a display operation was called with no recorder open\n", stderr);
         std::abort();
@@ -53,22 +53,22 @@ Recorder& Recorder::active() {
     return *current;
 }
 
-void Recorder::keep(Op op, std::uint64_t first, std::uint64_t count) {
+void CallRecorder::keep(Op op, std::uint64_t first, std::uint64_t count) {
     ranges_[op.index].emplace_back(first, first + count);
 }
 
-void Recorder::keep_all(Op op) { keep(op, 0, std::numeric_limits<std::uint64_t>::max()); }
+void CallRecorder::keep_all(Op op) { keep(op, 0, std::numeric_limits<std::uint64_t>::max()); }
 
-void Recorder::key_at_poll(std::uint64_t poll, std::string text) { keys_[poll] = std::move(text); }
+void CallRecorder::key_at_poll(std::uint64_t poll, std::string text) { keys_[poll] = std::move(text); }
 
-bool Recorder::wanted(Op op, std::uint64_t index) const {
+bool CallRecorder::wanted(Op op, std::uint64_t index) const {
     for (const auto& [first, end] : ranges_[op.index]) {
         if (index >= first && index < end) return true;
     }
     return false;
 }
 
-Call* Recorder::record(Op op) {
+Call* CallRecorder::record(Op op) {
     const std::uint64_t index = counts_[op.index]++;
     append(stretches_, op);
     if (!wanted(op, index)) return nullptr;
@@ -78,13 +78,13 @@ Call* Recorder::record(Op op) {
     return &call;
 }
 
-std::string Recorder::next_key() {
+std::string CallRecorder::next_key() {
     // The poll now being made is already counted.
     const auto found = keys_.find(count(op("poll_key")));
     return found == keys_.end() ? std::string() : found->second;
 }
 
-const Call& Recorder::call(Op op, std::uint64_t index) const {
+const Call& CallRecorder::call(Op op, std::uint64_t index) const {
     const std::vector<Call>& calls = kept(op);
     const auto found = std::lower_bound(calls.begin(), calls.end(), index,
                                         [](const Call& call, std::uint64_t i) { return call.index < i; });
@@ -128,7 +128,7 @@ std::string show(float value) {
 namespace {
 // Coordinates are handed over rounded to single precision, as the display does.
 void record_points(Op op, extended x1, extended y1, extended x2, extended y2, int colour) {
-    if (Call* call = Recorder::active().record(op)) {
+    if (Call* call = CallRecorder::active().record(op)) {
         call->at = {single(x1), single(y1), single(x2), single(y2)};
         call->colour = colour;
     }
@@ -141,9 +141,9 @@ namespace vga {
 
 using recording::op;
 using recording::Op;
-using recording::Recorder;
+using recording::CallRecorder;
 
-void set_graphics_mode() { Recorder::active().record(op("set_graphics_mode")); }
+void set_graphics_mode() { CallRecorder::active().record(op("set_graphics_mode")); }
 
 void draw_line(extended x1, extended y1, extended x2, extended y2, int colour) {
     recording::record_points(op("draw_line"), x1, y1, x2, y2, colour);
@@ -154,27 +154,27 @@ void fill_box(extended x1, extended y1, extended x2, extended y2, int colour) {
 }
 
 void draw_circle(extended cx, extended cy, extended radius, int colour) {
-    if (recording::Call* call = Recorder::active().record(op("draw_circle"))) {
+    if (recording::Call* call = CallRecorder::active().record(op("draw_circle"))) {
         call->at = {single(cx), single(cy), single(radius), 0.0f};
         call->colour = colour;
     }
 }
 
-void clear_screen() { Recorder::active().record(op("clear_screen")); }
+void clear_screen() { CallRecorder::active().record(op("clear_screen")); }
 
 void set_text_cursor(int row, int column) {
-    if (recording::Call* call = Recorder::active().record(op("set_text_cursor"))) {
+    if (recording::Call* call = CallRecorder::active().record(op("set_text_cursor"))) {
         call->row = row;
         call->column = column;
     }
 }
 
 void print_text(std::string_view text) {
-    if (recording::Call* call = Recorder::active().record(op("print_text"))) call->text = text;
+    if (recording::Call* call = CallRecorder::active().record(op("print_text"))) call->text = text;
 }
 
 std::string poll_key() {
-    Recorder& recorder = Recorder::active();
+    CallRecorder& recorder = CallRecorder::active();
     recording::Call* call = recorder.record(op("poll_key"));
     std::string key = recorder.next_key();
     if (call != nullptr) call->text = key;
@@ -185,12 +185,12 @@ void end_program() { throw ProgramExit{0}; }
 
 void delay_loop(extended limit) {
     const std::uint64_t passes = run_delay_passes(limit);
-    Recorder& recorder = Recorder::active();
+    CallRecorder& recorder = CallRecorder::active();
     if (recording::Call* call = recorder.record(op("delay"))) call->passes = passes;
     recorder.add_delay_passes(passes);
 }
 
-void begin_scene_play(std::string_view) { Recorder::active().record(op("begin_scene_play")); }
-void end_scene_play() { Recorder::active().record(op("end_scene_play")); }
+void begin_scene_play(std::string_view) { CallRecorder::active().record(op("begin_scene_play")); }
+void end_scene_play() { CallRecorder::active().record(op("end_scene_play")); }
 
 }  // namespace vga

@@ -52,27 +52,27 @@ struct Call {
     std::uint64_t passes = 0;  // delay
 };
 
-// A stretch of consecutive calls of one operation.
-struct Stretch {
+// A run of consecutive calls of one operation.
+struct CallRun {
     Op op;
     std::uint64_t length;
-    bool operator==(const Stretch&) const = default;
+    bool operator==(const CallRun&) const = default;
 };
 
 // Appends a stretch, joining it to the last one when the operation is the same.
-void append(std::vector<Stretch>& stretches, Op op, std::uint64_t length = 1);
+void append(std::vector<CallRun>& stretches, Op op, std::uint64_t length = 1);
 
 // A frame's stretches repeated, joined as the recorder joins them.
-std::vector<Stretch> repeated(const std::vector<Stretch>& frame, std::uint64_t times);
+std::vector<CallRun> repeated(const std::vector<CallRun>& frame, std::uint64_t times);
 
-// The display while one Recorder exists: it receives every call. Only one at
+// The display while one CallRecorder exists: it receives every call. Only one at
 // a time.
-class Recorder {
+class CallRecorder {
 public:
-    Recorder();
-    ~Recorder();
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
+    CallRecorder();
+    ~CallRecorder();
+    CallRecorder(const CallRecorder&) = delete;
+    CallRecorder& operator=(const CallRecorder&) = delete;
 
     // Keep the full calls of an operation with index first .. first + count - 1.
     void keep(Op op, std::uint64_t first, std::uint64_t count = 1);
@@ -83,7 +83,7 @@ public:
 
     std::uint64_t count(Op op) const { return counts_[op.index]; }
     std::uint64_t delay_passes() const { return delay_passes_; }
-    const std::vector<Stretch>& stretches() const { return stretches_; }
+    const std::vector<CallRun>& stretches() const { return stretches_; }
     // The kept calls of one operation, in call order.
     const std::vector<Call>& kept(Op op) const { return kept_[op.index]; }
     // The kept call of an operation with this index; fails the test if absent.
@@ -93,13 +93,13 @@ public:
     Call* record(Op op);
     std::string next_key();
     void add_delay_passes(std::uint64_t passes) { delay_passes_ += passes; }
-    static Recorder& active();
+    static CallRecorder& active();
 
 private:
     bool wanted(Op op, std::uint64_t index) const;
 
     std::array<std::uint64_t, op_count> counts_{};
-    std::vector<Stretch> stretches_;
+    std::vector<CallRun> stretches_;
     std::array<std::vector<Call>, op_count> kept_{};
     std::array<std::vector<std::pair<std::uint64_t, std::uint64_t>>, op_count> ranges_{};
     std::map<std::uint64_t, std::string> keys_;

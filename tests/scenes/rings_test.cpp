@@ -26,7 +26,7 @@ float pixel(float value) { return std::nearbyint(value); }
 
 class RingsFullRun : public SceneRun<RingsFullRun> {
 public:
-    static void play(Recorder& stand_in) {
+    static void play(CallRecorder& stand_in) {
         stand_in.keep_all(op("draw_circle"));
         skipped = play_rings(shared);
     }
@@ -137,11 +137,11 @@ TEST(Rings, SkipKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder recorder;
+        CallRecorder recorder;
         for (const auto& [poll, key] : c.keys) recorder.key_at_poll(poll, key);
         SharedVariables shared;
         EXPECT_EQ(play_rings(shared), c.skipped);
-        std::vector<Stretch> expected =
+        std::vector<CallRun> expected =
             recording::repeated({{op("poll_key"), 1}, {op("draw_circle"), 44}}, c.skipped ? c.polls - 1 : c.polls);
         if (c.skipped) recording::append(expected, op("poll_key"));
         EXPECT_EQ(recorder.stretches(), expected);

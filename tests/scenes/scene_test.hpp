@@ -18,10 +18,10 @@ using recording::from_bits;
 using recording::near_single;
 using recording::op;
 using recording::Op;
-using recording::Recorder;
+using recording::CallRecorder;
 using recording::same_points;
 using recording::same_single;
-using recording::Stretch;
+using recording::CallRun;
 
 // A whole scene recorded once, before the first test of the suite, and read
 // by all of them: `Played::play(recorder)` says which calls to keep and
@@ -30,12 +30,12 @@ template <typename Played>
 class SceneRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        recorder = std::make_unique<Recorder>();
+        recorder = std::make_unique<CallRecorder>();
         Played::play(*recorder);
     }
     static void TearDownTestSuite() { recorder.reset(); }
 
-    static inline std::unique_ptr<Recorder> recorder;
+    static inline std::unique_ptr<CallRecorder> recorder;
 };
 
 }  // namespace vga

@@ -12,7 +12,7 @@ constexpr std::uint64_t frames = 360;
 
 class SpokesRun : public SceneRun<SpokesRun> {
 public:
-    static void play(Recorder& stand_in) {
+    static void play(CallRecorder& stand_in) {
         stand_in.keep(op("draw_line"), 0, 2 * lines_per_frame);  // frames 1 and 2
         stand_in.keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
         stand_in.keep(op("delay"), 0, 200);

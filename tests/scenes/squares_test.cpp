@@ -17,7 +17,7 @@ std::uint64_t line_index(std::uint64_t frame, std::uint64_t side, std::uint64_t 
 
 class SquaresRun : public SceneRun<SquaresRun> {
 public:
-    static void play(Recorder& stand_in) {
+    static void play(CallRecorder& stand_in) {
         stand_in.keep(op("draw_line"), 0, 2 * lines_per_frame);  // frames 1 and 2
         stand_in.keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
         stand_in.keep_all(op("delay"));
@@ -105,7 +105,7 @@ TEST(Squares, StartingPhase) {
     };
     const Case cases[] = {{-540.0f, 0, -540.0f}, {-600.5f, 0, -600.5f}, {-538.0f, 1, -540.0f}, {-539.0f, 1, -541.0f}};
     for (const Case& c : cases) {
-        Recorder recorder;
+        CallRecorder recorder;
         SharedVariables shared;
         shared.spin_phase = c.entry;
         play_squares(shared);

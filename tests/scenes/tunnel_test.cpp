@@ -70,7 +70,7 @@ class TunnelRun : public ::testing::TestWithParam<Entry> {};
 
 TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
     const Entry& entry = GetParam();
-    Recorder recorder;
+    CallRecorder recorder;
     recorder.keep(op("draw_line"), 0, 2 * lines_per_frame);
     recorder.keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
     recorder.keep_all(op("delay"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct BlockCase {
     std::vector<Lit> lit;  // pixels set in the 4 x 4 block at (100, 100)
     std::uint8_t expected;
 };
+
+// The case's words, so that a test's name says what it checks and stays the
+// same from build to build (GoogleTest would print the case's bytes).
+void PrintTo(const BlockCase& block, std::ostream* out) { *out << block.what; }
 
 class IconBlock : public testing::TestWithParam<BlockCase> {};
 

@@ -24,20 +24,18 @@ failures=0
 # A sanitizer build computes a few times slower (VGADEMO_SLOWDOWN).
 slowdown=${VGADEMO_SLOWDOWN:-1}
 
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../shell/helpers.sh
+. "$here/../shell/helpers.sh"
 
 for tool in weston weston-screenshooter Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
+    remove_work
 }
 trap cleanup EXIT
 mkdir -m 700 "$work/runtime"
@@ -70,21 +68,12 @@ start_demo() {
     demo_pid=$!
 }
 
-# Waits up to $2 ms for $1 to end; sets exit_status (or "running").
-wait_for_exit() {
-    local pid=$1 limit=$(($2 * slowdown)) start
-    start=$(date +%s%3N)
-    while kill -0 "$pid" 2>/dev/null; do
-        if (($(date +%s%3N) - start > limit)); then
-            exit_status=running
-            kill -KILL "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-            return
-        fi
-        sleep 0.01
-    done
-    wait "$pid"
-    exit_status=$?
+# Waits up to $2 ms, times the slowdown, for the demo $1 to end; sets
+# exit_status, or "running" and ends it.
+wait_for_demo() {
+    wait_for_exit "$1" $(($2 * slowdown))
+    [ "$exit_status" = running ] && kill -KILL "$1" 2>/dev/null && wait "$1" 2>/dev/null
+    return 0
 }
 
 # Takes screenshots of compositor $1 until `wayland_picture.py CHECK SHOT
@@ -112,7 +101,7 @@ until_shot() {
 # 1. No seat: a clear message and status 1, where SDL alone would crash.
 start_weston seatless --backend=headless-backend.so
 start_demo seatless --speed 50
-wait_for_exit "$demo_pid" 10000
+wait_for_demo "$demo_pid" 10000
 [ "$exit_status" = 1 ] || fail "no seat: status $exit_status, want 1"
 [ "$(head -n 1 "$work/seatless.err")" = "Illegal function call" ] ||
     fail "no seat: first line of stderr is '$(head -n 1 "$work/seatless.err")'"
@@ -159,7 +148,7 @@ for scale in 1 2; do
     # them, and the run ends unseen.
     start_demo "$socket" --to 4
     until_shot "$socket" 3500 drawn "$banner" 2 || fail "scale $scale: no picture at two pixels to a picture pixel"
-    wait_for_exit "$demo_pid" 10000
+    wait_for_demo "$demo_pid" 10000
     [ "$exit_status" = 0 ] || fail "scale $scale: status $exit_status after --to 4, want 0"
     [ ! -s "$work/$socket.err" ] || fail "scale $scale: wrote to stderr: $(cat "$work/$socket.err")"
     echo "scale $scale: the rings in the palette's colours at two pixels to a picture pixel; status $exit_status"
@@ -178,11 +167,11 @@ for scale in 1 2; do
         fi
     done
     [ "$skipped" = yes ] || fail "scale $scale: the banner never showed after v"
-    wait_for_exit "$demo_pid" 30000
+    wait_for_demo "$demo_pid" 30000
     [ "$exit_status" = 0 ] || fail "scale $scale: status $exit_status at the end, want 0"
     [ ! -s "$work/$socket.err" ] || fail "scale $scale: wrote to stderr: $(cat "$work/$socket.err")"
     [ ! -s "$work/$socket.out" ] || fail "scale $scale: wrote to stdout: $(cat "$work/$socket.out")"
-    plays=$(grep -o '"name": *"[a-z]*"' "$work/$socket.json" 2>/dev/null | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+    plays=$(scene_plays "$work/$socket.json" 2>/dev/null)
     [ "$plays" = "rings banner bands tunnel " ] || fail "scale $scale: the scenes played were: $plays"
     echo "scale $scale: v skipped to the banner, played to the end with status $exit_status; plays: $plays"
     kill "$weston_pid" && wait "$weston_pid" 2>/dev/null

@@ -101,7 +101,7 @@ wait_for_end() {
     demo_pid=""
     [ "$status" = 0 ] || fail "$name: status $status $when, want 0"
     [ ! -s "$work/$name.err" ] || fail "$name: wrote to stderr: $(cat "$work/$name.err")"
-    plays=$(grep -o '"name": *"[a-z]*"' "$work/$name.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+    plays=$(scene_plays "$work/$name.json")
 }
 
 # The virtual X server, the work folder and the reference picture: the

@@ -2,6 +2,9 @@
 # test script that sets vgademo, probe and work (a folder of its own) and
 # counts failures in $failures.
 
+# shellcheck source=../shell/helpers.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../shell/helpers.sh"
+
 work=""
 xvfb_pid=""
 demo_pid=""
@@ -13,30 +16,7 @@ cleanup() {
     [ -n "$demo_pid" ] && kill -KILL "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$work" ] && rm -rf "$work"
-}
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Waits up to $2 ms for child $1 to end; sets exit_status to its status,
-# or to "running".
-wait_for_exit() {
-    local pid=$1 limit=$2 start
-    start=$(now_ms)
-    while kill -0 "$pid" 2>/dev/null; do
-        if (($(now_ms) - start > limit)); then
-            exit_status=running
-            return
-        fi
-        sleep 0.005
-    done
-    wait "$pid"
-    exit_status=$?
+    remove_work
 }
 
 # A server of its own on a free display (-displayfd); -noreset keeps it up

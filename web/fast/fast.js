@@ -29,17 +29,6 @@ async function sha256Hex(bytes) {
 }
 const framesDigest = (text, from, to) => sha256Hex(text.subarray(from * lineBytes, to * lineBytes));
 
-// JSON with every object's keys in order, as --stats-json writes it.
-function sortedKeys(value) {
-  if (Array.isArray(value)) return value.map(sortedKeys);
-  if (value && typeof value === 'object') {
-    const sorted = {};
-    for (const key of Object.keys(value).sort()) sorted[key] = sortedKeys(value[key]);
-    return sorted;
-  }
-  return value;
-}
-
 // A worker's start needs a few turns of the page's thread, which would wait
 // for the program's: while any is starting, the run gives its turns more
 // often.
@@ -152,8 +141,6 @@ export function start(fail) {
   }
 
   const figures = {
-    playEnds: [],  // per ended play, the presents up to its end
-    plays: [],
     failed: false,
     start(frameSize) {
       const failed = (message) => {
@@ -173,30 +160,27 @@ export function start(fail) {
       return 1;
     },
     chunk(pointer, count, text, textSize) { replays.chunk(pointer, count, text, textSize); },
-    play(json, presents) {
-      this.plays.push(JSON.parse(json));
-      this.playEnds.push(presents);
-    },
-    // `frames`: per present, the hashed frame it shows.
-    async finish(json, frames, hashed) {
+    // `frames`: per present, the hashed frame it shows; `playEnds`: per
+    // play, the presents up to its end. Gives the hex SHA-256 over each
+    // play's frames, then over all of them.
+    async digests(frames, hashed, playEnds) {
       // When the program ended, on the page's clock: the rest is waiting
       // for the last digests.
       document.body.dataset.programEndedMs = performance.now().toFixed(0);
       console.info(`vgademo: ${frames.length} frames presented, ${hashed} of them hashed, the others repeats`);
       const text = await replays.finish(frames, hashed);
-      const run = JSON.parse(json);
-      delete run.name;
-      run.scenes = [];
+      const digests = [];
       let from = 0;
-      this.plays.forEach((played, i) => {
-        const to = this.playEnds[i];
-        played.frames_sha256 = framesDigest(text, from, to);
-        run.scenes.push(played);
+      for (const to of playEnds) {
+        digests.push(framesDigest(text, from, to));
         from = to;
-      });
-      for (const played of run.scenes) played.frames_sha256 = await played.frames_sha256;
-      run.frames_sha256 = await framesDigest(text, 0, frames.length);
-      document.getElementById('figures').textContent = JSON.stringify(sortedKeys(run), null, 2) + '\n';
+      }
+      digests.push(framesDigest(text, 0, frames.length));
+      return Promise.all(digests);
+    },
+    // The figures' JSON, as the program wrote it.
+    show(text) {
+      document.getElementById('figures').textContent = text;
       // How long the page took, from its start, to the figures.
       const ms = performance.now().toFixed(0);
       document.body.dataset.figuresMs = ms;

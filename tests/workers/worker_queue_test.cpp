@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/worker_queue.hpp"
+#include "workers/worker_queue.hpp"
 
 namespace vga {
 namespace {
