@@ -45,7 +45,7 @@ struct Logged {
     std::string text;
 };
 
-// Keeps the whole log of a run, and marks each present in it.
+// Keeps the whole log of a run, the session's present markers in it.
 class KeptLog final : public ChunkSink, public RunObserver {
 public:
     KeptLog() : log(*this) {}
@@ -54,7 +54,6 @@ public:
         return std::make_unique<DrawingChunk>();
     }
     void close() override {}
-    void frame_presented(const Present&) override { log.present(); }
 
     std::vector<Logged> commands() const {
         std::vector<Logged> all;
