@@ -214,6 +214,7 @@ void DisplaySession::begin_play(std::string_view name) {
     play.number = static_cast<int>(timeline_.plays.size());
     play.name = name;
     play.start_ns = play.end_ns = clock_.now();
+    play.first_frame = clock_.presents_taken() + 1;
     current_play_ = &play;
     for (RunObserver* observer : observers_) observer->play_started(play);
 }

@@ -23,6 +23,7 @@ struct ScenePlay {
     bool ended = false;  // false for the play in progress, or the one a run stopped in
     std::array<std::uint64_t, operation_count> calls{};
     std::uint64_t delay_passes = 0;
+    std::uint64_t first_frame = 0;  // the first frame presented in it
 
     std::uint64_t virtual_ns() const { return end_ns - start_ns; }
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "display/clock.hpp"
+
 namespace vga {
 
 PathFrames::PathFrames() { segments_.push_back({std::make_shared<const Surface>(), {}}); }
@@ -16,17 +18,23 @@ std::optional<PathEnd> PathFrames::end() const {
     return end_;
 }
 
-std::vector<PlayMark> PathFrames::plays() const {
-    const std::lock_guard lock(mutex_);
-    return plays_;
-}
+std::vector<ScenePlay> PathFrames::plays() const { return timeline().plays; }
 
-std::optional<PlayMark> PathFrames::play_at(std::uint64_t frame) const {
+Timeline PathFrames::timeline() const {
     const std::lock_guard lock(mutex_);
-    const auto after = std::upper_bound(plays_.begin(), plays_.end(), frame,
-                                        [](std::uint64_t f, const PlayMark& play) { return f < play.first_frame; });
-    if (after == plays_.begin()) return std::nullopt;
-    return *(after - 1);
+    Timeline timeline;
+    timeline.presents = end_ ? end_->last_frame : produced_;
+    timeline.end_ns = end_ ? end_->end_ns : VirtualClock::present_time(timeline.presents);
+    timeline.complete = end_.has_value();
+    timeline.plays = plays_;
+    // The play still going on has come as far as the frames produced.
+    if (!timeline.plays.empty() && !timeline.plays.back().ended) {
+        ScenePlay& last = timeline.plays.back();
+        last.end_ns = std::max(last.start_ns, timeline.end_ns);
+        last.presents = timeline.presents + 1 - std::min(last.first_frame, timeline.presents + 1);
+        last.ended = end_.has_value();
+    }
+    return timeline;
 }
 
 std::uint64_t PathFrames::last_poll_ns() const {
@@ -86,8 +94,10 @@ std::uint64_t PathFrames::keep_up_to(std::uint64_t frame) {
     segment.chunks.resize(kept);
     produced_ = frame;
     plays_.erase(
-        std::find_if(plays_.begin(), plays_.end(), [&](const PlayMark& play) { return play.first_frame > frame; }),
+        std::find_if(plays_.begin(), plays_.end(), [&](const ScenePlay& play) { return play.first_frame > frame; }),
         plays_.end());
+    // A play that ended after the frame kept goes on from there again.
+    if (!plays_.empty() && plays_.back().first_frame + plays_.back().presents > frame + 1) plays_.back().ended = false;
     end_.reset();
     last_poll_ns_ = 0;
     failure_ = nullptr;
@@ -113,9 +123,15 @@ void PathFrames::publish(std::uint64_t frame) {
     produced_ = std::max(produced_, frame);
 }
 
-void PathFrames::add_play(PlayMark play) {
+void PathFrames::add_play(const ScenePlay& play) {
     const std::lock_guard lock(mutex_);
-    plays_.push_back(std::move(play));
+    plays_.push_back(play);
+}
+
+void PathFrames::end_play(const ScenePlay& play) {
+    const std::lock_guard lock(mutex_);
+    for (ScenePlay& kept : plays_)
+        if (kept.first_frame == play.first_frame && kept.number == play.number) kept = play;
 }
 
 void PathFrames::note_poll(std::uint64_t now_ns) {

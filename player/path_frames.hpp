@@ -17,15 +17,9 @@
 
 #include "display/drawing_log.hpp"
 #include "display/surface.hpp"
+#include "display/timeline.hpp"
 
 namespace vga {
-
-// Where a scene play begins on the path: the first frame presented in it.
-struct PlayMark {
-    std::string name;
-    std::uint64_t first_frame = 0;
-    std::uint64_t start_ns = 0;
-};
 
 // The end of a path: its last frame and its virtual length.
 struct PathEnd {
@@ -52,10 +46,10 @@ public:
     // Frames from 0 to this one can be drawn.
     std::uint64_t produced() const;
     std::optional<PathEnd> end() const;
-    std::vector<PlayMark> plays() const;
-    // The play that frame `frame` belongs to (the last one begun at or
-    // before it); nullptr before the first.
-    std::optional<PlayMark> play_at(std::uint64_t frame) const;
+    // The scene plays begun so far, each as far as it is produced.
+    std::vector<ScenePlay> plays() const;
+    // The path's timeline as far as it is produced: its plays, its length.
+    Timeline timeline() const;
     // The virtual time of the path's last poll of the keyboard so far.
     std::uint64_t last_poll_ns() const;
     // Grows whenever frames already produced are taken back (a restart), so
@@ -82,7 +76,9 @@ public:
     void add_chunk(std::unique_ptr<DrawingChunk> chunk);
     // Every frame up to `frame` is written.
     void publish(std::uint64_t frame);
-    void add_play(PlayMark play);
+    // A play begun, and the same play ended (or as far as it came).
+    void add_play(const ScenePlay& play);
+    void end_play(const ScenePlay& play);
     void note_poll(std::uint64_t now_ns);
     void finish(PathEnd end);
     void fail(std::exception_ptr failure);
@@ -92,7 +88,7 @@ private:
     std::vector<FrameSegment> segments_;
     std::uint64_t produced_ = 0;
     std::optional<PathEnd> end_;
-    std::vector<PlayMark> plays_;
+    std::vector<ScenePlay> plays_;
     std::uint64_t last_poll_ns_ = 0;
     std::uint64_t generation_ = 0;
     std::exception_ptr failure_;

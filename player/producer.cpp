@@ -50,9 +50,9 @@ public:
         start_log();
     }
     void play_started(const ScenePlay& play) override {
-        const std::uint64_t first_frame = display_->clock().presents_taken() + 1;
-        if (first_frame > kept_) frames_.add_play({play.name, first_frame, play.start_ns});
+        if (play.first_frame > kept_) frames_.add_play(play);
     }
+    void play_ended(const ScenePlay& play, const Surface&) override { frames_.end_play(play); }
     void close() override {}
 
 private:

@@ -126,18 +126,18 @@ bool Transport::apply(ControlCall call, std::int64_t now_ns) {
         case Control::ahead_1s: seek(frame_moved(position(), seconds(1)), now_ns); break;
         case Control::previous_play:
         case Control::next_play: {
-            const std::vector<PlayMark> plays = path_.frames().plays();
+            const std::vector<ScenePlay> plays = path_.frames().plays();
             const std::uint64_t at = position();
             if (call.control == Control::previous_play) {
                 // The start of the play showing, or of the one before it
                 // when the frame is that start already.
                 std::uint64_t target = first_;
-                for (const PlayMark& play : plays)
+                for (const ScenePlay& play : plays)
                     if (play.first_frame < at) target = std::max(target, play.first_frame);
                 seek(target, now_ns);
             } else {
                 const auto next = std::find_if(plays.begin(), plays.end(),
-                                               [&](const PlayMark& play) { return play.first_frame > at; });
+                                               [&](const ScenePlay& play) { return play.first_frame > at; });
                 const std::optional<std::uint64_t> last = last_frame();
                 if (next != plays.end() && (!last || next->first_frame <= *last)) seek(next->first_frame, now_ns);
             }
@@ -259,7 +259,7 @@ BarState Transport::bar() const {
     } else {
         bar.total_ns = VirtualClock::present_time(bar.last_frame);
     }
-    for (const PlayMark& play : frames.plays()) {
+    for (const ScenePlay& play : frames.plays()) {
         if (play.first_frame <= shown_) bar.scene = play.name;
         bar.ticks.push_back({play.name, play.first_frame, play.start_ns});
     }

@@ -93,28 +93,6 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-// The path's timeline as far as it is produced.
-Timeline timeline_so_far(const PathFrames& frames) {
-    const std::vector<PlayMark> plays = frames.plays();
-    const std::optional<PathEnd> end = frames.end();
-    Timeline timeline;
-    timeline.presents = end ? end->last_frame : frames.produced();
-    timeline.end_ns = end ? end->end_ns : VirtualClock::present_time(timeline.presents);
-    timeline.complete = end.has_value();
-    for (std::size_t i = 0; i < plays.size(); ++i) {
-        const bool last = i + 1 == plays.size();
-        ScenePlay play;
-        play.number = static_cast<int>(i + 1);
-        play.name = plays[i].name;
-        play.start_ns = plays[i].start_ns;
-        play.end_ns = last ? timeline.end_ns : plays[i + 1].start_ns;
-        play.presents = (last ? timeline.presents + 1 : plays[i + 1].first_frame) - plays[i].first_frame;
-        play.ended = !last || end.has_value();
-        timeline.plays.push_back(std::move(play));
-    }
-    return timeline;
-}
-
 // Settles the address's range as the command line does, against the path
 // as far as it is produced; false while that is not far enough.
 bool settle_range(PagePlayer& page) {
@@ -126,7 +104,7 @@ bool settle_range(PagePlayer& page) {
         page.range_known = true;
         return true;
     }
-    const Timeline so_far = timeline_so_far(page.path->frames());
+    const Timeline so_far = page.path->frames().timeline();
     const bool moment_reached = !options.t_ns || so_far.end_ns >= *options.t_ns;
     if (!so_far.complete && !(range_settled(options.from, options.to, so_far) && moment_reached)) return false;
     page.range_known = true;

@@ -97,20 +97,50 @@ TEST(PathPlayer, EveryTargetIsTheFrameOfAStraightRunInAnyOrder) {
     for (std::uint64_t frame : shuffled) EXPECT_TRUE(drawn_as(cursor, frame, straight.frames.at(frame)));
 }
 
-TEST(PathPlayer, ScenePlaysMarkTheirFirstFrames) {
+// The path's timeline is a straight run's, play for play, while it is
+// produced and after a key takes frames back.
+TEST(PathPlayer, TheTimelineIsAStraightRunsWithEachPlaysFirstFrame) {
     const Timeline path = path_timeline({});
-    PathPlayer player(run_demo, {});
+    PathPlayer player(run_demo, {}, changes_path);
     wait_for_end(player.frames());
-    const std::vector<PlayMark> plays = player.frames().plays();
-    ASSERT_EQ(plays.size(), path.plays.size());
-    for (std::size_t i = 0; i < plays.size(); ++i) {
-        EXPECT_EQ(plays[i].name, path.plays[i].name);
-        EXPECT_EQ(plays[i].start_ns, path.plays[i].start_ns);
+    const Timeline produced = player.frames().timeline();
+    ASSERT_EQ(produced.plays.size(), path.plays.size());
+    EXPECT_TRUE(produced.complete);
+    EXPECT_EQ(produced.end_ns, path.end_ns);
+    EXPECT_EQ(produced.presents, path.presents);
+    std::uint64_t first_frame = 1;
+    for (std::size_t i = 0; i < produced.plays.size(); ++i) {
+        const ScenePlay& play = produced.plays[i];
+        SCOPED_TRACE(play.name);
+        EXPECT_EQ(play.name, path.plays[i].name);
+        EXPECT_EQ(play.start_ns, path.plays[i].start_ns);
+        EXPECT_EQ(play.end_ns, path.plays[i].end_ns);
+        EXPECT_EQ(play.presents, path.plays[i].presents);
+        EXPECT_TRUE(play.ended);
         // The first present after the play began: present k falls due once 3 * now >= k * 50,000,000.
-        EXPECT_EQ(plays[i].first_frame, 3 * path.plays[i].start_ns / 50'000'000 + 1) << plays[i].name;
+        EXPECT_EQ(play.first_frame, 3 * path.plays[i].start_ns / 50'000'000 + 1);
+        EXPECT_EQ(play.first_frame, first_frame);
+        first_frame += play.presents;
     }
-    EXPECT_EQ(player.frames().play_at(plays[3].first_frame)->name, plays[3].name);
-    EXPECT_EQ(player.frames().play_at(plays[3].first_frame - 1)->name, plays[2].name);
+
+    // A v in the rings takes the frames after it back: the rings go on from
+    // there, not ended, until the new path is produced.
+    player.press("v", 100);
+    const Timeline cut = player.frames().timeline();
+    ASSERT_FALSE(cut.plays.empty());
+    EXPECT_EQ(cut.plays[0].name, "rings");
+    if (!cut.complete) {
+        EXPECT_FALSE(cut.plays.back().ended);
+    }
+    wait_for_end(player.frames());
+    const Timeline skipped = player.frames().timeline();
+    const Timeline straight = path_timeline({{"v", VirtualClock::present_time(100) + 1}});
+    ASSERT_EQ(skipped.plays.size(), straight.plays.size());
+    for (std::size_t i = 0; i < skipped.plays.size(); ++i) {
+        EXPECT_EQ(skipped.plays[i].name, straight.plays[i].name);
+        EXPECT_EQ(skipped.plays[i].presents, straight.plays[i].presents) << skipped.plays[i].name;
+        EXPECT_EQ(skipped.plays[i].end_ns, straight.plays[i].end_ns);
+    }
 }
 
 TEST(PathPlayer, FrameAtTimeIsTheLastPresentedAtOrBefore) {
