@@ -84,15 +84,6 @@ struct PagePlayer {
 
 PagePlayer* player = nullptr;
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 // Settles the address's range as the command line does, against the path
 // as far as it is produced; false while that is not far enough.
 bool settle_range(PagePlayer& page) {
@@ -132,15 +123,13 @@ bool settle_range(PagePlayer& page) {
 
 double pointer_to(const std::string& text) { return static_cast<double>(reinterpret_cast<std::uintptr_t>(text.c_str())); }
 
-// The plays as the page's timeline marks them.
-std::string ticks_json(const std::vector<PlayTick>& ticks) {
-    std::string json = "[";
-    for (const PlayTick& tick : ticks) {
-        if (json.size() > 1) json += ',';
-        json += "{\"name\":\"" + escaped(tick.name) + "\",\"frame\":" + std::to_string(tick.frame) +
-                ",\"at\":\"" + clock_text(tick.start_ns) + "\"}";
-    }
-    return json + ']';
+// The plays as the page's timeline marks them, a line each: the name (a
+// scene's, a plain word), the first frame and the start as the bar writes it.
+std::string ticks_text(const std::vector<PlayTick>& ticks) {
+    std::string text;
+    for (const PlayTick& tick : ticks)
+        text += tick.name + '\t' + std::to_string(tick.frame) + '\t' + clock_text(tick.start_ns) + '\n';
+    return text;
 }
 
 // The view after a crossing at page time `now_ns`.
@@ -187,7 +176,7 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     page.time_text = bar.time_text();
     page.scene = bar.scene;
     if (!page.ticks_made || version != page.ticks_version) {
-        page.ticks = ticks_json(bar.ticks);
+        page.ticks = ticks_text(bar.ticks);
         page.ticks_version = version;
         page.ticks_made = true;
     }

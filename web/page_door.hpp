@@ -26,7 +26,7 @@ struct PageView {
     double timeline_version = 0;
     double time_text = 0;  // "1:23.45 / 2:26.83"
     double scene = 0;      // the play showing, "" before the first
-    double ticks = 0;      // the plays as JSON: [{"name", "frame", "at"}]
+    double ticks = 0;      // the plays, a line each: "NAME\tFIRST FRAME\tSTART"
     double state = 0;      // 0 while the address's range is not settled, 1 playing, -1 cannot play
     double error = 0;      // why it cannot play
     double taken = 0;      // the key was the player's or the demo's: the browser's own use is not wanted

@@ -100,7 +100,10 @@ export class Bar {
     if (this.timeline.classList.contains('growing') !== growing) this.timeline.classList.toggle('growing', growing);
     if (view.timelineVersion !== this.timelineVersion) {
       this.timelineVersion = view.timelineVersion;
-      this.showTicks(JSON.parse(view.text('ticks')), view);
+      this.showTicks(view.text('ticks').split('\n').filter((line) => line).map((line) => {
+        const [name, frame, at] = line.split('\t');
+        return { name, frame: Number(frame), at };
+      }), view);
     }
     const scene = view.text('scene');
     if (scene !== this.scene) {
