@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,31 @@ inline constexpr long double fastest_speed = PresentPace::fastest_speed;
 // exponent, hexadecimal or spaces) from 0.01 to 1000. Gives the reason it
 // is refused, in words, or the speed.
 std::variant<long double, std::string> read_speed(std::string_view text);
+
+// A whole number written as plain decimal digits (no sign, spaces, point,
+// exponent, leading zero or 0x) from `low` to `high`. Gives the reason it is
+// refused, in words, or the number. `what` names the value in the reason.
+std::variant<int, std::string> read_whole_number(std::string_view text, int low, int high, std::string_view what);
+
+// The most seconds a time on the command line or in the address may give.
+inline constexpr std::uint64_t longest_seconds = 1'000'000'000;
+
+// Whether `text` is digits with at most one point among or after them.
+bool plain_decimal_text(std::string_view text);
+
+// Plain decimal seconds (plain_decimal_text) in nanoseconds, rounded to the
+// nearest from the digits themselves, so that any number of digits reads
+// exactly; nothing when it is not such a number or lies past
+// longest_seconds.
+std::optional<std::uint64_t> plain_seconds_ns(std::string_view text);
+
+// The words for an option that takes one value given twice, as each door
+// names it ("--from", "from").
+std::string given_twice(std::string_view option);
+
+// The words for a scene given with an end of the range (`end`, such as
+// "--from"), which it already sets: `scene_form` stands for `range_form`.
+std::string scene_with_range_end(std::string_view end, std::string_view scene_form, std::string_view range_form);
 
 // "KEY@SECONDS": KEY one character (code page 437 from UTF-8) or a key name
 // such as Up or F1, SECONDS a plain decimal number from 0 to 1000000000.

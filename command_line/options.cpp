@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
+#include "command_line/argument_shape.hpp"
 #include "command_line/help_format.hpp"
 #include "command_line/where.hpp"
 #include "display/shown_text.hpp"
@@ -113,6 +115,43 @@ std::string help_footer() {
            key_help(Door::window, "  ");
 }
 
+// The options as the shape check sees them, from the program's own table.
+std::vector<OptionShape> option_shapes(const CLI::App& app, const std::vector<const CLI::Option*>& help) {
+    std::vector<OptionShape> shapes;
+    for (const CLI::Option* option : app.get_options()) {
+        OptionShape shape;
+        for (const std::string& name : option->get_lnames()) shape.names.push_back("--" + name);
+        for (const std::string& name : option->get_snames()) shape.names.push_back("-" + name);
+        if (option->get_type_size() != 0) shape.value_name = option->get_type_name();
+        shape.repeatable = option->get_items_expected_max() > 1;
+        shape.asks_for_help = std::find(help.begin(), help.end(), option) != help.end();
+        shapes.push_back(std::move(shape));
+    }
+    return shapes;
+}
+
+// One option that needs another, or excludes others, in the program's words.
+std::optional<UsageError> refuse_option_combinations(const CLI::App& app) {
+    for (const char* option : {"--record-scale", "--quality"}) {
+        if (app.count(option) != 0 && app.count("--record") == 0)
+            return UsageError{option, "only with --record, which it sets for"};
+    }
+    if (app.count("--scene") != 0 && (app.count("--from") != 0 || app.count("--to") != 0))
+        return UsageError{"--scene", scene_with_range_end(app.count("--from") != 0 ? "--from" : "--to",
+                                                          "--scene NAME", "--from NAME --to NAME")};
+    return std::nullopt;
+}
+
+// A whole number given as `text` into `value`, or the reason it is refused.
+std::optional<UsageError> read_whole_option(const CLI::App& app, const char* option, const std::string& text, int low,
+                                            int high, const char* what, int& value) {
+    if (app.count(option) == 0) return std::nullopt;
+    const std::variant<int, std::string> number = read_whole_number(text, low, high, what);
+    if (const std::string* why = std::get_if<std::string>(&number)) return UsageError{option, *why};
+    value = std::get<int>(number);
+    return std::nullopt;
+}
+
 int report(const UsageError& error) {
     std::cerr << "vgademo: " << shown(error.option + ": " + error.reason) << "\n";
     return 2;
@@ -128,18 +167,20 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         "record the frames, or choose a part of the path.",
         "vgademo"};
     app.formatter(std::make_shared<HelpFormat>());
-    app.set_help_flag("-h,--help", "Print this help and exit");
-    app.set_version_flag("--version", "vgademo " VGADEMO_VERSION)->description("Print the version and exit");
+    const std::vector<const CLI::Option*> help{
+        app.set_help_flag("-h,--help", "Print this help and exit"),
+        app.set_version_flag("--version", "vgademo " VGADEMO_VERSION)->description("Print the version and exit")};
 
     app.add_flag("--fullscreen", options.window.fullscreen, "Start in desktop fullscreen (Alt+Enter toggles)")
         ->group(window_group);
     app.add_flag("--loop", options.window.loop,
                  "At the end start again from the first frame (of --from); the window stays open until closed")
         ->group(window_group);
-    app.add_option("--scale", options.window.scale,
+    // Whole numbers are read as text: CLI11 would take 010 as octal and 0x10 as hex.
+    std::string scale_text;
+    app.add_option("--scale", scale_text,
                    "Whole-number scale factor of the window, from 1 to 12 (default: the largest that fits)")
         ->type_name("N")
-        ->check(CLI::Range(1, largest_scale))
         ->group(window_group);
     std::string speed_text;
     app.add_option("--speed", speed_text, "Play X times as fast as the period pace, from 0.01 to 1000")
@@ -168,19 +209,17 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
                    "PNG per frame")
         ->type_name("FILE")
         ->group(recording_group);
-    app.add_option("--record-scale", options.record_scale,
+    std::string record_scale_text;
+    app.add_option("--record-scale", record_scale_text,
                    "Whole-number scale of the recording, 1 to 16, with --record (default 2 for .mp4 and .webm, 1 "
                    "for the rest)")
         ->type_name("N")
-        ->check(CLI::Range(1, 16))
-        ->needs("--record")
         ->group(recording_group);
     std::string quality_text;
     app.add_option("--quality", quality_text,
                    "How close the video stays to the pictures: small, balanced (the default of .mp4 and .webm), "
                    "high, or lossless (.mkv, and .mp4 for editing)")
         ->type_name("LEVEL")
-        ->needs("--record")
         ->group(recording_group);
 
     std::vector<std::string> presses;
@@ -204,8 +243,6 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     where.scene = app.add_option("--scene", where.scene_text,
                                  "Only the first play of scene NAME, as --from NAME --to NAME (not with either)")
                       ->type_name("NAME")
-                      ->excludes(where.from)
-                      ->excludes(where.to)
                       ->group(range_group);
     app.add_flag("--list-scenes", options.places.list,
                  "Print every scene play of the path (with --press): number, name, start and end in virtual "
@@ -213,6 +250,12 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->group(range_group);
     app.footer(help_footer());
 
+    // The shape first, so that no error comes in CLI11's words.
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    if (const std::optional<std::string> fault = misshapen_arguments(arguments, option_shapes(app, help))) {
+        std::cerr << "vgademo: " << *fault << "\n";
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -227,8 +270,10 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     } catch (const CLI::CallForVersion&) {
         std::cout << "vgademo " VGADEMO_VERSION "\n";
         return 0;
-    } catch (const CLI::ParseError& error) {
-        std::cerr << "vgademo: " << shown(error.what()) << "\n";
+    } catch (const CLI::ParseError&) {
+        // The shape check leaves CLI11 nothing to refuse; should it still,
+        // its words are not the program's.
+        std::cerr << "vgademo: the command line cannot be read; vgademo --help lists the options\n";
         return 2;
     }
     // A recording plays without a window, as --headless does.
@@ -237,7 +282,13 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
                                                    refuse_empty_path(app, "--stats-json", options.figures_json_path),
                                                    refuse_empty_path(app, "--record", options.record_path),
                                                    refuse_empty_path(app, "--calls", options.calls_path),
-                                                   refuse_window_options_when_headless(app, headless)}) {
+                                                   refuse_window_options_when_headless(app, headless),
+                                                   refuse_option_combinations(app),
+                                                   read_whole_option(app, "--scale", scale_text, 1, largest_scale,
+                                                                     "the window's scale", options.window.scale),
+                                                   read_whole_option(app, "--record-scale", record_scale_text, 1,
+                                                                     16, "the recording's scale",
+                                                                     options.record_scale)}) {
         if (error) return report(*error);
     }
     if (options.calls_path == "-") options.calls_path = "/dev/stdout";

@@ -1,10 +1,8 @@
 #include "command_line/where.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 
+#include "command_line/option_rules.hpp"
 #include "command_line/timeline_table.hpp"
 #include "display/clock.hpp"
 #include "scenes/scenes.hpp"
@@ -12,9 +10,6 @@
 namespace vga {
 
 namespace {
-
-// More seconds than any path lasts; keeps the conversion to nanoseconds exact.
-constexpr long double longest_seconds = 1.0e9L;
 
 bool all_digits_and_one_point(std::string_view text) {
     const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -80,14 +75,12 @@ std::optional<Where> parse_where(std::string_view text, std::string& why) {
         why = "want virtual seconds, such as 83.5 or 1:23.5, or a scene: " + scene_name_list();
         return std::nullopt;
     }
-    const std::string seconds_text = from_minutes ? *from_minutes : where.text;
-    errno = 0;
-    const long double seconds = std::strtold(seconds_text.c_str(), nullptr);
-    if (errno != 0 || !(seconds <= longest_seconds)) {
+    const std::optional<std::uint64_t> ns = plain_seconds_ns(from_minutes ? *from_minutes : where.text);
+    if (!ns) {
         why = "past the end of any path";
         return std::nullopt;
     }
-    where.ns = static_cast<std::uint64_t>(std::llround(seconds * 1.0e9L));
+    where.ns = *ns;
     return where;
 }
 

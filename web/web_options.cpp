@@ -1,6 +1,8 @@
 #include "web/web_options.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "display/shown_text.hpp"
 #include "command_line/option_rules.hpp"
@@ -38,6 +40,8 @@ std::string decoded(std::string_view text) {
 std::variant<WebOptions, std::string> parse_web_options(std::string_view query) {
     if (query.starts_with('?')) query.remove_prefix(1);
     WebOptions options;
+    // The names given so far: only press may come more than once.
+    std::vector<std::string> given;
     while (!query.empty()) {
         const std::size_t amp = query.find('&');
         const std::string_view pair = query.substr(0, amp);
@@ -46,6 +50,8 @@ std::variant<WebOptions, std::string> parse_web_options(std::string_view query) 
         const std::size_t equals = pair.find('=');
         const std::string name = decoded(pair.substr(0, equals));
         const std::string value = equals == std::string_view::npos ? std::string() : decoded(pair.substr(equals + 1));
+        if (name != "press" && std::find(given.begin(), given.end(), name) != given.end()) return given_twice(name);
+        given.push_back(name);
         if (name == "speed") {
             const std::variant<long double, std::string> speed = read_speed(value);
             if (const std::string* why = std::get_if<std::string>(&speed)) return "speed: " + *why;
@@ -80,6 +86,10 @@ std::variant<WebOptions, std::string> parse_web_options(std::string_view query) 
             return "unknown option '" + shown(name) + "' (known: " + known + ", from, to, scene, t, loop)";
         }
     }
+    // As on the command line, scene sets both ends of the range.
+    const auto has = [&given](const char* name) { return std::find(given.begin(), given.end(), name) != given.end(); };
+    if (has("scene") && (has("from") || has("to")))
+        return "scene: " + scene_with_range_end(has("from") ? "from" : "to", "scene=NAME", "from=NAME&to=NAME");
     return options;
 }
 

@@ -47,6 +47,16 @@ TEST(Where, ReadsSecondsAndSceneNames) {
         {"1:.5", std::nullopt, nullptr},
         {"-1:23", std::nullopt, nullptr},
         {"1:23.5.5", std::nullopt, nullptr},
+        // Any number of digits reads exactly, to the nearest nanosecond.
+        {"0.0000000004999", 0, ""},
+        {"0.0000000005", 1, ""},
+        {"0.9999999999", 1'000'000'000, ""},
+        {"000000000000083.5", 83'500'000'000, ""},
+        {"1000000000", 1'000'000'000'000'000'000, ""},
+        {"1000000000.0000000001", 1'000'000'000'000'000'000, ""},
+        {"1000000000.000000001", std::nullopt, nullptr},
+        {"1000000000.0000000005", std::nullopt, nullptr},
+        {"10000000000", std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -60,6 +70,28 @@ TEST(Where, ReadsSecondsAndSceneNames) {
         EXPECT_EQ(where->ns, c.ns);
         EXPECT_EQ(where->scene, c.scene);
     }
+}
+
+// A tiny time of thousands of digits is a time of 0 s, or of 1 ns, not one
+// past the end: the digits are read as written, never through a type that
+// would underflow.
+TEST(Where, AValidTinyNumberOfAnyLengthIsATime) {
+    const std::string zeros(4950, '0');
+    std::string why;
+    std::optional<Where> where = parse_where("0." + zeros + "1", why);
+    ASSERT_TRUE(where) << why;
+    EXPECT_EQ(where->ns, 0u);
+    where = parse_where("0.000000000" + zeros + "1", why);
+    ASSERT_TRUE(where) << why;
+    EXPECT_EQ(where->ns, 0u);
+    where = parse_where("0.0000000009" + zeros, why);
+    ASSERT_TRUE(where) << why;
+    EXPECT_EQ(where->ns, 1u);
+    where = parse_where("1:00." + zeros + "1", why);
+    ASSERT_TRUE(where) << why;
+    EXPECT_EQ(where->ns, 60'000'000'000u);
+    EXPECT_FALSE(parse_where("1" + zeros, why));
+    EXPECT_EQ(why, "past the end of any path");
 }
 
 TEST(Where, EveryNameOfAScenePlayIsAPlace) {

@@ -77,6 +77,11 @@ TEST(SharedOptions, TheCommandLineAndThePageReadEveryValueAlike) {
         {"press", "ab@1", false},      {"press", "\xE2\x82\xAC@1", false},
         {"press", "\xFF@1", false},    {"press", "v@1000000001", false},
         {"press", "\x1b[2J@1", false},
+        // Any number of digits reads exactly: a tiny time is 0 s or 1 ns.
+        {"press", "v@0." + std::string(4950, '0') + "1", true},
+        {"press", "v@0.0000000005", true},     {"press", "v@0.0000000009" + std::string(4950, '9'), true},
+        {"press", "v@1000000000.0000000005", false},
+        {"press", "v@1" + std::string(4950, '0'), false},
     };
     for (const Case& c : cases) {
         const std::string shown_case = std::string(c.option) + "=" + percent_encoded(c.value);

@@ -55,4 +55,34 @@ TEST(WebOptions, BadValuesGiveOneLine) {
     }
 }
 
+// As strict as the command line: a scene is not given with an end of the
+// range it sets, and an option of one value is not given twice (the last
+// one would silently win); only press may come again.
+TEST(WebOptions, ARangeAndOneValueOptionsAreAsStrictAsOnTheCommandLine) {
+    struct Case {
+        std::string_view query;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"?scene=banner&from=rings", "scene: not with from: scene=NAME stands for from=NAME&to=NAME"},
+        {"?to=3&scene=banner", "scene: not with to: scene=NAME stands for from=NAME&to=NAME"},
+        {"?from=1&from=2", "from is given twice; it takes one value"},
+        {"?to=1&to=2", "to is given twice; it takes one value"},
+        {"?t=1&t=2", "t is given twice; it takes one value"},
+        {"?scene=rings&scene=tunnel", "scene is given twice; it takes one value"},
+        {"?speed=2&speed=2", "speed is given twice; it takes one value"},
+        {"?fast=1&fast", "fast is given twice; it takes one value"},
+        {"?loop=1&loop=0", "loop is given twice; it takes one value"},
+        {"?f%72om=1&from=2", "from is given twice; it takes one value"},
+    };
+    for (const Case& c : cases) {
+        const auto result = parse_web_options(c.query);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.query;
+        EXPECT_EQ(std::get<std::string>(result), c.said) << c.query;
+    }
+    const WebOptions options = parsed("?press=v@1&press=x@2&from=rings&to=banner&t=3");
+    EXPECT_EQ(options.presses.size(), 2u);
+    EXPECT_EQ(options.t_ns, 3'000'000'000u);
+}
+
 }  // namespace
