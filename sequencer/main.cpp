@@ -105,7 +105,10 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
 
     if (!options.headless) throw vga::FatalError("vgademo: this build has no window; it plays only with --headless");
     HeadlessUntil platform(last_frame);
-    vga::DisplaySession display(platform);
+    // The session holds the 640 x 480 surface: on the heap, so that a run
+    // needs little stack (a 300 KiB limit is enough).
+    const auto session = std::make_unique<vga::DisplaySession>(platform);
+    vga::DisplaySession& display = *session;
     for (const vga::ScheduledKey& press : options.presses) display.schedule_key(press);
 
     std::vector<vga::RunOutput*> outputs;

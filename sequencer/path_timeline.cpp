@@ -1,5 +1,7 @@
 #include "sequencer/path_timeline.hpp"
 
+#include <memory>
+
 #include "command_line/places.hpp"
 #include "display/session.hpp"
 #include "host/headless_platform.hpp"
@@ -41,7 +43,9 @@ private:
 
 Timeline path_timeline(const std::vector<ScheduledKey>& presses, const TimelineQuestion& enough) {
     HeadlessPlatform platform;
-    DisplaySession display(platform);
+    // The session's surface is too big for a small stack.
+    const auto session = std::make_unique<DisplaySession>(platform);
+    DisplaySession& display = *session;
     for (const ScheduledKey& press : presses) display.schedule_key(press);
     TimelineWatch watch(enough);
     display.watch(watch);

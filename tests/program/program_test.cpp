@@ -43,8 +43,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(work_); }
 
-    Result run(const std::string& arguments, const fs::path& program = VGADEMO_PATH) {
-        const std::string command = "'" + program.string() + "' " + arguments + " >'" +
+    Result run(const std::string& arguments, const fs::path& program = VGADEMO_PATH, const std::string& before = "") {
+        const std::string command = before + "'" + program.string() + "' " + arguments + " >'" +
                                     (work_ / "out").string() + "' 2>'" + (work_ / "err").string() + "' </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(work_ / "out"), slurp(work_ / "err")};
@@ -583,6 +583,28 @@ TEST_F(ProgramTest, PathsInMessagesAreShownEscaped) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("a\\x0Ab\\x1B[31m/f.json: No such file or directory"), std::string::npos) << result.err;
+}
+
+// The pictures and the drawing state live on the heap: a run of every kind
+// needs little stack, and a 300 KiB limit (on the threads too, which take
+// the same size) is plenty.
+TEST_F(ProgramTest, EveryKindOfRunPlaysWithinASmallStack) {
+    const bool recording = fs::exists(fs::path(VGADEMO_PATH).parent_path() / "vgademo-encoders.so");
+    std::vector<std::string> cases = {
+        "--headless --press v@0",
+        "--list-scenes",
+        "--headless --from banner --to 1:40 --stats --stats-json '" + (work_ / "s.json").string() + "'",
+        "--headless --press v@0 --snapshots '" + (work_ / "shots").string() + "'",
+    };
+    if (recording) {
+        for (const char* file : {"r.gif", "r.mp4", "frames/"})
+            cases.push_back("--record '" + (work_ / file).string() + "' --to 0.2");
+    }
+    for (const std::string& arguments : cases) {
+        const Result result = run(arguments, VGADEMO_PATH, "ulimit -s 300 && ");
+        EXPECT_EQ(result.status, 0) << arguments << ": " << result.err;
+    }
+    EXPECT_EQ(pictures(work_ / "shots").size(), 4u);
 }
 
 // A frames folder that holds anything but an earlier recording's frames is
