@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "display/shown_text.hpp"
+
 namespace vga {
 
 namespace {
@@ -83,7 +85,7 @@ void Progress::advance(std::uint64_t frames_done, std::uint64_t virtual_done_ns)
 void Progress::end_line(const std::string& summary) {
     if (drawn_) out_ << "\r\x1b[K";
     finished_ = true;
-    out_ << "vgademo: " << summary << target_ << "\n" << std::flush;
+    out_ << "vgademo: " << summary << shown(target_) << "\n" << std::flush;
 }
 
 void Progress::finish(std::uint64_t frames, std::uint64_t virtual_ns) {

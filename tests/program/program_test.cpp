@@ -607,6 +607,33 @@ TEST_F(ProgramTest, EveryKindOfRunPlaysWithinASmallStack) {
     EXPECT_EQ(pictures(work_ / "shots").size(), 4u);
 }
 
+// The lines that tell of a success name the path escaped as error messages
+// do: a title sequence, a screen clear or a newline in a name never reaches
+// the terminal raw.
+TEST_F(ProgramTest, PathsInSuccessLinesAreShownEscaped) {
+    if (!fs::exists(fs::path(VGADEMO_PATH).parent_path() / "vgademo-encoders.so"))
+        GTEST_SKIP() << "this build cannot record";
+    const std::string hostile = "t\x1b]0;TITLE\a\x1b[2J\nx";
+    const std::string escaped = "t\\x1B]0;TITLE\\x07\\x1B[2J\\x0Ax";
+    struct Case {
+        std::string file, arguments, said;
+    };
+    const Case cases[] = {
+        {hostile + ".gif", "--to 0.1", "recorded 6 frames"},
+        {hostile + ".png", "--from 3", "wrote the picture at 3.00 s"},
+        {hostile + "/", "--to 0.05", "recorded 3 frames"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown_file = escaped + c.file.substr(hostile.size());
+        const Result result = run("--record \"$(printf '" + (work_ / c.file).string() + "')\" " + c.arguments);
+        ASSERT_EQ(result.status, 0) << shown_file << ": " << result.err;
+        EXPECT_EQ(result.err.find_first_of("\x1b\a"), std::string::npos) << shown_file << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(result.err.rfind("vgademo: " + c.said, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(": " + (work_ / shown_file).string() + "\n"), std::string::npos) << result.err;
+    }
+}
+
 // A frames folder that holds anything but an earlier recording's frames is
 // refused before the run; one that holds only those is replaced whole.
 TEST_F(ProgramTest, AFramesFolderIsReplacedOnlyWhenItHoldsOnlyFrames) {
