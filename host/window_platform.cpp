@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "display/shown_text.hpp"
 #include "numeric/fatal.hpp"
 #include "host/window_layout.hpp"
 #include "host/window_probes.hpp"
@@ -168,6 +170,27 @@ void HostWindow::close() {
     stop_signals_.restore();
 }
 
+namespace {
+
+// The screen of a window destroyed from outside, held until the program ends.
+Screen* abandoned_screen = nullptr;
+
+}  // namespace
+
+void HostWindow::abandon() {
+    // SDL would hide the window before destroying it and wait for the X
+    // server to say it is unmapped, which never comes for a window that is
+    // gone: under a window manager that wait never ends. So nothing of SDL's
+    // is torn down; the program ends soon after. What SDL holds stays
+    // reachable, from here and from SDL's own state, and our X error handler
+    // stays in place for anything SDL still sends.
+    abandoned_screen = screen_.release();
+    window_ = nullptr;
+    sdl_started_ = false;
+    old_x_error_handler_ = nullptr;
+    stop_signals_.restore();
+}
+
 void HostWindow::stop_if_asked() {
     if (const int number = StopSignals::take()) {
         close();
@@ -183,10 +206,14 @@ std::optional<SDL_Event> HostWindow::next_event() {
         if (!take_window_event(event)) return event;
     }
     if (x_error_noted) {
-        close();
-        throw FatalError(illegal_function_call,
-                         std::string("the window was lost to an X error (") + x_error_text +
-                             "), as when it is destroyed from outside");
+        abandon();
+        // The run ends as a closed window's does, so that its figures are
+        // still written, but with the failure said first and status 1.
+        std::cerr << illegal_function_call << "\n"
+                  << shown(std::string("the window was lost to an X error (") + x_error_text +
+                           "), as when it is destroyed from outside")
+                  << "\n";
+        throw ProgramExit{1};
     }
     return std::nullopt;
 }

@@ -36,7 +36,9 @@ public:
     // The next host event that is the player's (keys, typed text), after
     // the window's own (exposure, resizing, a lost device) are dealt with;
     // empty when none is waiting. Throws ProgramExit{0} when the user closes
-    // the window, ProgramExit{128 + signal} after SIGINT or SIGTERM.
+    // the window, ProgramExit{128 + signal} after SIGINT or SIGTERM, and
+    // ProgramExit{1} after saying so when the window was destroyed from
+    // outside.
     std::optional<SDL_Event> next_event();
     void stop_if_asked();
 
@@ -53,6 +55,9 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& why);
+    // Lets go of a window destroyed from outside without asking SDL to
+    // tear it down.
+    void abandon();
     // True when the event is the window's own.
     bool take_window_event(const SDL_Event& event);
 

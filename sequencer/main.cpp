@@ -168,7 +168,10 @@ int play_in_window(const vga::Options& options) {
         outcome = vga::open_window_player(window)->play(path);
         played.presses = path.presses();
     }  // the producer stops here, if it still runs
-    if (outcome.status != 0) return outcome.status;
+    // A window lost during the run (status 1, already said) still leaves the
+    // figures of what it played; a stop signal ends the program at once.
+    const bool lost = outcome.status == 1;
+    if (outcome.status != 0 && !lost) return outcome.status;
 
     played.headless = true;
     std::uint64_t last_frame = 0;
@@ -178,8 +181,9 @@ int play_in_window(const vga::Options& options) {
     }
     if (played.figures_json_path.empty() && !played.figures_table && played.snapshot_directory.empty() &&
         played.calls_path.empty())
-        return 0;
-    return run(played, last_frame);
+        return outcome.status;
+    const int status = run(played, last_frame);
+    return lost ? 1 : status;
 }
 #endif
 

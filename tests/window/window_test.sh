@@ -23,8 +23,11 @@
 #                               the others);
 #         closed_figures        closed early, --stats-json has the figures
 #                               of what was played, marked not complete;
-#         destroyed             a window destroyed from outside ends with the
-#                               program's own words, not Xlib's;
+#         destroyed, destroyed_managed
+#                               a window destroyed from outside, without and
+#                               under a window manager, ends at once with the
+#                               program's own words, not Xlib's, and its
+#                               figures;
 #         paused                the title names the scene; Pause freezes the
 #                               picture and the key that ends the pause is
 #                               not queued;
@@ -230,19 +233,36 @@ closed_figures() {
     echo "closed_figures: status $exit_status, $(cat "$work/closed_figures.err")"
 }
 
-# A window destroyed from outside: the program's own words, not Xlib's.
+# A window destroyed from outside, with no window manager and under one
+# ($1 = managed): the program's own words, not Xlib's, status 1 within two
+# seconds (under a window manager SDL's teardown once waited for ever, deaf
+# to SIGINT and SIGTERM), and the figures of what was played written all
+# the same, marked not complete.
 destroyed() {
-    start_demo destroyed || return
+    local name=destroyed
+    if [ "${1:-}" = managed ]; then
+        name=destroyed_managed
+        start_window_manager
+    fi
+    start_demo "$name" --stats-json "$work/$name.json" || return
     sleep 0.5
-    xdotool windowclose "$window" 2>/dev/null || fail "destroyed: xdotool could not destroy the window"
+    xdotool windowclose "$window" 2>/dev/null || fail "$name: xdotool could not destroy the window"
     wait_for_exit "$demo_pid" 2000
-    [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+    if [ "$exit_status" = running ]; then
+        fail "$name: still running 2 s after its window was destroyed"
+        kill -TERM "$demo_pid"
+        wait_for_exit "$demo_pid" 1000
+        [ "$exit_status" = running ] && fail "$name: SIGTERM does not stop it" && kill -KILL "$demo_pid" &&
+            wait "$demo_pid" 2>/dev/null
+    fi
     demo_pid=""
-    [ "$exit_status" = 1 ] || fail "destroyed: status $exit_status, want 1"
-    [ "$(head -n 1 "$work/destroyed.err")" = "Illegal function call" ] &&
-        sed -n 2p "$work/destroyed.err" | grep -q "destroyed from outside" ||
-        fail "destroyed: said '$(cat "$work/destroyed.err")'"
-    echo "destroyed from outside: status $exit_status, $(sed -n 2p "$work/destroyed.err")"
+    [ "$exit_status" = 1 ] || fail "$name: status $exit_status, want 1"
+    [ "$(head -n 1 "$work/$name.err")" = "Illegal function call" ] &&
+        sed -n 2p "$work/$name.err" | grep -q "destroyed from outside" ||
+        fail "$name: said '$(cat "$work/$name.err")'"
+    grep -q '"complete": false' "$work/$name.json" 2>/dev/null && grep -Eq '"presents": [1-9]' "$work/$name.json" ||
+        fail "$name: no figures of what was played"
+    echo "$name: status $exit_status, $(sed -n 2p "$work/$name.err")"
 }
 
 # At the period pace the title names the scene. Pause freezes the picture
@@ -323,6 +343,10 @@ case "$which" in
     typed | interrupted | closed | closed_figures | destroyed | paused | from | toggled | fullscreen)
         start_case
         "$which"
+        ;;
+    destroyed_managed)
+        start_case
+        destroyed managed
         ;;
     resized_framebuffer | resized_opengl | small_framebuffer | small_opengl | huge_framebuffer | huge_opengl)
         start_case
