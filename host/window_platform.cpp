@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/shown_text.hpp"
@@ -148,6 +149,14 @@ void HostWindow::open() {
     if (!screen_) screen_ = make_framebuffer_screen(window_);
     if (!screen_) screen_ = make_renderer_screen(window_, true);  // slow, but a picture
     if (!screen_) fail("cannot draw in the window (" + sdl_error() + ")");
+    // X's own key events tell a press from a key held since before the focus came.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    x_keys_ = SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11;
+    if (x_keys_) {
+        x_display_ = info.info.x11.display;
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     stop_signals_.install();  // from the moment the window can be seen
     SDL_ShowWindow(window_);
     refresh_ns_ = refresh_period_ns(window_);
@@ -203,6 +212,10 @@ std::optional<SDL_Event> HostWindow::next_event() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        // Only the text that comes straight after a held key's press is its
+        // own, and only the press straight after X's key event is its.
+        if (event.type != SDL_TEXTINPUT && event.type != SDL_KEYDOWN) drop_next_text_ = false;
+        if (event.type != SDL_SYSWMEVENT && event.type != SDL_KEYDOWN) x_key_press_ = false;
         if (!take_window_event(event)) return event;
     }
     if (x_error_noted) {
@@ -230,6 +243,7 @@ bool HostWindow::take_window_event(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED: redraw_needed_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: note_held_keys(); break;
                 default: break;
             }
             return true;
@@ -238,10 +252,51 @@ bool HostWindow::take_window_event(const SDL_Event& event) {
             screen_->reset();
             redraw_needed_ = true;
             return true;
-        case SDL_KEYDOWN:
-        case SDL_TEXTINPUT: return false;
+        case SDL_SYSWMEVENT:
+            if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) take_x_event(event.syswm.msg->msg.x11.event);
+            return true;
+        case SDL_KEYDOWN: {
+            // A key held since before the window had the focus: SDL reports
+            // it as a press (on X, from the server's list of keys down as
+            // the focus comes, with no key event of X's before it, or at the
+            // key's first repeat), and its repeats follow; none of it was
+            // meant for the window.
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            if (x_keys_ && !event.key.repeat && (!std::exchange(x_key_press_, false) || x_press_held_))
+                held_keys_[scancode] = true;
+            const bool held = held_keys_[scancode];
+            drop_next_text_ = held;
+            return held;
+        }
+        case SDL_KEYUP: held_keys_[event.key.keysym.scancode] = false; return true;
+        case SDL_TEXTINPUT: return std::exchange(drop_next_text_, false);  // the text of a held key's repeat
         default: return true;
     }
+}
+
+void HostWindow::take_x_event(const XEvent& event) {
+    switch (event.type) {
+        case FocusIn: {
+            char down[32];
+            XQueryKeymap(x_display_, down);
+            for (std::size_t code = 0; code < held_x_keys_.size(); ++code)
+                held_x_keys_[code] = (down[code / 8] >> (code % 8)) & 1;
+            break;
+        }
+        case KeyPress:
+            x_key_press_ = true;
+            x_press_held_ = held_x_keys_[event.xkey.keycode & 0xFF];
+            break;
+        case KeyRelease: held_x_keys_[event.xkey.keycode & 0xFF] = false; break;
+        default: break;
+    }
+}
+
+void HostWindow::note_held_keys() {
+    int count = 0;
+    const Uint8* down = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count && scancode < SDL_NUM_SCANCODES; ++scancode)
+        held_keys_[scancode] = down[scancode] != 0;
 }
 
 void HostWindow::toggle_fullscreen() {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,8 +59,12 @@ private:
     // Lets go of a window destroyed from outside without asking SDL to
     // tear it down.
     void abandon();
-    // True when the event is the window's own.
+    // True when the event is the window's own, or not meant for anyone.
     bool take_window_event(const SDL_Event& event);
+    // Keys down as the window gains the focus count as held, not pressed,
+    // until they are released.
+    void note_held_keys();
+    void take_x_event(const XEvent& event);
 
     WindowSettings settings_;
     bool fullscreen_;
@@ -72,6 +77,15 @@ private:
     std::string shown_title_;
     StopSignals stop_signals_;
     XErrorHandler old_x_error_handler_ = nullptr;
+    std::array<bool, SDL_NUM_SCANCODES> held_keys_{};
+    bool drop_next_text_ = false;
+    // On X, X's own events come (as SDL_SYSWMEVENT) before SDL's: the keys
+    // down as the focus came, by X's key code, stay held until released.
+    bool x_keys_ = false;
+    ::Display* x_display_ = nullptr;
+    std::array<bool, 256> held_x_keys_{};
+    bool x_key_press_ = false;   // the last event was X's key press
+    bool x_press_held_ = false;  // of a key held since the focus came
 };
 
 }  // namespace vga

@@ -28,6 +28,10 @@
 #                               under a window manager, ends at once with the
 #                               program's own words, not Xlib's, and its
 #                               figures;
+#         held_keys, held_keys_managed
+#                               keys held as the window opens, without and
+#                               under a window manager, act only once released
+#                               and pressed again;
 #         paused                the title names the scene; Pause freezes the
 #                               picture and the key that ends the pause is
 #                               not queued;
@@ -265,6 +269,38 @@ destroyed() {
     echo "$name: status $exit_status, $(sed -n 2p "$work/$name.err")"
 }
 
+# Keys held down before the window opens and gets the focus ($1 = managed:
+# under a window manager) are no presses: q does not quit and s saves no
+# picture until they are released and pressed again.
+held_keys() {
+    local name=held_keys shots
+    if [ "${1:-}" = managed ]; then
+        name=held_keys_managed
+        start_window_manager
+    fi
+    cd "$work" || return  # where s saves its pictures
+    xdotool keydown q s
+    start_demo "$name" --speed 5 || { xdotool keyup q s; return; }
+    sleep 1
+    kill -0 "$demo_pid" 2>/dev/null || fail "$name: the held q quit at once"
+    shots=$(ls "$work"/vgademo-*.png 2>/dev/null | wc -l)
+    [ "$shots" = 0 ] || fail "$name: the held s saved $shots picture(s)"
+    xdotool keyup q s
+    sleep 0.2
+    xdotool key s
+    for _ in $(seq 200); do
+        ls "$work"/vgademo-*.png >/dev/null 2>&1 && break
+        sleep 0.01
+    done
+    ls "$work"/vgademo-*.png >/dev/null 2>&1 || fail "$name: s pressed after the release saved no picture"
+    xdotool key q
+    wait_for_exit "$demo_pid" 2000
+    [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
+    demo_pid=""
+    [ "$exit_status" = 0 ] || fail "$name: q pressed after the release: status $exit_status, want 0"
+    echo "$name: held q and s did nothing; pressed again, s saved a picture and q quit"
+}
+
 # At the period pace the title names the scene. Pause freezes the picture
 # and says so; the v that ends the pause is not queued, so the rings do not
 # skip (the figures of the whole run, written after --to 3 closed the
@@ -347,6 +383,10 @@ case "$which" in
     destroyed_managed)
         start_case
         destroyed managed
+        ;;
+    held_keys | held_keys_managed)
+        start_case
+        held_keys "${which#held_keys_}"
         ;;
     resized_framebuffer | resized_opengl | small_framebuffer | small_opengl | huge_framebuffer | huge_opengl)
         start_case
