@@ -2,6 +2,7 @@
 
 #include <wayland-client.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
@@ -17,9 +18,16 @@ void ignore_removal(void*, wl_registry*, std::uint32_t) {}
 
 constexpr wl_registry_listener registry_listener{note_global, ignore_removal};
 
+// libwayland's own lines ("error: XDG_RUNTIME_DIR is invalid or not set in
+// the environment.", once for each try to connect, this one's and SDL's)
+// would come before the program's message, which says what failed.
+void quiet(const char*, va_list) {}
+
 }  // namespace
 
 WaylandSeat probe_wayland_seat() {
+    // For the process: SDL connects through the same library.
+    wl_log_set_handler_client(quiet);
     wl_display* display = wl_display_connect(nullptr);
     if (!display) return WaylandSeat::unreachable;
     bool seat = false;

@@ -13,7 +13,8 @@ enum class WaylandSeat {
 };
 
 // Connects to the compositor SDL would connect to, lists its globals and
-// disconnects: one round trip.
+// disconnects: one round trip. From then on libwayland prints nothing of its
+// own: the program says what failed.
 WaylandSeat probe_wayland_seat();
 
 }  // namespace vga

@@ -2,7 +2,8 @@
 # The demo in a real window, as a user meets it, one case at a time.
 #
 #   window_test.sh no_display VGADEMO
-#       with no display at all: "Illegal function call" first on stderr,
+#       with no display at all, or a Wayland display that cannot be
+#       reached: "Illegal function call" and the reason, alone on stderr,
 #       status 1, within a second.
 #   window_test.sh CASE VGADEMO X11_PROBE HEADLESS_FRAME REFERENCE
 #       under a virtual X server of its own, against REFERENCE, the folder
@@ -50,21 +51,30 @@ failures=0
 . "$(dirname "$0")/x_session.sh"
 
 no_display() {
-    local out err start elapsed status
+    local out err start elapsed status environment
     out=$(mktemp)
     err=$(mktemp)
-    start=$(now_ms)
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$vgademo" >"$out" 2>"$err"
-    status=$?
-    elapsed=$(($(now_ms) - start))
-    [ "$status" -eq 1 ] || fail "no display: status $status, want 1"
-    [ "$(head -n 1 "$err")" = "Illegal function call" ] ||
-        fail "no display: first line of stderr is '$(head -n 1 "$err")'"
-    grep -q -- "--headless" "$err" || fail "no display: the second line does not point to --headless"
-    [ ! -s "$out" ] || fail "no display: wrote to stdout: $(cat "$out")"
-    ((elapsed < 1000)) || fail "no display: took $elapsed ms"
-    echo "no display: status $status after $elapsed ms; stderr:"
-    sed 's/^/    /' "$err"
+    # No display at all, and a Wayland display that cannot be reached
+    # (libwayland has its own words for a missing XDG_RUNTIME_DIR, which
+    # must not come first).
+    for environment in "" "WAYLAND_DISPLAY=bogus" "WAYLAND_DISPLAY=bogus XDG_RUNTIME_DIR=/nonexistent"; do
+        start=$(now_ms)
+        # shellcheck disable=SC2086 # one word per variable
+        env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR $environment \
+            timeout 10 "$vgademo" >"$out" 2>"$err"
+        status=$?
+        elapsed=$(($(now_ms) - start))
+        local name="no display${environment:+ ($environment)}"
+        [ "$status" -eq 1 ] || fail "$name: status $status, want 1"
+        [ "$(head -n 1 "$err")" = "Illegal function call" ] ||
+            fail "$name: first line of stderr is '$(head -n 1 "$err")'"
+        sed -n 2p "$err" | grep -q -- "--headless" || fail "$name: the second line does not point to --headless"
+        [ "$(wc -l <"$err")" = 2 ] || fail "$name: more than the program's two lines: $(cat "$err")"
+        [ ! -s "$out" ] || fail "$name: wrote to stdout: $(cat "$out")"
+        ((elapsed < 1000)) || fail "$name: took $elapsed ms"
+        echo "$name: status $status after $elapsed ms; stderr:"
+        sed 's/^/    /' "$err"
+    done
     rm -f "$out" "$err"
 }
 
