@@ -102,6 +102,11 @@ std::optional<std::string> misshapen_arguments(const std::vector<std::string>& a
             if (equals != std::string::npos) note(name + " takes no value (got '" + shown(argument) + "')");
             continue;
         }
+        if (equals != std::string::npos && equals + 1 == argument.size()) {
+            // "--from=": CLI11 reads no empty value after the sign.
+            note(name + " needs a value: " + name + " " + option->value_name + see_help);
+            continue;
+        }
         if (equals == std::string::npos) {
             if (i + 1 == arguments.size()) {
                 note(name + " needs a value: " + name + " " + option->value_name + see_help);

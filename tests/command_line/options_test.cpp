@@ -126,6 +126,7 @@ TEST(Options, EveryCommandLineErrorIsInTheProgramsOwnWords) {
         {{"--", "--from"}, "unexpected argument '--from' after --: vgademo takes only options; vgademo --help lists the options"},
         {{"--from"}, "--from needs a value: --from WHERE; vgademo --help lists the options"},
         {{"--headless", "--press"}, "--press needs a value: --press KEY@SECONDS; vgademo --help lists the options"},
+        {{"--record="}, "--record needs a value: --record FILE; vgademo --help lists the options"},
         {{"--from", "1", "--from", "2"}, "--from is given twice; it takes one value"},
         {{"--stats-json=a", "--stats-json", "b"}, "--stats-json is given twice; it takes one value"},
         {{"--headless=3"}, "--headless takes no value (got '--headless=3')"},
