@@ -167,7 +167,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         "record the frames, or choose a part of the path.",
         "vgademo"};
     app.formatter(std::make_shared<HelpFormat>());
-    const std::vector<const CLI::Option*> help{
+    const std::vector<const CLI::Option*> help_options{
         app.set_help_flag("-h,--help", "Print this help and exit"),
         app.set_version_flag("--version", "vgademo " VGADEMO_VERSION)->description("Print the version and exit")};
 
@@ -252,7 +252,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
 
     // The shape first, so that no error comes in CLI11's words.
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    if (const std::optional<std::string> fault = misshapen_arguments(arguments, option_shapes(app, help))) {
+    if (const std::optional<std::string> fault = misshapen_arguments(arguments, option_shapes(app, help_options))) {
         std::cerr << "vgademo: " << *fault << "\n";
         return 2;
     }
