@@ -157,7 +157,11 @@ struct FrameHashing::Threads {
     };
 
     // A thread that draws the log again on a surface of its own.
+    // Made in place on the heap: its replica of the surface is too big for
+    // a small stack, even for a moment.
     struct Replayer {
+        Replayer(std::size_t place, std::size_t turns, const Surface& from)
+            : reader(place), replay(place, turns, from) {}
         std::size_t reader = 0;  // its place among the log's readers
         TurnReplay replay;
         std::thread thread;
@@ -228,9 +232,7 @@ FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
     log_ = std::make_unique<DrawingLog>(*readers_);
     for (unsigned reader = 0; reader < replaying; ++reader) {
         // Each replica starts as the display is now and follows its drawing.
-        auto& replayer = *replayers_.emplace_back(std::make_unique<Replayer>());
-        replayer.reader = reader;
-        replayer.replay = TurnReplay(reader, replaying, display.surface());
+        replayers_.push_back(std::make_unique<Replayer>(reader, replaying, display.surface()));
     }
     for (auto& replayer : replayers_) replayer->thread = std::thread([this, &own = *replayer] { replay(own); });
     display_.log_drawing(log_.get());

@@ -595,6 +595,7 @@ TEST_F(ProgramTest, EveryKindOfRunPlaysWithinASmallStack) {
         "--list-scenes",
         "--headless --from banner --to 1:40 --stats --stats-json '" + (work_ / "s.json").string() + "'",
         "--headless --press v@0 --snapshots '" + (work_ / "shots").string() + "'",
+        "--headless --to 1 --calls '" + (work_ / "calls.txt").string() + "'",
     };
     if (recording) {
         for (const char* file : {"r.gif", "r.mp4", "frames/"})
