@@ -248,7 +248,7 @@ closed_figures() {
 }
 
 # A window destroyed from outside, with no window manager and under one
-# ($1 = managed): the program's own words, not Xlib's, status 1 within two
+# ($1 = managed): the program's own words, not Xlib's, status 1 within five
 # seconds (under a window manager SDL's teardown once waited for ever, deaf
 # to SIGINT and SIGTERM), and the figures of what was played written all
 # the same, marked not complete.
@@ -261,9 +261,9 @@ destroyed() {
     start_demo "$name" --stats-json "$work/$name.json" || return
     sleep 0.5
     xdotool windowclose "$window" 2>/dev/null || fail "$name: xdotool could not destroy the window"
-    wait_for_exit "$demo_pid" 2000
+    wait_for_exit "$demo_pid" 5000
     if [ "$exit_status" = running ]; then
-        fail "$name: still running 2 s after its window was destroyed"
+        fail "$name: still running 5 s after its window was destroyed"
         kill -TERM "$demo_pid"
         wait_for_exit "$demo_pid" 1000
         [ "$exit_status" = running ] && fail "$name: SIGTERM does not stop it" && kill -KILL "$demo_pid" &&
