@@ -1,13 +1,27 @@
 #include "record/recorder.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "display/clock.hpp"
+#include "display/shown_text.hpp"
 #include "output/output_file.hpp"
 #include "record/encoder_loader.hpp"
 #include "record/png_frames.hpp"
 
 namespace vga {
+
+void check_record_target(const RecordSettings& settings) {
+    if (settings.format == RecordFormat::png_frames) return;  // the folder's own checks, when it is made
+    std::error_code error;
+    if (std::filesystem::is_directory(settings.file, error)) {
+        const std::string named = shown(settings.file);
+        throw OutputRefused("cannot record " + named + ": it is a folder, and its name asks for a " +
+                            std::string(record_ending(settings.format)) +
+                            " file; PNG frames go into a folder whose name ends in a slash (" + named + "/)");
+    }
+    check_output_folder(settings.file);
+}
 
 std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings) {
     switch (settings.format) {
