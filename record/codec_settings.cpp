@@ -31,7 +31,11 @@ struct Row {
 // AV1 with SVT-AV1 in WebM: at its fast presets it gives a smaller file
 // than VP9's real-time mode in less time (VP9 at speed 8 with its screen
 // tuning: 85 MB in 42 s), and its screen content tools (palettes, intra block
-// copy) suit line art: a tenth smaller at the same rate factor.
+// copy) suit line art: a tenth smaller at the same rate factor. Its
+// buffers grow in steps with the cores it may use (lp): at scale 2 with all
+// of 15 cores it holds 1.3 GB, with 6 at most 0.87 GB for a tenth of its
+// speed, and with 5 or fewer 0.47 GB but at two thirds of its speed
+// (bench/record_memory.sh).
 //
 // FFV1 level 3 with slices, so that it encodes on every core; bgr0 holds the
 // palette colours exactly.
@@ -48,13 +52,13 @@ constexpr std::array<Row, 8> table{{
     {RecordFormat::mp4, VideoQuality::lossless, {"mp4", "libx264rgb", AV_PIX_FMT_BGR0, "preset=superfast qp=0"}},
     {RecordFormat::webm,
      VideoQuality::small,
-     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=50 svtav1-params=scm=1"}},
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=50 svtav1-params=scm=1:lp=6"}},
     {RecordFormat::webm,
      VideoQuality::balanced,
-     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=11 crf=38 svtav1-params=scm=1"}},
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=11 crf=38 svtav1-params=scm=1:lp=6"}},
     {RecordFormat::webm,
      VideoQuality::high,
-     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=30 svtav1-params=scm=1"}},
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=30 svtav1-params=scm=1:lp=6"}},
     {RecordFormat::mkv, VideoQuality::lossless, {"matroska", "ffv1", AV_PIX_FMT_BGR0, "level=3 slices=16 slicecrc=1"}},
 }};
 
@@ -69,9 +73,11 @@ CodecSettings codec_settings(RecordFormat format, VideoQuality quality) {
 }
 
 AVDictionary* codec_options(const CodecSettings& settings) {
-    // SVT-AV1 prints its banner and configuration unless told otherwise;
-    // its level 1 keeps the errors. A level the user set stays.
-    if (std::strcmp(settings.codec, "libsvtav1") == 0) setenv("SVT_LOG", "1", 0);
+    // SVT-AV1 prints its banner, configuration and errors unless told
+    // otherwise; its level 0 keeps only the fatal ones: the errors it would
+    // print come with an error FFmpeg reports to the program. A level the
+    // user set stays.
+    if (std::strcmp(settings.codec, "libsvtav1") == 0) setenv("SVT_LOG", "0", 0);
     AVDictionary* options = nullptr;
     av_dict_parse_string(&options, settings.options, "=", " ", 0);
     return options;
