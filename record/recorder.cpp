@@ -6,6 +6,7 @@
 #include "display/clock.hpp"
 #include "display/shown_text.hpp"
 #include "output/output_file.hpp"
+#include "output/ran_out.hpp"
 #include "record/encoder_loader.hpp"
 #include "record/png_frames.hpp"
 
@@ -39,8 +40,9 @@ RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, Fr
     return length;
 }
 
-Recorder::Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress)
-    : sink_(std::move(sink)), range_(range), progress_(std::move(progress)) {}
+Recorder::Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress,
+                   std::string file)
+    : sink_(std::move(sink)), range_(range), progress_(std::move(progress)), file_(std::move(file)) {}
 
 std::uint64_t Recorder::virtual_done(std::uint64_t time_ns) const {
     const std::uint64_t reached = std::min(time_ns, range_.to_ns);
@@ -48,7 +50,7 @@ std::uint64_t Recorder::virtual_done(std::uint64_t time_ns) const {
 }
 
 void Recorder::frame_presented(const Present& present) {
-    sink_->present(present.surface, present.time_ns);
+    within_limits("cannot record " + shown(file_), [&] { sink_->present(present.surface, present.time_ns); });
     if (range_.contains(present.time_ns)) ++frames_;
     progress_->advance(frames_, virtual_done(present.time_ns));
 }
@@ -61,7 +63,7 @@ void Recorder::program_ended(const Timeline& run) {
 std::string Recorder::finish() {
     if (!ended_) return {};
     try {
-        sink_->finish(end_ns_);
+        within_limits("cannot record " + shown(file_), [&] { sink_->finish(end_ns_); });
     } catch (const OutputError& error) {
         return error.what();
     }

@@ -27,8 +27,11 @@ RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, Fr
 
 class Recorder final : public RunOutput {
 public:
-    Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress);
+    // `file` names the recording in a message of a limit reached.
+    Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress,
+             std::string file);
 
+    // Throws OutputError naming the file when memory or a thread runs out.
     void frame_presented(const Present& present) override;
     void program_ended(const Timeline& run) override;
 
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<FrameSink> sink_;
     FrameRange range_;
     std::unique_ptr<Progress> progress_;
+    std::string file_;
     std::uint64_t frames_ = 0;
     std::uint64_t end_ns_ = 0;
     bool ended_ = false;

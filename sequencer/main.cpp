@@ -62,7 +62,8 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
     }
     auto progress = std::make_unique<vga::Progress>(std::cerr, terminal, length, settings.file);
     return vga::within_limits("cannot record " + vga::shown(settings.file), [&] {
-        return std::make_unique<vga::Recorder>(vga::make_frame_sink(settings), options.range, std::move(progress));
+        return std::make_unique<vga::Recorder>(vga::make_frame_sink(settings), options.range, std::move(progress),
+                                               settings.file);
     });
 }
 #endif
