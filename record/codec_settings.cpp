@@ -32,10 +32,10 @@ struct Row {
 // than VP9's real-time mode in less time (VP9 at speed 8 with its screen
 // tuning: 85 MB in 42 s), and its screen content tools (palettes, intra block
 // copy) suit line art: a tenth smaller at the same rate factor. Its
-// buffers grow in steps with the cores it may use (lp): at scale 2 with all
-// of 15 cores it holds 1.3 GB, with 6 at most 0.87 GB for a tenth of its
-// speed, and with 5 or fewer 0.47 GB but at two thirds of its speed
-// (bench/record_memory.sh).
+// buffers grow in steps with the cores it may use (its lp option): at scale
+// 2 on 15 cores it holds 1.3 GB, with lp=6 0.87 GB at a sixth less speed,
+// with lp=5 or less 0.47 GB at little more than half its speed; a smaller
+// lookahead or hierarchy saves less and costs more (bench/record_memory.sh).
 //
 // FFV1 level 3 with slices, so that it encodes on every core; bgr0 holds the
 // palette colours exactly.
@@ -52,13 +52,13 @@ constexpr std::array<Row, 8> table{{
     {RecordFormat::mp4, VideoQuality::lossless, {"mp4", "libx264rgb", AV_PIX_FMT_BGR0, "preset=superfast qp=0"}},
     {RecordFormat::webm,
      VideoQuality::small,
-     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=50 svtav1-params=scm=1:lp=6"}},
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=50 svtav1-params=scm=1"}},
     {RecordFormat::webm,
      VideoQuality::balanced,
-     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=11 crf=38 svtav1-params=scm=1:lp=6"}},
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=11 crf=38 svtav1-params=scm=1"}},
     {RecordFormat::webm,
      VideoQuality::high,
-     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=30 svtav1-params=scm=1:lp=6"}},
+     {"webm", "libsvtav1", AV_PIX_FMT_YUV420P, "preset=12 crf=30 svtav1-params=scm=1"}},
     {RecordFormat::mkv, VideoQuality::lossless, {"matroska", "ffv1", AV_PIX_FMT_BGR0, "level=3 slices=16 slicecrc=1"}},
 }};
 
