@@ -27,7 +27,7 @@ void check_record_target(const RecordSettings& settings) {
 std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings) {
     switch (settings.format) {
         case RecordFormat::png: return std::make_unique<PngPicture>(settings.file, settings.range.from_ns);
-        case RecordFormat::png_frames: return std::make_unique<PngFrames>(settings.file, settings.range);
+        case RecordFormat::png_frames: return std::make_unique<PngFrames>(settings.file);
         default: return open_module_encoder(settings);  // video and GIF
     }
 }
@@ -50,8 +50,9 @@ std::uint64_t Recorder::virtual_done(std::uint64_t time_ns) const {
 }
 
 void Recorder::frame_presented(const Present& present) {
-    within_limits("cannot record " + shown(file_), [&] { sink_->present(present.surface, present.time_ns); });
-    if (range_.contains(present.time_ns)) ++frames_;
+    const bool frame = within_limits("cannot record " + shown(file_),
+                                     [&] { return hand_over(*sink_, range_, present.surface, present.time_ns); });
+    if (frame) ++frames_;
     progress_->advance(frames_, virtual_done(present.time_ns));
 }
 

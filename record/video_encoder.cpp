@@ -83,9 +83,8 @@ bool opens_apart(const AVCodec* codec, const CodecSettings& settings, int width,
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale,
-                           FrameRange range)
-    : output_(path), format_(format), scale_(scale), range_(range) {
+VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale)
+    : output_(path), format_(format), scale_(scale) {
     keep_ffmpeg_messages();
     const CodecSettings settings = codec_settings(format, quality);
     const int width = screen_width * scale, height = screen_height * scale;
@@ -171,8 +170,7 @@ void VideoEncoder::fail(int error, const char* what) {
     throw OutputError(message);
 }
 
-void VideoEncoder::present(const Surface& surface, std::uint64_t time_ns) {
-    if (!range_.contains(time_ns)) return;
+void VideoEncoder::present(const Surface& surface, std::uint64_t) {
     pictures_->push_with([&](std::unique_ptr<Surface>& picture) {
         if (picture) {
             *picture = surface;
