@@ -334,6 +334,7 @@ closed_standard_streams() {
 # 1, one line naming the figures' file and what ran out, no abort.
 figures_threads_limit() {
     local status
+    starts_under_limit_or_skip 120000
     (
         ulimit -v 120000
         exec "$vgademo" --headless --stats-json "$work/j.json" 2>"$work/limit.err"

@@ -286,6 +286,7 @@ folders_named_as_files() {
 
 frames_threads_limit() {
   local out status
+  starts_under_limit_or_skip 100000
   out=$(ulimit -v 100000; "$vgademo" --record D/ --to 1 2>&1); status=$?
   [ $status = 1 ] || fail "frames under a limit: status $status, want 1"
   said_one_line "frames under a limit" "$out" "vgademo: cannot *D/: *@(no thread could be started|out of memory)*"
@@ -294,6 +295,7 @@ frames_threads_limit() {
 
 webm_memory_limit() {
   local limit out status
+  starts_under_limit_or_skip 1000000
   for limit in 1000000 1600000 4000000; do
     out=$(ulimit -v $limit; timeout 60 "$vgademo" --record w.webm --to 1 2>&1); status=$?
     [ $status = 1 ] || fail "WebM under ulimit -v $limit: status $status, want 1"
