@@ -169,6 +169,8 @@ struct FrameHashing::Threads {
 
     explicit Threads(DisplaySession& display);
     ~Threads();
+    // Ends the replaying threads that run and joins them.
+    void stop_replaying();
     void add(const Present& present);
     std::vector<std::string> digests();
 
@@ -234,22 +236,31 @@ FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
         // Each replica starts as the display is now and follows its drawing.
         replayers_.push_back(std::make_unique<Replayer>(reader, replaying, display.surface()));
     }
-    for (auto& replayer : replayers_) replayer->thread = std::thread([this, &own = *replayer] { replay(own); });
+    try {
+        for (auto& replayer : replayers_) replayer->thread = std::thread([this, &own = *replayer] { replay(own); });
+    } catch (...) {
+        // A thread that cannot be started (a limit on threads or memory):
+        // those started end before the error goes on.
+        stop_replaying();
+        throw;
+    }
     display_.log_drawing(log_.get());
 }
 
-FrameHashing::Threads::~Threads() {
-    if (log_) {
-        display_.log_drawing(nullptr);
-        {
-            const std::lock_guard lock(buffers_mutex_);
-            replay_stopping_ = true;
-        }
-        buffer_free_.notify_all();
-        readers_->stop();
-        for (auto& replayer : replayers_)
-            if (replayer->thread.joinable()) replayer->thread.join();
+void FrameHashing::Threads::stop_replaying() {
+    display_.log_drawing(nullptr);
+    {
+        const std::lock_guard lock(buffers_mutex_);
+        replay_stopping_ = true;
     }
+    buffer_free_.notify_all();
+    readers_->stop();
+    for (auto& replayer : replayers_)
+        if (replayer->thread.joinable()) replayer->thread.join();
+}
+
+FrameHashing::Threads::~Threads() {
+    if (log_) stop_replaying();
     jobs_.reset();
     last_.reset();  // back to the pool while the pool is still there
 }

@@ -45,6 +45,19 @@ void refuse_what_cannot_be_written(const std::filesystem::path& path, const Outp
                           ": it is neither a file nor a character device nor a FIFO");
 }
 
+// The program's own descriptor `descriptor` that `path` names must be open
+// for writing: a closed standard output holds a read-only stand-in, and
+// what went there would be lost without a word.
+void refuse_closed_descriptor(const std::filesystem::path& path, int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return;
+    const std::string which = descriptor == STDOUT_FILENO   ? "standard output"
+                              : descriptor == STDERR_FILENO ? "standard error"
+                                                            : "descriptor " + std::to_string(descriptor);
+    throw OutputError("cannot write " + shown(path.string()) + ": " + which + " is closed or not open for writing",
+                      EBADF);
+}
+
 }  // namespace
 
 std::string cannot_write(const std::filesystem::path& path, int error_number) {
@@ -53,6 +66,7 @@ std::string cannot_write(const std::filesystem::path& path, int error_number) {
 
 void check_output_folder(const std::filesystem::path& file) {
     const OutputPlace place(file);
+    if (const std::optional<int> own = place.own_descriptor()) return refuse_closed_descriptor(file, *own);
     if (faccessat(place.folder(), ".", W_OK | X_OK, 0) != 0) throw OutputError(cannot_write(file, errno), errno);
     refuse_what_cannot_be_written(file, place);
 }
@@ -82,6 +96,7 @@ OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), pla
     if (const std::optional<int> own = place_.own_descriptor()) {
         // /dev/stdout and its kind: the very file the descriptor has open,
         // at its offset (a shell's >> appends).
+        refuse_closed_descriptor(path_, *own);
         descriptor_ = fcntl(*own, F_DUPFD_CLOEXEC, 0);
         if (descriptor_ < 0) throw OutputError(cannot_write(path_, errno), errno);
         in_place_ = true;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,31 @@ void remove_files(int parent, const std::string& name, Accept remove) {
     unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
+// Whether `entry` is a hidden name that hidden_name_beside() gives `name`.
+bool hidden_name_of(const std::string& entry, const std::string& name) {
+    const std::string probe = hidden_name_beside(name);
+    const std::size_t stem = probe.size() - 6;  // the six random letters
+    if (entry.size() != probe.size() || entry.compare(0, stem, probe, 0, stem) != 0) return false;
+    for (std::size_t i = stem; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Holds the folder `name` in `parent` for as long as the descriptor stays
+// open: a run killed with SIGKILL lets go of it with its descriptors. -1
+// when another run holds it or it is gone.
+int hold_folder(int parent, const std::string& name) {
+    const int folder = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return -1;
+    if (flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        close(folder);
+        return -1;
+    }
+    return folder;
+}
+
 }  // namespace
 
 OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::string_view)> earlier_output)
@@ -79,18 +105,31 @@ OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::s
                 throw OutputRefused("cannot write " + named + ": the folder holds " + shown(entry.name) +
                                     ", which is not of an earlier recording; choose an empty or new folder");
         }
-        replaces_ = true;
     }
     if (faccessat(place_.folder(), ".", W_OK | X_OK, 0) != 0) throw OutputError(cannot_write(path_, errno), errno);
+    sweep_abandoned();
     for (int attempt = 0; attempt < 100 && hidden_.empty(); ++attempt) {
         const std::string name = hidden_name_beside(place_.name());
         pending_.set(place_.folder(), name, true);
         const StopSafe safe;
-        if (mkdirat(place_.folder(), name.c_str(), 0777) == 0) {
-            pending_.made();
+        if (mkdirat(place_.folder(), name.c_str(), 0777) != 0) {
+            if (errno != EEXIST) throw OutputError(cannot_write(path_, errno), errno);
+            continue;
+        }
+        pending_.made();
+        // Held at once, and still the folder made: another run's sweep may
+        // have taken it in between, and then a new name is drawn.
+        hold_ = hold_folder(place_.folder(), name);
+        struct stat held {}, listed {};
+        if (hold_ >= 0 && fstat(hold_, &held) == 0 &&
+            fstatat(place_.folder(), name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) == 0 &&
+            held.st_dev == listed.st_dev && held.st_ino == listed.st_ino) {
             hidden_ = name;
-        } else if (errno != EEXIST) {
-            throw OutputError(cannot_write(path_, errno), errno);
+        } else {
+            if (hold_ >= 0) close(hold_);
+            hold_ = -1;
+            unlinkat(place_.folder(), name.c_str(), AT_REMOVEDIR);  // if still there, it is empty
+            pending_.gone();
         }
     }
     if (hidden_.empty()) throw OutputError(cannot_write(path_, EEXIST), EEXIST);
@@ -102,34 +141,98 @@ OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::s
 
 OutputFolder::~OutputFolder() { discard(); }
 
+void OutputFolder::sweep_abandoned() {
+    std::vector<Entry> beside;
+    if (!entries_of(place_.folder(), ".", beside)) return;
+    for (const Entry& entry : beside) {
+        if (entry.regular || !hidden_name_of(entry.name, place_.name())) continue;
+        const int held = hold_folder(place_.folder(), entry.name);
+        if (held < 0) continue;  // a run still writes it
+        // Only a folder of this kind's files goes; anything else in it stays.
+        // A file of the killed run may still hold the hidden name it had
+        // on its way to its own (".00042.png.XXXXXX").
+        const auto of_this_kind = [this](std::string_view file) {
+            if (earlier_output_(file)) return true;
+            if (file.size() < 9 || file.front() != '.') return false;
+            const std::string own(file.substr(1, file.size() - 8));
+            return earlier_output_(own) && hidden_name_of(std::string(file), own);
+        };
+        std::vector<Entry> inside;
+        bool only_output = entries_of(place_.folder(), entry.name, inside);
+        for (const Entry& file : inside) only_output = only_output && file.regular && of_this_kind(file.name);
+        if (only_output) remove_files(place_.folder(), entry.name, of_this_kind);
+        close(held);
+    }
+}
+
+std::string OutputFolder::foreign_entry() const {
+    std::vector<Entry> entries;
+    if (!entries_of(place_.folder(), place_.name(), entries)) return {};
+    for (const Entry& entry : entries) {
+        if (!entry.regular || !earlier_output_(entry.name)) return entry.name;
+    }
+    return {};
+}
+
 void OutputFolder::commit() {
     if (done_) return;
     const int folder = place_.folder();
     const char* hidden = hidden_.c_str();
     const char* name = place_.name().c_str();
     int reason = 0;
-    {
-        const StopSafe safe;
-        if (replaces_) {
+    bool swapped = false;
+    // Another run may put its folder in place at any moment, or take it away
+    // (runs into one new folder at once): the last that ends holds the name.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        reason = 0;
+        struct stat status {};
+        if (fstatat(folder, name, &status, 0) == 0) {
+            if (!S_ISDIR(status.st_mode)) {
+                reason = ENOTDIR;
+                break;
+            }
+            if (const std::string foreign = foreign_entry(); !foreign.empty()) {
+                discard();
+                throw OutputError("cannot write " + shown(path_.string()) + ": the folder now holds " + shown(foreign) +
+                                  ", which is not of an earlier recording; the frames were not put there");
+            }
+            const StopSafe safe;
             // The two swap in one step; the earlier frames then hold the
             // hidden name, which a signal would remove, and are removed next.
-            if (renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) != 0) {
-                if (errno != EINVAL) {
-                    reason = errno;
-                } else {
-                    // A file system that cannot swap: the earlier frames go
-                    // first, then the folder takes the name of the emptied one.
-                    remove_files(folder, place_.name(), earlier_output_);
-                    if (renameat(folder, hidden, folder, name) != 0) reason = errno;
-                    else pending_.gone();
-                }
+            if (renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) == 0) {
+                swapped = true;
+                break;
             }
-        } else if (renameat2(folder, hidden, folder, name, RENAME_NOREPLACE) != 0) {
-            if (errno != EINVAL || renameat(folder, hidden, folder, name) != 0) reason = errno;
-            else pending_.gone();
-        } else {
+            reason = errno;
+            if (reason == ENOENT) continue;  // taken away meanwhile
+            if (reason != EINVAL) break;
+            // A file system that cannot swap: the earlier frames go first,
+            // then the folder takes the name of the emptied one.
+            remove_files(folder, place_.name(), earlier_output_);
+            if (renameat(folder, hidden, folder, name) != 0) {
+                reason = errno;
+                if (reason == ENOTEMPTY || reason == EEXIST) continue;
+                break;
+            }
             pending_.gone();
+            reason = 0;
+            break;
         }
+        const StopSafe safe;
+        if (renameat2(folder, hidden, folder, name, RENAME_NOREPLACE) == 0) {
+            pending_.gone();
+            break;
+        }
+        reason = errno;
+        if (reason == EEXIST) continue;  // another run's folder came first
+        if (reason != EINVAL) break;
+        if (renameat(folder, hidden, folder, name) == 0) {
+            pending_.gone();
+            reason = 0;
+            break;
+        }
+        reason = errno;
+        if (reason != ENOTEMPTY && reason != EEXIST) break;
     }
     if (reason != 0) {
         discard();
@@ -137,17 +240,24 @@ void OutputFolder::commit() {
     }
     // After a swap only files of the earlier output are removed: one put
     // there during the run is left in the hidden folder.
-    if (replaces_) {
+    if (swapped) {
         remove_files(folder, hidden_, earlier_output_);
         const StopSafe safe;
         pending_.gone();
     }
+    release();
     done_ = true;
+}
+
+void OutputFolder::release() {
+    if (hold_ >= 0) close(hold_);
+    hold_ = -1;
 }
 
 void OutputFolder::discard() {
     if (done_) return;
-    remove_files(place_.folder(), hidden_, [](std::string_view) { return true; });
+    if (!hidden_.empty()) remove_files(place_.folder(), hidden_, [](std::string_view) { return true; });
+    release();
     {
         const StopSafe safe;
         pending_.gone();

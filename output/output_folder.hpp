@@ -2,6 +2,9 @@
 // into a hidden folder beside the target, which takes the target's name at
 // the end. A folder that holds only an earlier output of the same kind is
 // replaced; one that holds anything else is refused before any work.
+// The hidden folder is held (flock) while it is written, so a later run
+// knows one whose run was killed (SIGKILL) and sweeps it away; of runs
+// into one folder at once, the one that ends last holds the name.
 #pragma once
 
 #include <filesystem>
@@ -37,13 +40,21 @@ public:
     void discard();
 
 private:
+    // Removes the hidden folders beside the target that no run holds and
+    // that hold only files of this kind.
+    void sweep_abandoned();
+    // A name in the target folder that is not of an earlier output; empty
+    // when there is none.
+    std::string foreign_entry() const;
+    void release();
+
     std::filesystem::path path_;
     std::function<bool(std::string_view)> earlier_output_;
     OutputPlace place_;
     std::string hidden_;
     std::filesystem::path temporary_;
     PendingName pending_;
-    bool replaces_ = false;
+    int hold_ = -1;  // the hidden folder, held
     bool done_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <string_view>
 
 #include "output/output_file.hpp"
 
@@ -83,8 +84,10 @@ OutputPlace::OutputPlace(const std::filesystem::path& path) {
         struct stat followed {};
         // A link the kernel resolves itself (/dev/stdout to a pipe) is
         // opened through the link, not read as a name.
+        // One into /proc (/dev/stdout to /proc/self/fd/1) is followed on, so
+        // that the program knows its own descriptor.
         if (fstatat(folder_, name_.c_str(), &followed, 0) == 0 && !S_ISREG(followed.st_mode) &&
-            !S_ISDIR(followed.st_mode))
+            !S_ISDIR(followed.st_mode) && std::string_view(target, static_cast<std::size_t>(length)).rfind("/proc/", 0) != 0)
             return;
         wanted.assign(target, target + length);
         start = folder_;  // a relative target starts from the link's folder

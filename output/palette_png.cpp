@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace vga {
 
@@ -25,17 +26,24 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
     throw std::runtime_error(message);
 }
 
+// libpng's warnings ("Out of memory" from zlib) would go to standard error
+// before the program's own message: the last is kept for that message.
+void png_warned(png_structp png, png_const_charp message) {
+    if (auto* kept = static_cast<std::string*>(png_get_error_ptr(png))) *kept = message;
+}
+
 }  // namespace
 
 void write_palette_png(const std::uint8_t* attributes, int width, int height, const std::filesystem::path& path) {
     OutputFile output(path);
     errno = 0;
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, nullptr);
+    std::string warning;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &warning, png_failed, png_warned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("out of memory writing " + path.string());
+        throw OutputError(cannot_write(path, ENOMEM), ENOMEM);
     }
     try {
         png_init_io(png, output.stream());
@@ -52,7 +60,9 @@ void write_palette_png(const std::uint8_t* attributes, int width, int height, co
         // libpng's own words ("Write Error") name no file; errno has the reason.
         const int reason = errno != 0 ? errno : EIO;
         png_destroy_write_struct(&png, &info);
-        throw OutputError(cannot_write(path, reason), reason);
+        std::string message = cannot_write(path, reason);
+        if (!warning.empty()) message += "; libpng: " + warning;
+        throw OutputError(message, reason);
     }
     png_destroy_write_struct(&png, &info);
     output.commit();
@@ -66,7 +76,7 @@ std::vector<std::uint8_t> read_snapshot(const std::filesystem::path& path) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) throw std::runtime_error("cannot read " + path.string());
 
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);

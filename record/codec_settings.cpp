@@ -31,7 +31,11 @@ struct Row {
 // AV1 with SVT-AV1 in WebM: at its fast presets it gives a smaller file
 // than VP9's real-time mode in less time (VP9 at speed 8 with its screen
 // tuning: 85 MB in 42 s), and its screen content tools (palettes, intra block
-// copy) suit line art: a tenth smaller at the same rate factor.
+// copy) suit line art: a tenth smaller at the same rate factor. Its
+// buffers grow in steps with the cores it may use (its lp option): at scale
+// 2 on 15 cores it holds 1.3 GB, with lp=6 0.87 GB at a sixth less speed,
+// with lp=5 or less 0.47 GB at little more than half its speed; a smaller
+// lookahead or hierarchy saves less and costs more (bench/record_memory.sh).
 //
 // FFV1 level 3 with slices, so that it encodes on every core; bgr0 holds the
 // palette colours exactly.
@@ -69,9 +73,11 @@ CodecSettings codec_settings(RecordFormat format, VideoQuality quality) {
 }
 
 AVDictionary* codec_options(const CodecSettings& settings) {
-    // SVT-AV1 prints its banner and configuration unless told otherwise;
-    // its level 1 keeps the errors. A level the user set stays.
-    if (std::strcmp(settings.codec, "libsvtav1") == 0) setenv("SVT_LOG", "1", 0);
+    // SVT-AV1 prints its banner, configuration and errors unless told
+    // otherwise; its level 0 keeps only the fatal ones: the errors it would
+    // print come with an error FFmpeg reports to the program. A level the
+    // user set stays.
+    if (std::strcmp(settings.codec, "libsvtav1") == 0) setenv("SVT_LOG", "0", 0);
     AVDictionary* options = nullptr;
     av_dict_parse_string(&options, settings.options, "=", " ", 0);
     return options;

@@ -7,7 +7,7 @@
 extern "C" __attribute__((visibility("default"))) vga::FrameSink* vgademo_open_encoder(
     const vga::RecordSettings& settings) {
     if (settings.format == vga::RecordFormat::gif) return new vga::GifEncoder(settings.file, settings.scale, settings.range);
-    return new vga::VideoEncoder(settings.file, settings.format, settings.quality, settings.scale, settings.range);
+    return new vga::VideoEncoder(settings.file, settings.format, settings.quality, settings.scale);
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "record/frame_sink.hpp"
-#include "record/recorder.hpp"
+#include "record/record_settings.hpp"
 
 namespace vga {
 

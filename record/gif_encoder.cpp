@@ -121,8 +121,7 @@ void GifEncoder::fail() {
 void GifEncoder::present(const Surface& surface, std::uint64_t time_ns) {
     // The steps before this present show the picture held so far; the first
     // present also stands for the time before it.
-    if (holding_) take_steps_before(std::min(time_ns, range_.to_ns));
-    if (holding_ && time_ns > range_.to_ns) return;
+    if (holding_) take_steps_before(time_ns);
     std::memcpy(held_.data(), surface.data(), screen_pixels);
     holding_ = true;
 }

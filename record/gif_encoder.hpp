@@ -36,6 +36,7 @@ public:
     GifEncoder& operator=(const GifEncoder&) = delete;
 
     void present(const Surface& surface, std::uint64_t time_ns) override;
+    void lead_in(const Surface& surface, std::uint64_t time_ns) override { present(surface, time_ns); }
     void finish(std::uint64_t end_ns) override;
 
     std::uint64_t frames_written() const { return frames_written_; }

@@ -25,8 +25,8 @@ bool frame_file(std::string_view name) {
     return name.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-PngFrames::PngFrames(std::filesystem::path directory, FrameRange range)
-    : directory_(std::move(directory)), folder_(directory_, frame_file), range_(range) {
+PngFrames::PngFrames(std::filesystem::path directory)
+    : directory_(std::move(directory)), folder_(directory_, frame_file) {
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     jobs_ = std::make_unique<WorkerQueue<Job>>(
         threads, WorkerQueueLimits{.most_waiting = 2 * threads, .reuse_jobs = true}, [this](unsigned) {
@@ -49,8 +49,7 @@ PngFrames::PngFrames(std::filesystem::path directory, FrameRange range)
 // the hidden folder goes with what was.
 PngFrames::~PngFrames() = default;
 
-void PngFrames::present(const Surface& surface, std::uint64_t time_ns) {
-    if (!range_.contains(time_ns)) return;
+void PngFrames::present(const Surface& surface, std::uint64_t) {
     try {
         jobs_->push_with([&](Job& job) {
             if (job.picture) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 
-#include "display/frame_range.hpp"
 #include "workers/worker_queue.hpp"
 #include "output/output_folder.hpp"
 #include "record/frame_sink.hpp"
@@ -27,7 +26,7 @@ public:
     // Makes the hidden folder beside `directory`; throws OutputRefused when
     // `directory` holds anything but the frames of an earlier recording,
     // OutputError when it cannot be written.
-    PngFrames(std::filesystem::path directory, FrameRange range);
+    explicit PngFrames(std::filesystem::path directory);
     ~PngFrames() override;
     PngFrames(const PngFrames&) = delete;
     PngFrames& operator=(const PngFrames&) = delete;
@@ -45,7 +44,6 @@ private:
 
     std::filesystem::path directory_;
     OutputFolder folder_;
-    FrameRange range_;
     std::uint64_t written_ = 0;
     // The lowest frame lost and why, noted by the workers.
     std::mutex lost_mutex_;
@@ -58,6 +56,7 @@ class PngPicture final : public FrameSink {
 public:
     PngPicture(std::filesystem::path path, std::uint64_t at_ns);
     void present(const Surface& surface, std::uint64_t time_ns) override;
+    void lead_in(const Surface& surface, std::uint64_t time_ns) override { present(surface, time_ns); }
     void finish(std::uint64_t end_ns) override;
     // The time asked for, where the picture is current; the first present's
     // when it comes later.

@@ -22,14 +22,17 @@ constexpr std::array<std::pair<const char*, RecordFormat>, 5> endings{{
 
 std::optional<RecordFormat> record_format_of(const std::string& file) {
     if (file.empty()) return std::nullopt;
-    std::error_code error;
-    if (file.back() == '/' || std::filesystem::is_directory(file, error)) return RecordFormat::png_frames;
+    if (file.back() == '/') return RecordFormat::png_frames;
+    // The ending comes before what is there: a folder named x.mp4 is no
+    // place for frames unless the name says so (x.mp4/).
     std::string ending = std::filesystem::path(file).extension().string();
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& [name, format] : endings) {
         if (ending == name) return format;
     }
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return RecordFormat::png_frames;
     return std::nullopt;
 }
 

@@ -9,8 +9,9 @@ namespace vga {
 
 enum class RecordFormat { mp4, webm, mkv, gif, png, png_frames };
 
-// The format a FILE asks for: its ending (any case), or PNG frames for an
-// existing directory or a name ending in '/'. Nullopt for anything else.
+// The format a FILE asks for: PNG frames for a name ending in '/', else its
+// ending (any case), else PNG frames for an existing directory. Nullopt for
+// anything else.
 std::optional<RecordFormat> record_format_of(const std::string& file);
 
 // The ending of a file in `format` (".mp4"), "/" for PNG frames.

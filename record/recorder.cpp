@@ -1,18 +1,33 @@
 #include "record/recorder.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "display/clock.hpp"
+#include "display/shown_text.hpp"
 #include "output/output_file.hpp"
+#include "output/ran_out.hpp"
 #include "record/encoder_loader.hpp"
 #include "record/png_frames.hpp"
 
 namespace vga {
 
+void check_record_target(const RecordSettings& settings) {
+    if (settings.format == RecordFormat::png_frames) return;  // the folder's own checks, when it is made
+    std::error_code error;
+    if (std::filesystem::is_directory(settings.file, error)) {
+        const std::string named = shown(settings.file);
+        throw OutputRefused("cannot record " + named + ": it is a folder, and its name asks for a " +
+                            std::string(record_ending(settings.format)) +
+                            " file; PNG frames go into a folder whose name ends in a slash (" + named + "/)");
+    }
+    check_output_folder(settings.file);
+}
+
 std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings) {
     switch (settings.format) {
         case RecordFormat::png: return std::make_unique<PngPicture>(settings.file, settings.range.from_ns);
-        case RecordFormat::png_frames: return std::make_unique<PngFrames>(settings.file, settings.range);
+        case RecordFormat::png_frames: return std::make_unique<PngFrames>(settings.file);
         default: return open_module_encoder(settings);  // video and GIF
     }
 }
@@ -25,8 +40,9 @@ RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, Fr
     return length;
 }
 
-Recorder::Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress)
-    : sink_(std::move(sink)), range_(range), progress_(std::move(progress)) {}
+Recorder::Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress,
+                   std::string file)
+    : sink_(std::move(sink)), range_(range), progress_(std::move(progress)), file_(std::move(file)) {}
 
 std::uint64_t Recorder::virtual_done(std::uint64_t time_ns) const {
     const std::uint64_t reached = std::min(time_ns, range_.to_ns);
@@ -34,8 +50,9 @@ std::uint64_t Recorder::virtual_done(std::uint64_t time_ns) const {
 }
 
 void Recorder::frame_presented(const Present& present) {
-    sink_->present(present.surface, present.time_ns);
-    if (range_.contains(present.time_ns)) ++frames_;
+    const bool frame = within_limits("cannot record " + shown(file_),
+                                     [&] { return hand_over(*sink_, range_, present.surface, present.time_ns); });
+    if (frame) ++frames_;
     progress_->advance(frames_, virtual_done(present.time_ns));
 }
 
@@ -47,7 +64,7 @@ void Recorder::program_ended(const Timeline& run) {
 std::string Recorder::finish() {
     if (!ended_) return {};
     try {
-        sink_->finish(end_ns_);
+        within_limits("cannot record " + shown(file_), [&] { sink_->finish(end_ns_); });
     } catch (const OutputError& error) {
         return error.what();
     }

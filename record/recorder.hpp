@@ -10,20 +10,16 @@
 #include "output/run_output.hpp"
 #include "record/frame_sink.hpp"
 #include "record/progress.hpp"
-#include "record/record_format.hpp"
-#include "record/video_quality.hpp"
+#include "record/record_settings.hpp"
 
 namespace vga {
 
-struct RecordSettings {
-    std::string file;
-    RecordFormat format = RecordFormat::mp4;
-    VideoQuality quality = VideoQuality::balanced;  // videos only
-    int scale = 1;
-    FrameRange range;
-};
+// Refuses, before any work, a target that cannot take the recording: a
+// folder named as a file (x.mp4), a folder that cannot be written. Throws
+// OutputRefused or OutputError.
+void check_record_target(const RecordSettings& settings);
 
-// Checks the folder and opens the encoder for `settings`; throws OutputError.
+// Opens the encoder for `settings`; throws OutputError.
 std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings);
 
 // What a run of `presents` presents that ends at `end_ns` gives in `range`.
@@ -31,8 +27,11 @@ RecordingLength length_in_range(std::uint64_t presents, std::uint64_t end_ns, Fr
 
 class Recorder final : public RunOutput {
 public:
-    Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress);
+    // `file` names the recording in a message of a limit reached.
+    Recorder(std::unique_ptr<FrameSink> sink, FrameRange range, std::unique_ptr<Progress> progress,
+             std::string file);
 
+    // Throws OutputError naming the file when memory or a thread runs out.
     void frame_presented(const Present& present) override;
     void program_ended(const Timeline& run) override;
 
@@ -46,6 +45,7 @@ private:
     std::unique_ptr<FrameSink> sink_;
     FrameRange range_;
     std::unique_ptr<Progress> progress_;
+    std::string file_;
     std::uint64_t frames_ = 0;
     std::uint64_t end_ns_ = 0;
     bool ended_ = false;

@@ -6,10 +6,15 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <malloc.h>
+
 #include <cstring>
 #include <string>
 
+#include "display/shown_text.hpp"
 #include "record/codec_settings.hpp"
+#include "record/encoder_probe.hpp"
+#include "record/library_messages.hpp"
 #include "record/video_fill.hpp"
 
 namespace vga {
@@ -22,12 +27,65 @@ std::string error_text(int error) {
     return text;
 }
 
+// Gives `codec` the picture's size, pixel format and rate, and the colours'
+// meaning for the 4:2:0 formats.
+void configure(AVCodecContext* codec, const CodecSettings& settings, int width, int height, bool global_header) {
+    codec->width = width;
+    codec->height = height;
+    codec->pix_fmt = settings.pixels;
+    codec->time_base = {1, 60};
+    codec->framerate = {60, 1};
+    codec->thread_count = 0;  // as many as there are cores
+    if (settings.pixels == AV_PIX_FMT_YUV420P) {
+        codec->color_range = AVCOL_RANGE_MPEG;
+        codec->colorspace = AVCOL_SPC_BT709;
+        codec->color_primaries = AVCOL_PRI_BT709;
+        codec->color_trc = AVCOL_TRC_IEC61966_2_1;
+    }
+    if (global_header) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+}
+
+// Whether the encoder opens with `settings` and encodes, tried in a child
+// process (see encoder_probe.hpp): some of its memory is taken only once
+// frames pass through each of its stages, so a few black frames do, with
+// the end.
+bool opens_apart(const AVCodec* codec, const CodecSettings& settings, int width, int height, bool global_header) {
+    return opens_in_child([&] {
+        AVCodecContext* context = avcodec_alloc_context3(codec);
+        AVFrame* frame = av_frame_alloc();
+        AVPacket* packet = av_packet_alloc();
+        if (!context || !frame || !packet) return false;
+        configure(context, settings, width, height, global_header);
+        AVDictionary* options = codec_options(settings);
+        if (avcodec_open2(context, codec, &options) < 0) return false;
+        frame->format = context->pix_fmt;
+        frame->width = width;
+        frame->height = height;
+        if (av_frame_get_buffer(frame, 0) < 0) return false;
+        for (int plane = 0; plane < 3 && frame->data[plane]; ++plane)
+            std::memset(frame->data[plane], plane == 0 ? 16 : 128,
+                        static_cast<std::size_t>(frame->linesize[plane]) * (plane == 0 ? height : height / 2));
+        constexpr int probe_frames = 180;  // as many as it holds at once, and more
+        for (int k = 0; k <= probe_frames; ++k) {
+            if (k < probe_frames) {
+                if (av_frame_make_writable(frame) < 0) return false;
+                frame->data[0][(k * 7919) % (frame->linesize[0] * height)] ^= 0xff;  // each frame its own
+                frame->pts = k;
+            }
+            if (avcodec_send_frame(context, k < probe_frames ? frame : nullptr) < 0) return false;
+            int status = 0;
+            while ((status = avcodec_receive_packet(context, packet)) >= 0) av_packet_unref(packet);
+            if (status != AVERROR(EAGAIN) && status != AVERROR_EOF) return false;
+        }
+        return true;
+    }, std::size_t{1} << 30);  // a whole path took about half a gigabyte more than the probe: twice that
+}
+
 }  // namespace
 
-VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale,
-                           FrameRange range)
-    : output_(path), format_(format), scale_(scale), range_(range) {
-    av_log_set_level(AV_LOG_ERROR);
+VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale)
+    : output_(path), format_(format), scale_(scale) {
+    keep_ffmpeg_messages();
     const CodecSettings settings = codec_settings(format, quality);
     const int width = screen_width * scale, height = screen_height * scale;
 
@@ -35,28 +93,28 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
     if (status < 0) fail(status, "the container");
     const AVCodec* codec = avcodec_find_encoder_by_name(settings.codec);
     if (!codec) throw OutputError(std::string("the encoder ") + settings.codec + " is not available");
+    const bool global_header = (container_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    const std::string limit = memory_limit();
+    // SVT-AV1 runs some four hundred threads; malloc would reserve 64 MB of
+    // address space for the arena of each, which a limit on address space
+    // counts in full. A few shared arenas leave that space to the encoder.
+    if (!limit.empty()) mallopt(M_ARENA_MAX, 2);
+    if (!limit.empty() && std::strcmp(settings.codec, "libsvtav1") == 0 &&
+        !opens_apart(codec, settings, width, height, global_header))
+        throw OutputError("cannot record " + shown(path.string()) + ": the AV1 encoder cannot start within this " +
+                          "run's limit on memory (" + limit + ")");
     stream_ = avformat_new_stream(container_, nullptr);
     codec_ = avcodec_alloc_context3(codec);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!stream_ || !codec_ || !frame_ || !packet_) fail(AVERROR(ENOMEM), "the encoder");
 
-    codec_->width = width;
-    codec_->height = height;
-    codec_->pix_fmt = settings.pixels;
-    codec_->time_base = {1, 60};
-    codec_->framerate = {60, 1};
-    codec_->thread_count = 0;  // as many as there are cores
+    configure(codec_, settings, width, height, global_header);
     if (settings.pixels == AV_PIX_FMT_YUV420P) {
-        codec_->color_range = AVCOL_RANGE_MPEG;
-        codec_->colorspace = AVCOL_SPC_BT709;
-        codec_->color_primaries = AVCOL_PRI_BT709;
-        codec_->color_trc = AVCOL_TRC_IEC61966_2_1;
         yuv_ = palette_in_yuv();
     } else {
         packed_ = palette_in_bgr0();
     }
-    if (container_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
     AVDictionary* options = codec_options(settings);
     status = avcodec_open2(codec_, codec, &options);
@@ -105,13 +163,14 @@ void VideoEncoder::fail(int error, const char* what) {
     // Errors of the file system come as negated errno values, FFmpeg's own
     // as tags; the message names the file either way.
     std::string message = error < 0 && -error < 4096 ? cannot_write(output_.path(), -error)
-                                                     : "cannot write " + output_.path().string() + ": " + error_text(error);
+                                                     : "cannot write " + shown(output_.path().string()) + ": " + error_text(error);
     if (std::strcmp(what, "the file") != 0) message.append(" (").append(what).append(")");
+    // FFmpeg's own words say what it could not do.
+    if (const std::string said = last_ffmpeg_message(); !said.empty()) message.append("; FFmpeg: ").append(said);
     throw OutputError(message);
 }
 
-void VideoEncoder::present(const Surface& surface, std::uint64_t time_ns) {
-    if (!range_.contains(time_ns)) return;
+void VideoEncoder::present(const Surface& surface, std::uint64_t) {
     pictures_->push_with([&](std::unique_ptr<Surface>& picture) {
         if (picture) {
             *picture = surface;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "display/frame_range.hpp"
 #include "workers/worker_queue.hpp"
 #include "output/output_file.hpp"
 #include "record/changed_rows.hpp"
@@ -30,8 +29,7 @@ namespace vga {
 class VideoEncoder final : public FrameSink {
 public:
     // Opens the encoder and the temporary file; throws OutputError.
-    VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale,
-                 FrameRange range);
+    VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale);
     ~VideoEncoder() override;
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
@@ -48,7 +46,6 @@ private:
     OutputFile output_;
     RecordFormat format_;
     int scale_;
-    FrameRange range_;
     AVFormatContext* container_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVStream* stream_ = nullptr;

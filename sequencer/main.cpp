@@ -13,8 +13,10 @@
 
 #include "display/display.hpp"
 #include "display/shown_text.hpp"
+#include "output/distinct_outputs.hpp"
 #include "output/output_file.hpp"
 #include "output/pending_outputs.hpp"
+#include "output/ran_out.hpp"
 #include "numeric/fatal.hpp"
 #include "display/session.hpp"
 #include "output/snapshot.hpp"
@@ -32,6 +34,7 @@
 #include "record/recorder.hpp"
 #endif
 #include "command_line/options.hpp"
+#include "record/record_format.hpp"
 #include "sequencer/path_timeline.hpp"
 #include "sequencer/sequence.hpp"
 #include "command_line/standard_streams.hpp"
@@ -49,7 +52,7 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
     settings.scale = options.record_scale != 0 ? options.record_scale : vga::default_record_scale(settings.format);
     settings.quality = options.record_quality.value_or(vga::default_video_quality(settings.format));
     settings.range = options.range;
-    if (settings.format != vga::RecordFormat::png_frames) vga::check_output_folder(settings.file);
+    vga::check_record_target(settings);
 
     const bool terminal = isatty(STDERR_FILENO) == 1;
     std::optional<vga::RecordingLength> length;
@@ -58,9 +61,23 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
         length = vga::length_in_range(path.presents, path.end_ns, options.range);
     }
     auto progress = std::make_unique<vga::Progress>(std::cerr, terminal, length, settings.file);
-    return std::make_unique<vga::Recorder>(vga::make_frame_sink(settings), options.range, std::move(progress));
+    return vga::within_limits("cannot record " + vga::shown(settings.file), [&] {
+        return std::make_unique<vga::Recorder>(vga::make_frame_sink(settings), options.range, std::move(progress),
+                                               settings.file);
+    });
 }
 #endif
+
+// Two outputs on one place are refused before anything else is checked.
+void refuse_shared_outputs(const vga::Options& options) {
+    std::vector<vga::PlannedOutput> outputs;
+    if (!options.record_path.empty())
+        outputs.push_back({"--record", options.record_path,
+                           vga::record_format_of(options.record_path) == vga::RecordFormat::png_frames});
+    if (!options.figures_json_path.empty()) outputs.push_back({"--stats-json", options.figures_json_path});
+    if (!options.snapshot_directory.empty()) outputs.push_back({"--snapshots", options.snapshot_directory});
+    vga::refuse_shared_places(outputs);
+}
 
 // A headless run that stops after present `last_frame` (0: runs to its end),
 // as a window closed there stopped the path it showed.
@@ -96,6 +113,7 @@ void tell_what_was_played(const vga::Options& options, const vga::DisplaySession
 int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what_was_played = false) {
     const auto started = std::chrono::steady_clock::now();
     vga::remove_outputs_on_stop_signals();
+    refuse_shared_outputs(options);
     // Every output's folder is checked before the first frame, so a bad
     // path costs no run.
     if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
@@ -121,8 +139,13 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
 #endif
     std::optional<vga::FiguresOutput> figures;
     if (!options.figures_json_path.empty() || options.figures_table) {
-        outputs.push_back(&figures.emplace(display, options.figures_table ? &std::cerr : nullptr,
-                                           options.figures_json_path, options.range));
+        const std::string doing = options.figures_json_path.empty()
+                                      ? std::string("cannot measure the figures of --stats")
+                                      : "cannot measure the figures for " + vga::shown(options.figures_json_path);
+        outputs.push_back(&vga::within_limits(doing, [&]() -> vga::FiguresOutput& {
+            return figures.emplace(display, options.figures_table ? &std::cerr : nullptr, options.figures_json_path,
+                                   options.range);
+        }));
     }
     std::optional<vga::CallsOutput> calls;
     if (!options.calls_path.empty()) {
@@ -157,6 +180,7 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
 // them afterwards (when the window closed before the end, as far as it was
 // shown: the figures marked as not complete).
 int play_in_window(const vga::Options& options) {
+    refuse_shared_outputs(options);
     if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
     if (!options.calls_path.empty()) vga::check_output_folder(options.calls_path);
     vga::WindowSettings window = options.window;
@@ -208,7 +232,13 @@ int play(vga::Options& options) {
         std::cerr << "vgademo: " << vga::shown(error.what()) << "\n";
         return 2;
     } catch (const std::exception& error) {
-        std::cerr << "vgademo: " << vga::shown(error.what()) << "\n";
+        // A limit reached outside any output: the run itself.
+        const std::string ran_out = vga::what_ran_out(error);
+        if (!ran_out.empty()) {
+            std::cerr << "vgademo: cannot play the demo: " << ran_out << "\n";
+        } else {
+            std::cerr << "vgademo: " << vga::shown(error.what()) << "\n";
+        }
         return 1;
     }
 }

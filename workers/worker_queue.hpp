@@ -35,26 +35,19 @@ public:
     // Starts `workers` threads (at least one). Each calls `make_worker(i)`
     // once, on its own thread, with its number i, and does every job it
     // takes with what that gives: a callable taking `Job&`. A worker that
-    // cannot be made fails as a job does.
+    // cannot be made fails as a job does. A thread that cannot be started
+    // (a limit on threads or memory) throws std::system_error here, after
+    // the threads already started have ended.
     template <class MakeWorker>
     WorkerQueue(unsigned workers, WorkerQueueLimits limits, MakeWorker make_worker) : limits_(limits) {
         if (limits_.most_waiting == 0) limits_.most_waiting = 1;
         if (limits_.jobs_per_wake == 0) limits_.jobs_per_wake = 1;
         if (workers == 0) workers = 1;
-        threads_.reserve(workers);
-        for (unsigned i = 0; i < workers; ++i) {
-            threads_.emplace_back([this, make_worker, i] {
-                std::exception_ptr failed;
-                try {
-                    auto worker = make_worker(i);
-                    work(worker);
-                    return;
-                } catch (...) {
-                    failed = std::current_exception();
-                }
-                const std::lock_guard lock(mutex_);
-                keep_failure(failed);
-            });
+        try {
+            start(workers, make_worker);
+        } catch (...) {
+            stop();
+            throw;
         }
     }
     // Unwinding from an error: the jobs still waiting are not done.
@@ -116,6 +109,25 @@ public:
     }
 
 private:
+    template <class MakeWorker>
+    void start(unsigned workers, MakeWorker& make_worker) {
+        threads_.reserve(workers);
+        for (unsigned i = 0; i < workers; ++i) {
+            threads_.emplace_back([this, make_worker, i] {
+                std::exception_ptr failed;
+                try {
+                    auto worker = make_worker(i);
+                    work(worker);
+                    return;
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+                const std::lock_guard lock(mutex_);
+                keep_failure(failed);
+            });
+        }
+    }
+
     void wait_for_room(std::unique_lock<std::mutex>& lock) {
         room_.wait(lock, [this] { return waiting_.size() + filling_ < limits_.most_waiting || failure_; });
         if (failure_) std::rethrow_exception(failure_);

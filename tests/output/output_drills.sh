@@ -19,7 +19,13 @@
 #   figures_into_a_device, figures_into_a_fifo
 #                           the figures into a character device node and a
 #                           FIFO that the drill makes in its own folder;
-#   calls_on_a_full_disk    a disk that fills while --calls streams its lines.
+#   calls_on_a_full_disk    a disk that fills while --calls streams its lines;
+#   outputs_sharing_a_place two outputs on one path, or one inside a folder
+#                           of frames: refused before the run;
+#   closed_standard_streams --stats-json into /dev/stdout and its kind while
+#                           that stream is closed;
+#   figures_threads_limit   the figures' threads under a limit on memory that
+#                           leaves no room for them.
 # Each must exit with its status, say one line that names the file and the
 # reason, leave no temporary and no partial file, and leave an older file of
 # the same name, or a device or FIFO, as it was.
@@ -277,6 +283,71 @@ figures_into_a_fifo() {
     echo "figures into a FIFO: status $status, the reader got $(wc -c <"$work/fifo.out") bytes"
 }
 
+# Two outputs on one place, as a file, a folder or a file inside a folder
+# of frames: status 2 and one line before any frame, nothing written.
+outputs_sharing_a_place() {
+    local dir=$work/shared arguments out status program
+    program=$(realpath "$vgademo")
+    mkdir -p "$dir"
+    while IFS= read -r arguments; do
+        out=$(cd "$dir" && eval "\"\$program\" --headless $arguments" 2>&1)
+        status=$?
+        [ "$status" -eq 2 ] || fail "$arguments: status $status, want 2"
+        [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ "$out" == "vgademo: "*"give each output a path of its own" ]] ||
+            fail "$arguments: said '$out'"
+        [ -z "$(ls -A "$dir")" ] || fail "$arguments: left $(ls -A "$dir" | tr '\n' ' ')"
+    done <<'CASES'
+--record x.gif --stats-json x.gif --to 0.5
+--record S/ --snapshots S --to 20
+--record S/ --stats-json S --to 0.5
+--record S/ --stats-json S/j.json --to 0.5
+--record S/ --snapshots S/shots --to 20
+--record ./x.gif --stats-json sub/../x.gif --to 0.5
+--snapshots S --stats-json S --to 20
+CASES
+    echo "outputs sharing a place: every case checked"
+}
+
+# --stats-json into the program's own closed standard stream: status 1 and a
+# line that says so, not figures gone into the stand-in descriptor.
+closed_standard_streams() {
+    local path status
+    for path in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
+        "$vgademo" --headless --press v@0 --stats-json "$path" >&- 2>"$work/closed.err"
+        status=$?
+        [ "$status" -eq 1 ] || fail "$path with standard output closed: status $status, want 1"
+        grep -qx "vgademo: cannot write $path: standard output is closed or not open for writing" "$work/closed.err" ||
+            fail "$path with standard output closed: said '$(cat "$work/closed.err")'"
+    done
+    for path in /dev/stderr /dev/fd/2; do
+        "$vgademo" --headless --press v@0 --stats-json "$path" 2>&-
+        status=$?
+        [ "$status" -eq 1 ] || fail "$path with standard error closed: status $status, want 1"
+    done
+    # Open, they are written into.
+    "$vgademo" --headless --press v@0 --stats-json /dev/stdout >"$work/open.json" || fail "/dev/stdout: failed"
+    grep -q '"frames_sha256"' "$work/open.json" || fail "/dev/stdout: no figures"
+    echo "closed standard streams: each refused with status 1"
+}
+
+# The figures' threads cannot start under a small limit on memory: status
+# 1, one line naming the figures' file and what ran out, no abort.
+figures_threads_limit() {
+    local status
+    starts_under_limit_or_skip 120000
+    (
+        ulimit -v 120000
+        exec "$vgademo" --headless --stats-json "$work/j.json" 2>"$work/limit.err"
+    )
+    status=$?
+    [ "$status" -eq 1 ] || fail "figures under a limit: status $status, want 1"
+    [ "$(wc -l <"$work/limit.err")" -eq 1 ] &&
+        grep -q "^vgademo: cannot \(measure the figures for $work/j.json\|play the demo\): \(no thread could be started\|out of memory\)" \
+            "$work/limit.err" || fail "figures under a limit: said '$(cat "$work/limit.err")'"
+    [ ! -e "$work/j.json" ] || fail "figures under a limit: j.json was written"
+    echo "figures under a limit: status $status; $(cat "$work/limit.err")"
+}
+
 case "$drill" in
     full_disk) full_disk ;;
     figures_on_a_full_disk) figures_on_a_full_disk ;;
@@ -285,7 +356,8 @@ case "$drill" in
     sigint_while_writing) while_writing INT ;;
     sigterm_while_writing) while_writing TERM ;;
     frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | figures_into_a_device | \
-        figures_into_a_fifo | calls_on_a_full_disk) "$drill" ;;
+        figures_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | \
+        figures_threads_limit) "$drill" ;;
     *)
         echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2
         exit 2

@@ -17,8 +17,18 @@
 #   full_path        the full path's frame count, rate and length;
 #   unknown_ending, quality_refused, missing_folder, full_disk, sigint, sigterm
 #                    the failures (full_disk exits 77, skipped, where a tmpfs
-#                    cannot be mounted).
+#                    cannot be mounted);
+#   killed_frames_swept, concurrent_frame_folders
+#                    a folder of frames after SIGKILL of an earlier run, and
+#                    eight runs into one new folder at once;
+#   folders_named_as_files, frames_threads_limit, webm_memory_limit
+#                    a folder named x.mp4, the frame writers' threads and the
+#                    AV1 encoder under a limit on memory;
+#   library_messages FFmpeg's and SVT-AV1's own lines, which must not come
+#                    before the program's one line (its full disk part is
+#                    left out where a tmpfs cannot be mounted).
 set -uo pipefail
+shopt -s extglob
 which=${1:-}
 vgademo=$(realpath "${2:-}")
 shared=${3:-}
@@ -222,10 +232,108 @@ sigterm() {
   left_nothing term.gif
 }
 
+# The one line a failed recording says: the program's own, first and alone.
+said_one_line() {
+  local what=$1 out=$2 pattern=$3
+  [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] && [[ "$out" == vgademo:\ * ]] && [[ "$out" == $pattern ]] ||
+    fail "$what: said '$out'"
+}
+
+killed_frames_swept() {
+  local recording
+  "$vgademo" --record fr/ 2>/dev/null & recording=$!
+  for _ in $(seq 500); do
+    compgen -G ".fr.*/00020.png" >/dev/null && break
+    sleep 0.01
+  done
+  kill -KILL $recording
+  wait $recording 2>/dev/null
+  compgen -G ".fr.*" >/dev/null || fail "SIGKILL: the killed run left no hidden folder to sweep (too early?)"
+  # Someone else's hidden folder of that name pattern, with a file of its own, stays.
+  mkdir .fr.keepme && echo mine >.fr.keepme/notes.txt
+  "$vgademo" --record fr/ --to 0.2 2>/dev/null || fail "the run after SIGKILL failed"
+  [ "$(ls fr | wc -l)" = 12 ] || fail "the run after SIGKILL wrote $(ls fr | wc -l) frames, want 12"
+  [ "$(compgen -G '.fr.*')" = .fr.keepme ] || fail "after the next run, hidden: $(compgen -G '.fr.*' | tr '\n' ' ')"
+  [ "$(cat .fr.keepme/notes.txt)" = mine ] || fail "a folder that is not a recording's was touched"
+}
+
+concurrent_frame_folders() {
+  local runs=() status failed=0
+  for _ in 1 2 3 4 5 6 7 8; do
+    "$vgademo" --record same/ --to 0.5 2>>same.err & runs+=($!)
+  done
+  for run in "${runs[@]}"; do wait "$run" || failed=$((failed + 1)); done
+  [ $failed = 0 ] || fail "$failed of 8 runs into one new folder failed: $(sort same.err | uniq -c | tr '\n' ' ')"
+  [ "$(ls same | wc -l)" = 30 ] || fail "same/ holds $(ls same | wc -l) files, want 30"
+  compgen -G ".same.*" >/dev/null && fail "hidden folders left: $(compgen -G '.same.*' | tr '\n' ' ')"
+  return 0
+}
+
+folders_named_as_files() {
+  local target out status
+  mkdir x.mp4 d.png real
+  ln -s real l.gif
+  for target in x.mp4 d.png l.gif; do
+    out=$("$vgademo" --record $target --to 0.5 --stats 2>&1); status=$?
+    [ $status = 2 ] || fail "$target, a folder: status $status, want 2"
+    said_one_line "$target, a folder" "$out" "*$target: it is a folder*"
+  done
+  [ -z "$(find x.mp4 d.png real -mindepth 1)" ] || fail "a folder named as a file was written into"
+  # With a final slash the folder is meant.
+  "$vgademo" --record x.mp4/ --to 0.1 2>/dev/null || fail "x.mp4/ was not recorded"
+  [ "$(ls x.mp4 | wc -l)" = 6 ] || fail "x.mp4/ holds $(ls x.mp4 | wc -l) frames, want 6"
+}
+
+frames_threads_limit() {
+  local out status
+  starts_under_limit_or_skip 100000
+  out=$(ulimit -v 100000; "$vgademo" --record D/ --to 1 2>&1); status=$?
+  [ $status = 1 ] || fail "frames under a limit: status $status, want 1"
+  said_one_line "frames under a limit" "$out" "vgademo: cannot *D/: *@(no thread could be started|out of memory)*"
+  [ -z "$(ls -A)" ] || fail "frames under a limit left: $(ls -A | tr '\n' ' ')"
+}
+
+webm_memory_limit() {
+  local limit out status
+  starts_under_limit_or_skip 1000000
+  for limit in 1000000 1600000 4000000; do
+    out=$(ulimit -v $limit; timeout 60 "$vgademo" --record w.webm --to 1 2>&1); status=$?
+    [ $status = 1 ] || fail "WebM under ulimit -v $limit: status $status, want 1"
+    said_one_line "WebM under ulimit -v $limit" "$out" "*cannot record w.webm: *limit on memory (ulimit -v $limit)*"
+    left_nothing w.webm
+  done
+  # Room enough: it records.
+  (ulimit -v 16000000; "$vgademo" --record w.webm --to 1 2>/dev/null) || fail "WebM under ulimit -v 16000000 failed"
+  [ -s w.webm ] || fail "WebM under ulimit -v 16000000: no file"
+}
+
+library_messages() {
+  local out status reader
+  mkfifo f.mp4
+  cat f.mp4 >/dev/null & reader=$!
+  out=$("$vgademo" --record f.mp4 --to 0.5 2>&1); status=$?
+  kill $reader 2>/dev/null
+  [ $status = 1 ] || fail "MP4 into a FIFO: status $status, want 1"
+  said_one_line "MP4 into a FIFO" "$out" "vgademo: cannot write f.mp4: *FFmpeg: muxer does not support non seekable output"
+  out=$(ulimit -n 6; "$vgademo" --record n.mp4 --to 0.5 2>&1); status=$?
+  [ $status = 1 ] || fail "MP4 with 6 descriptors: status $status, want 1"
+  said_one_line "MP4 with 6 descriptors" "$out" "vgademo: cannot write n.mp4: *"
+  left_nothing n.mp4
+  if mkdir small && mount -t tmpfs -o size=200k tmpfs small 2>/dev/null; then
+    mounted+=("$work/small")
+    out=$("$vgademo" --record small/w.webm --to 20 2>&1); status=$?
+    [ $status = 1 ] || fail "WebM on a full disk: status $status, want 1"
+    said_one_line "WebM on a full disk" "$out" "vgademo: cannot write small/w.webm: No space left on device*"
+  else
+    echo "(a tmpfs cannot be mounted here: the WebM on a full disk is left out)"
+  fi
+}
+
 cd "$work" || exit 1
 case "$which" in
   v_mkv | v_mp4 | v_gif | v_frames | clip_webm | clip_scales | banner | full_path | unknown_ending | quality_refused | \
-    missing_folder | full_disk | sigint | sigterm)
+    missing_folder | full_disk | sigint | sigterm | killed_frames_swept | concurrent_frame_folders | \
+    folders_named_as_files | frames_threads_limit | webm_memory_limit | library_messages)
     echo "== $which"
     "$which"
     ;;

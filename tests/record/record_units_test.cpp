@@ -172,9 +172,9 @@ protected:
     }
 
     // The presents k = 599, 600, 601 (10 s is present 600) and the end.
-    static void play_around_ten_seconds(FrameSink& sink) {
+    static void play_around_ten_seconds(FrameSink& sink, FrameRange range) {
         Surface surface;
-        for (std::uint64_t k = 599; k <= 601; ++k) sink.present(surface, VirtualClock::present_time(k));
+        for (std::uint64_t k = 599; k <= 601; ++k) hand_over(sink, range, surface, VirtualClock::present_time(k));
         sink.finish(20'000'000'000);
     }
 
@@ -186,7 +186,7 @@ constexpr FrameRange one_instant{10'000'000'000, 10'000'000'000};
 TEST_F(RecordFolder, ARangeOfOneInstantRecordsItsOneFrameInEveryFormat) {
     {
         GifEncoder gif(work_ / "one.gif", 1, one_instant);
-        play_around_ten_seconds(gif);
+        play_around_ten_seconds(gif, one_instant);
         EXPECT_EQ(gif.frames_written(), 1u);
     }
     int error = 0;
@@ -196,8 +196,8 @@ TEST_F(RecordFolder, ARangeOfOneInstantRecordsItsOneFrameInEveryFormat) {
     EXPECT_EQ(read->ImageCount, 1);
     DGifCloseFile(read, &error);
 
-    PngFrames frames(work_ / "one/", one_instant);
-    play_around_ten_seconds(frames);
+    PngFrames frames(work_ / "one/");
+    play_around_ten_seconds(frames, one_instant);
     EXPECT_EQ(names_in(work_ / "one"), std::vector<std::string>{"00001.png"});
 }
 
@@ -211,8 +211,8 @@ TEST_F(RecordFolder, EveryQualityLevelOpensItsCodecAndWrites) {
             const std::filesystem::path file =
                 work_ / (std::string(video_quality_name(quality)) + record_ending(format));
             SCOPED_TRACE(file.string());
-            VideoEncoder encoder(file, format, quality, 1, FrameRange{});
-            play_around_ten_seconds(encoder);
+            VideoEncoder encoder(file, format, quality, 1);
+            play_around_ten_seconds(encoder, FrameRange{});
             EXPECT_GT(std::filesystem::file_size(file), 0u);
         }
     }
@@ -243,12 +243,12 @@ TEST_F(RecordFolder, AFolderOfFramesIsWholeReplacesAnEarlierRecordingAndRefusesA
                 std::ofstream(folder / file) << "old";
         }
         if (c.refused) {
-            EXPECT_THROW(PngFrames(folder.string() + "/", FrameRange{}), OutputRefused) << c.name;
+            EXPECT_THROW(PngFrames(folder.string() + "/"), OutputRefused) << c.name;
             EXPECT_EQ(names_in(folder).size(), c.files.size()) << c.name << ": the folder was changed";
             continue;
         }
         {
-            PngFrames frames(folder.string() + "/", FrameRange{10'000'000'000, 10'020'000'000});
+            PngFrames frames(folder.string() + "/");
             Surface surface;
             frames.present(surface, VirtualClock::present_time(600));
             frames.present(surface, VirtualClock::present_time(601));
@@ -264,7 +264,7 @@ TEST_F(RecordFolder, AFolderOfFramesIsWholeReplacesAnEarlierRecordingAndRefusesA
 
 TEST_F(RecordFolder, AnUnfinishedFolderOfFramesLeavesNothing) {
     {
-        PngFrames frames(work_ / "cut/", FrameRange{});
+        PngFrames frames(work_ / "cut/");
         Surface surface;
         for (std::uint64_t k = 1; k <= 5; ++k) frames.present(surface, VirtualClock::present_time(k));
         // Destroyed without finish(), as when an error unwinds the run.

@@ -80,3 +80,10 @@ json_field() { json_query "$1" "j[sys.argv[3]]" "$2"; }
 # scene_plays FIGURES: the names of the scene plays in a --stats-json file,
 # each followed by a space.
 scene_plays() { json_query "$1" '"".join(play["name"] + " " for play in j["scenes"])'; }
+
+# Skips the case where the program cannot start at all under a limit of $1
+# KB of address space (a sanitizer build reserves terabytes for its shadow).
+starts_under_limit_or_skip() {
+    (ulimit -v "$1"; "$vgademo" --version) >/dev/null 2>&1 ||
+        skip "this build cannot start under ulimit -v $1 (a sanitizer build?)"
+}

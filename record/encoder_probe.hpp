@@ -1,0 +1,23 @@
+// SVT-AV1 cannot fail to start cleanly: when memory runs out while it opens,
+// it hangs in its own clean-up or crashes. Under a limit on memory (ulimit
+// -v, -d) the encoder is therefore first opened in a child process, which
+// may hang or crash without harm; without a limit nothing is tried twice.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace vga {
+
+// The limit on this process's memory as a user would name it ("ulimit -v
+// 1000000"), or empty when there is none.
+std::string memory_limit();
+
+// Runs `open` in a child process with its standard error silenced and
+// `headroom` bytes of address space taken first, for what a long run takes
+// later; true when it returned true in time. The child ends at once,
+// without cleaning up what it opened.
+bool opens_in_child(const std::function<bool()>& open, std::size_t headroom);
+
+}  // namespace vga
