@@ -104,7 +104,10 @@ Producer::~Producer() {
 void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<ScheduledKey>& presses,
                   std::uint64_t kept, const std::atomic<bool>& stopping, const std::function<void()>& at_present) {
     FrameWriter writer(frames, kept, stopping, at_present);
-    DisplaySession display(writer);
+    // The session holds the 640 x 480 surface and more: too big for a
+    // thread's stack, which a small limit makes smaller still.
+    const auto session = std::make_unique<DisplaySession>(writer);
+    DisplaySession& display = *session;
     for (const ScheduledKey& press : presses) display.schedule_key(press);
     writer.follow(display);
     try {

@@ -332,6 +332,15 @@ paused() {
     echo "paused: froze for a second, v resumed without skipping, ended after --to 3"
 }
 
+# Under a 300 KiB stack, as the headless runs are checked too, the window and
+# the producer behind it play to the end (--to 2) with status 0.
+small_stack() {
+    (ulimit -s 300 && exec "$vgademo" --scale 1 --to 2 --speed 4 >"$work/small_stack.out" 2>"$work/small_stack.err") &
+    demo_pid=$!
+    wait_for_end small_stack 20000 "under a 300 KiB stack"
+    echo "small_stack: the window played to --to 2 within a 300 KiB stack"
+}
+
 # --from curves shows the first frame the curves scene presents, pixel for
 # pixel as the headless run computes it (at a slow speed the picture stays
 # long enough to be captured). How soon it shows is a figure printed here
@@ -386,7 +395,7 @@ fullscreen() {
 
 case "$which" in
     no_display) no_display ;;
-    typed | interrupted | closed | closed_figures | destroyed | paused | from | toggled | fullscreen)
+    typed | interrupted | closed | closed_figures | destroyed | paused | from | toggled | fullscreen | small_stack)
         start_case
         "$which"
         ;;
