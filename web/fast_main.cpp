@@ -37,7 +37,7 @@ int play_fast(const vga::WebOptions& options) {
     for (const vga::ScheduledKey& press : options.presses) display->schedule_key(press);
     PlayMarks marks;
     display->watch(marks);
-    vga::WebFigures figures(*display);
+    vga::WebFigures figures(*display, options.from, options.to);
     if (!figures.hashing()) return 1;
     display->watch(figures);
     return vga::run_demo(*display);

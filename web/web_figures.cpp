@@ -2,11 +2,13 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "figures/figures_json.hpp"
+#include "numeric/fatal.hpp"
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
@@ -27,8 +29,12 @@ EM_JS(void, web_figures_show, (const char* text), { vgaPage.figures.show(UTF8ToS
 
 namespace vga {
 
-WebFigures::WebFigures(DisplaySession& display)
-    : display_(display), log_(*this), hashing_(web_figures_start(screen_pixels) != 0) {
+WebFigures::WebFigures(DisplaySession& display, std::optional<Where> from, std::optional<Where> to)
+    : display_(display),
+      from_(std::move(from)),
+      to_(std::move(to)),
+      log_(*this),
+      hashing_(web_figures_start(screen_pixels) != 0) {
     display_.log_drawing(&log_);
 }
 
@@ -67,7 +73,13 @@ void WebFigures::program_ended(const Timeline& run) {
     for (std::size_t play = 0; play < play_ends_.size(); ++play)
         play_digests.push_back(digests.substr(play * hex_digits, hex_digits));
     const std::string run_digest = digests.substr(play_ends_.size() * hex_digits);
-    web_figures_show((json_text(run_figures_json(run, play_digests, run_digest), 2) + "\n").c_str());
+    nlohmann::json figures = run_figures_json(run, play_digests, run_digest);
+    if (from_ || to_) {
+        const RangeChoice choice = choose_range(from_, to_, run);
+        if (!choice.error.empty()) throw FatalError("vgademo", choice.error);
+        figures["range"] = {{"from_ns", choice.range.from_ns}, {"to_ns", std::min(choice.range.to_ns, run.end_ns)}};
+    }
+    web_figures_show((json_text(figures, 2) + "\n").c_str());
 }
 
 }  // namespace vga

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line/where.hpp"
 #include "display/drawing_log.hpp"
 #include "display/run_observer.hpp"
 #include "display/session.hpp"
@@ -23,8 +25,9 @@ namespace vga {
 class WebFigures final : public RunObserver, private ChunkSink {
 public:
     // Logs the drawing of `display`, from its blank screen on; the display
-    // outlives this.
-    explicit WebFigures(DisplaySession& display);
+    // outlives this. The figures name the range of the address's from and
+    // to, when it has them, as --stats-json does.
+    WebFigures(DisplaySession& display, std::optional<Where> from, std::optional<Where> to);
     ~WebFigures() override;
     // False when the page cannot hash the frames; it has said why.
     bool hashing() const { return hashing_; }
@@ -42,6 +45,7 @@ private:
     void close() override;
 
     DisplaySession& display_;
+    std::optional<Where> from_, to_;
     DrawingLog log_;
     bool hashing_;
     std::uint64_t hashed_ = 0;  // frames hashed so far

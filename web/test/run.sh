@@ -36,6 +36,7 @@ native_seconds=$(printf '%s\n' "${native_runs[@]}" | sort -g | sed -n 2p)
 native_started=$(date +%s.%N)
 "$native" --headless --stats-json "$work/full.json"
 native_figures_seconds=$(seconds_since "$native_started")
+"$native" --headless --from curves --to 1:30 --stats-json "$work/range.json"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 web/serve.py build-web --port "$port" --quiet >"$work/server.log" 2>&1 &
@@ -48,7 +49,7 @@ done
 
 status=0
 VGA_URL="http://127.0.0.1:$port/" VGA_GOLDEN="$root/tests/golden/digests.json" \
-  VGA_BANNER_PNG="$work/skip/02-banner.png" VGA_NATIVE_JSON="$work/full.json" \
+  VGA_BANNER_PNG="$work/skip/02-banner.png" VGA_NATIVE_JSON="$work/full.json" VGA_NATIVE_RANGE_JSON="$work/range.json" \
   VGA_WEBM="$work/clip.webm" VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_FIGURES_SECONDS="$native_figures_seconds" \
   node --test web/test/web_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SITE="$root/build-web" \

@@ -6,6 +6,7 @@
 //   VGA_GOLDEN       tests/golden/digests.json
 //   VGA_BANNER_PNG   the native headless snapshot of the banner after v@0
 //   VGA_NATIVE_JSON  the native --headless --stats-json figures of the full path
+//   VGA_NATIVE_RANGE_JSON  the same with --from curves --to 1:30
 //   VGA_NATIVE_SECONDS  the native headless full run's time, for the ratio
 //   VGA_NATIVE_FIGURES_SECONDS  the same with --stats-json, which hashes every frame too
 //   VGA_WEBM         a native --record of 10 s to 12 s of the v@0 path as WebM
@@ -85,6 +86,12 @@ describe('the fast test mode', () => {
       `native headless ${native.toFixed(2)} s ` +
       `(ratio ${(pageSeconds / native).toFixed(2)}x; ${(seconds / native).toFixed(2)}x from the tab), ` +
       `with --stats-json ${nativeFigures.toFixed(2)} s (ratio ${(pageSeconds / nativeFigures).toFixed(2)}x)`);
+  });
+
+  it('names the range of from and to, as --stats-json does', async () => {
+    const { text } = await fastFigures('?fast=1&from=curves&to=1:30');
+    assert.equal(text, readFileSync(process.env.VGA_NATIVE_RANGE_JSON, 'utf8'), 'the same JSON as --stats-json');
+    assert.deepEqual(JSON.parse(text).range, { from_ns: 60_247_157_000, to_ns: 90_000_000_000 });
   });
 
   it('skips to the finale with press=v@0', async () => {
