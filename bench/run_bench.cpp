@@ -1,5 +1,5 @@
 // The complete headless run of each path, as `vgademo --headless` plays it,
-// plain and with the run's figures (every presented frame hashed), as
+// plain and with the run's stats (every presented frame hashed), as
 // `--stats-json` makes them. Reports wall time per run.
 #include <benchmark/benchmark.h>
 
@@ -9,20 +9,20 @@
 
 #include "display/display.hpp"
 #include "display/session.hpp"
-#include "figures/figures.hpp"
+#include "stats/stats.hpp"
 #include "host/headless_platform.hpp"
 #include "sequencer/sequence.hpp"
 
 namespace {
 
-void run_once(const char* skip_key, bool figures) {
+void run_once(const char* skip_key, bool stats) {
     vga::HeadlessPlatform platform;
     vga::DisplaySession display(platform);
     if (skip_key) display.schedule_key({skip_key, 0});
-    std::optional<vga::RunFigures> run_figures;
-    if (figures) display.watch(run_figures.emplace(display));
+    std::optional<vga::RunStats> run_stats;
+    if (stats) display.watch(run_stats.emplace(display));
     benchmark::DoNotOptimize(vga::run_demo(display));
-    if (figures) benchmark::DoNotOptimize(run_figures->to_json());
+    if (stats) benchmark::DoNotOptimize(run_stats->to_json());
     benchmark::DoNotOptimize(display.surface().data());
 }
 
@@ -32,15 +32,15 @@ void full_run(benchmark::State& state) {
 void skip_run(benchmark::State& state) {
     for (auto _ : state) run_once("v", false);
 }
-void full_run_with_figures(benchmark::State& state) {
+void full_run_with_stats(benchmark::State& state) {
     for (auto _ : state) run_once(nullptr, true);
 }
-void skip_run_with_figures(benchmark::State& state) {
+void skip_run_with_stats(benchmark::State& state) {
     for (auto _ : state) run_once("v", true);
 }
 
 // Five repetitions of three runs, reported with their minimum beside the
-// mean and median; wall time, since the figures hash on worker threads.
+// mean and median; wall time, since the stats hash on worker threads.
 void measured(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)
         ->Iterations(3)
@@ -52,8 +52,8 @@ void measured(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(full_run)->Apply(measured);
 BENCHMARK(skip_run)->Apply(measured);
-BENCHMARK(full_run_with_figures)->Apply(measured);
-BENCHMARK(skip_run_with_figures)->Apply(measured);
+BENCHMARK(full_run_with_stats)->Apply(measured);
+BENCHMARK(skip_run_with_stats)->Apply(measured);
 
 }  // namespace
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Wall time of complete runs of a vgademo binary, as a user starts them:
 # min and median of RUNS runs (default 9) for the full headless path, the
-# skip at the start (v@0), and the full path with its figures written.
+# skip at the start (v@0), and the full path with its stats written.
 # Usage: bench/time_runs.sh BUILD/vgademo [RUNS]
 set -euo pipefail
 demo=${1:?usage: $0 VGADEMO [RUNS]}
 runs=${2:-9}
-figures=$(mktemp)
-trap 'rm -f "$figures"' EXIT
+stats=$(mktemp)
+trap 'rm -f "$stats"' EXIT
 
 measure() {
     local label=$1
@@ -27,4 +27,4 @@ measure() {
 
 measure "--headless" --headless
 measure "--headless --press v@0" --headless --press v@0
-measure "--headless --stats-json" --headless --stats-json "$figures"
+measure "--headless --stats-json" --headless --stats-json "$stats"

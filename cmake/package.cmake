@@ -13,7 +13,7 @@ skips to the finale.
 
 Every pixel is exact: the same sequence of pictures on every machine. A
 headless mode plays without a window as fast as the machine can, writes a
-snapshot after every scene and figures of the run with a digest of every
+snapshot after every scene and stats of the run with a digest of every
 frame.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -103,7 +103,7 @@ std::optional<UsageError> refuse_window_options_when_headless(const CLI::App& ap
 }
 
 constexpr const char* window_group = "The window";
-constexpr const char* figures_group = "Without a window: pictures and figures";
+constexpr const char* stats_group = "Without a window: pictures and stats";
 constexpr const char* recording_group = "Recording";
 constexpr const char* range_group = "Keys and a part of the path";
 
@@ -188,20 +188,20 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->group(window_group);
 
     app.add_flag("--headless", options.headless, "Play without a window, as fast as the machine can")
-        ->group(figures_group);
+        ->group(stats_group);
     app.add_option("--snapshots", options.snapshot_directory, "Write DIR/NN-NAME.png at the end of every scene play")
         ->type_name("DIR")
-        ->group(figures_group);
-    app.add_option("--stats-json", options.figures_json_path, "Write the figures of the run as JSON to FILE")
+        ->group(stats_group);
+    app.add_option("--stats-json", options.stats_json_path, "Write the stats of the run as JSON to FILE")
         ->type_name("FILE")
-        ->group(figures_group);
-    app.add_flag("--stats", options.figures_table, "Print the figures of the run as a table on standard error")
-        ->group(figures_group);
+        ->group(stats_group);
+    app.add_flag("--stats", options.stats_table, "Print the stats of the run as a table on standard error")
+        ->group(stats_group);
     app.add_option("--calls", options.calls_path,
                    "Write every display call of the frames played (or chosen) as JSON Lines to FILE, - for "
                    "standard output: play, number, frame, time, operation, arguments, pixels, cost")
         ->type_name("FILE")
-        ->group(figures_group);
+        ->group(stats_group);
 
     app.add_option("--record", options.record_path,
                    "Play without a window and write every frame to FILE; its ending chooses the format: "
@@ -279,7 +279,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     // A recording plays without a window, as --headless does.
     const bool headless = options.headless || app.count("--record") != 0;
     for (const std::optional<UsageError>& error : {refuse_empty_path(app, "--snapshots", options.snapshot_directory),
-                                                   refuse_empty_path(app, "--stats-json", options.figures_json_path),
+                                                   refuse_empty_path(app, "--stats-json", options.stats_json_path),
                                                    refuse_empty_path(app, "--record", options.record_path),
                                                    refuse_empty_path(app, "--calls", options.calls_path),
                                                    refuse_window_options_when_headless(app, headless),

@@ -17,8 +17,8 @@ namespace vga {
 struct Options {
     bool headless = false;
     std::string snapshot_directory;  // empty: no snapshots
-    std::string figures_json_path;   // --stats-json; empty: no JSON figures
-    bool figures_table = false;      // --stats
+    std::string stats_json_path;   // --stats-json; empty: no JSON stats
+    bool stats_table = false;      // --stats
     std::string calls_path;          // --calls ("-" becomes /dev/stdout); empty: no calls written
     std::vector<ScheduledKey> presses;
     PathPlaces places;        // --from, --to, --scene, --list-scenes as written

@@ -47,7 +47,7 @@ std::string poll_key();
 // more, once in single precision, would never end: it stops with "Overflow".
 void delay_loop(extended limit);
 
-// Marks where one play of a scene begins and ends, for snapshots and figures.
+// Marks where one play of a scene begins and ends, for snapshots and stats.
 void begin_scene_play(std::string_view name);
 void end_scene_play();
 

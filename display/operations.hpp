@@ -1,6 +1,6 @@
-// The display operations that the figures count, each with what one call
+// The display operations that the stats count, each with what one call
 // costs on the virtual clock before its per-pixel work. This table is the
-// one list of them: the figures' columns, their names and the tests'
+// one list of them: the stats' columns, their names and the tests'
 // recording stand-in all come from it.
 #pragma once
 
@@ -21,7 +21,7 @@ struct OperationSpec {
 // Every operation that may change pixels calls Surface::touch() and writes
 // its command to the drawing log (DisplaySession does both): the frame
 // hashing takes a frame whose surface version did not change for the one
-// before, the window sends nothing for it, and the figures' replaying
+// before, the window sends nothing for it, and the stats' replaying
 // threads draw only what the log holds. A new operation that draws keeps
 // to it, or those frames go wrong.
 inline constexpr std::array<OperationSpec, 7> operation_table = {{

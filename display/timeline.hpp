@@ -1,6 +1,6 @@
 // The scene plays of a run: each with its number, name, start and end in
 // virtual time and what it did, and the run's own length. The session keeps
-// them as the run goes; the figures, the snapshots and --from / --to read
+// them as the run goes; the stats, the snapshots and --from / --to read
 // them from here.
 #pragma once
 

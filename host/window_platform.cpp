@@ -220,7 +220,7 @@ std::optional<SDL_Event> HostWindow::next_event() {
     }
     if (x_error_noted) {
         abandon();
-        // The run ends as a closed window's does, so that its figures are
+        // The run ends as a closed window's does, so that its stats are
         // still written, but with the failure said first and status 1.
         std::cerr << illegal_function_call << "\n"
                   << shown(std::string("the window was lost to an X error (") + x_error_text +

@@ -1,4 +1,4 @@
-// An output of a run (the snapshots, the recording, the figures): an
+// An output of a run (the snapshots, the recording, the stats): an
 // observer that writes what it has seen, and one way to finish for all.
 #pragma once
 

@@ -38,11 +38,11 @@ std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_
     } else if (frames_left == 0) {
         left = minutes_and_seconds(0);
     }
-    char figures[160];
-    std::snprintf(figures, sizeof figures, " %3d%%  %llu/%llu frames  %s fps  %s left",
+    char stats[160];
+    std::snprintf(stats, sizeof stats, " %3d%%  %llu/%llu frames  %s fps  %s left",
                   static_cast<int>(std::floor(share * 100)), static_cast<unsigned long long>(frames_done),
                   static_cast<unsigned long long>(length.frames), rate.c_str(), left.c_str());
-    return line + figures;
+    return line + stats;
 }
 
 Progress::Progress(std::ostream& out, bool terminal, std::optional<RecordingLength> length, std::string target)

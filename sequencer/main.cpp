@@ -20,9 +20,9 @@
 #include "numeric/fatal.hpp"
 #include "display/session.hpp"
 #include "output/snapshot.hpp"
-#include "figures/calls_output.hpp"
-#include "figures/figures_output.hpp"
-#include "figures/run_summary.hpp"
+#include "stats/calls_output.hpp"
+#include "stats/stats_output.hpp"
+#include "stats/run_summary.hpp"
 #if VGA_WINDOW
 #include "host/window_loader.hpp"
 #include "player/path_player.hpp"
@@ -74,7 +74,7 @@ void refuse_shared_outputs(const vga::Options& options) {
     if (!options.record_path.empty())
         outputs.push_back({"--record", options.record_path,
                            vga::record_format_of(options.record_path) == vga::RecordFormat::png_frames});
-    if (!options.figures_json_path.empty()) outputs.push_back({"--stats-json", options.figures_json_path});
+    if (!options.stats_json_path.empty()) outputs.push_back({"--stats-json", options.stats_json_path});
     if (!options.snapshot_directory.empty()) outputs.push_back({"--snapshots", options.snapshot_directory});
     vga::refuse_shared_places(outputs);
 }
@@ -100,7 +100,7 @@ private:
 // line, and --stats its table.
 void tell_what_was_played(const vga::Options& options, const vga::DisplaySession& display,
                           std::chrono::steady_clock::time_point started) {
-    if (!options.headless || !options.record_path.empty() || options.figures_table || isatty(STDERR_FILENO) != 1)
+    if (!options.headless || !options.record_path.empty() || options.stats_table || isatty(STDERR_FILENO) != 1)
         return;
     const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
     std::cerr << vga::run_summary(display.plays().size(), display.clock().presents_taken(), display.clock().now(),
@@ -109,14 +109,14 @@ void tell_what_was_played(const vga::Options& options, const vga::DisplaySession
 }
 
 // `say_what_was_played`: a run the user asked for headless, not the one
-// that writes a window's figures afterwards.
+// that writes a window's stats afterwards.
 int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what_was_played = false) {
     const auto started = std::chrono::steady_clock::now();
     vga::remove_outputs_on_stop_signals();
     refuse_shared_outputs(options);
     // Every output's folder is checked before the first frame, so a bad
     // path costs no run.
-    if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
+    if (!options.stats_json_path.empty()) vga::check_output_folder(options.stats_json_path);
     if (!options.calls_path.empty()) vga::check_output_folder(options.calls_path);
     std::optional<vga::SnapshotWriter> snapshots;
     if (!options.snapshot_directory.empty()) snapshots.emplace(options.snapshot_directory, options.range);
@@ -137,13 +137,13 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
 #else
     if (!options.record_path.empty()) throw vga::FatalError("vgademo: this build cannot record (built without FFmpeg)");
 #endif
-    std::optional<vga::FiguresOutput> figures;
-    if (!options.figures_json_path.empty() || options.figures_table) {
-        const std::string doing = options.figures_json_path.empty()
-                                      ? std::string("cannot measure the figures of --stats")
-                                      : "cannot measure the figures for " + vga::shown(options.figures_json_path);
-        outputs.push_back(&vga::within_limits(doing, [&]() -> vga::FiguresOutput& {
-            return figures.emplace(display, options.figures_table ? &std::cerr : nullptr, options.figures_json_path,
+    std::optional<vga::StatsOutput> stats;
+    if (!options.stats_json_path.empty() || options.stats_table) {
+        const std::string doing = options.stats_json_path.empty()
+                                      ? std::string("cannot measure the stats of --stats")
+                                      : "cannot measure the stats for " + vga::shown(options.stats_json_path);
+        outputs.push_back(&vga::within_limits(doing, [&]() -> vga::StatsOutput& {
+            return stats.emplace(display, options.stats_table ? &std::cerr : nullptr, options.stats_json_path,
                                    options.range);
         }));
     }
@@ -155,8 +155,8 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
     for (vga::RunOutput* output : outputs) display.watch(*output);
 
     int status = vga::run_demo(display);
-    // The window closed before the end: the figures cover what was played.
-    if (figures && status == 0) figures->cut_short(display);
+    // The window closed before the end: the stats cover what was played.
+    if (stats && status == 0) stats->cut_short(display);
     if (status == 0 && say_what_was_played) tell_what_was_played(options, display, started);
 
     bool failed = false;
@@ -166,22 +166,22 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
             failed = true;
         }
     }
-    if (figures && figures->written_cut_short())
-        std::cerr << "vgademo: the window was closed before the end; " << vga::shown(options.figures_json_path)
-                  << " has the figures of what was played, with \"complete\": false\n";
+    if (stats && stats->written_cut_short())
+        std::cerr << "vgademo: the window was closed before the end; " << vga::shown(options.stats_json_path)
+                  << " has the stats of what was played, with \"complete\": false\n";
     if (failed && status == 0) status = 1;
     return status;
 }
 
 #if VGA_WINDOW
 // The window plays a seekable path, produced ahead on a thread of its own
-// while the window loads. Its figures and snapshots are those of the path
+// while the window loads. Its stats and snapshots are those of the path
 // as it was played: a headless run with the presses it ended with gives
 // them afterwards (when the window closed before the end, as far as it was
-// shown: the figures marked as not complete).
+// shown: the stats marked as not complete).
 int play_in_window(const vga::Options& options) {
     refuse_shared_outputs(options);
-    if (!options.figures_json_path.empty()) vga::check_output_folder(options.figures_json_path);
+    if (!options.stats_json_path.empty()) vga::check_output_folder(options.stats_json_path);
     if (!options.calls_path.empty()) vga::check_output_folder(options.calls_path);
     vga::WindowSettings window = options.window;
     window.range = options.range;
@@ -193,7 +193,7 @@ int play_in_window(const vga::Options& options) {
         played.presses = path.presses();
     }  // the producer stops here, if it still runs
     // A window lost during the run (status 1, already said) still leaves the
-    // figures of what it played; a stop signal ends the program at once.
+    // stats of what it played; a stop signal ends the program at once.
     const bool lost = outcome.status == 1;
     if (outcome.status != 0 && !lost) return outcome.status;
 
@@ -203,7 +203,7 @@ int play_in_window(const vga::Options& options) {
         last_frame = std::max<std::uint64_t>(1, outcome.furthest_frame);
         played.range.to_ns = std::min(played.range.to_ns, vga::VirtualClock::present_time(last_frame));
     }
-    if (played.figures_json_path.empty() && !played.figures_table && played.snapshot_directory.empty() &&
+    if (played.stats_json_path.empty() && !played.stats_table && played.snapshot_directory.empty() &&
         played.calls_path.empty())
         return outcome.status;
     const int status = run(played, last_frame);

@@ -11,7 +11,7 @@ namespace vga {
 
 namespace {
 
-// One play of a scene, marked for the snapshots and figures of the run.
+// One play of a scene, marked for the snapshots and stats of the run.
 template <class Scene>
 auto play(std::string_view name, Scene&& scene) {
     begin_scene_play(name);

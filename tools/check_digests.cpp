@@ -1,5 +1,5 @@
-// Compares the figures of one run (vgademo --stats-json) with a path of the
-// golden digests, play by play: check_digests GOLDEN PATH_NAME FIGURES.
+// Compares the stats of one run (vgademo --stats-json) with a path of the
+// golden digests, play by play: check_digests GOLDEN PATH_NAME STATS.
 // Prints each play and the whole run's frames_sha256 on a line of its own;
 // exits 1 on any difference.
 #include <cstddef>
@@ -28,7 +28,7 @@ const nlohmann::json& golden_path(const nlohmann::json& golden, const std::strin
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: check_digests GOLDEN PATH_NAME FIGURES\n";
+        std::cerr << "usage: check_digests GOLDEN PATH_NAME STATS\n";
         return 2;
     }
     try {

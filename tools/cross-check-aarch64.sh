@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the headless program for aarch64 (long double is IEEE quad
 # there, sine and cosine are sinl and cosl) and plays the full path and the
-# skip at the start under qemu-aarch64. Their figures must equal the golden
+# skip at the start under qemu-aarch64. Their stats must equal the golden
 # digests of the native build, play by play; each run's whole-run
 # frames_sha256 is printed on a line of its own.
 # Usage: tools/cross-check-aarch64.sh [CHECK_DIGESTS]  (a native build's check_digests)

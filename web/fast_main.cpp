@@ -1,6 +1,6 @@
 // Entry point of the web edition's fast test mode (?fast=1), a program of
 // its own that only that address loads: the path straight through as fast
-// as the browser can, behind the web platform, with the run's figures.
+// as the browser can, behind the web platform, with the run's stats.
 #include <emscripten.h>
 
 #include <memory>
@@ -10,7 +10,7 @@
 #include "display/session.hpp"
 #include "numeric/fatal.hpp"
 #include "sequencer/sequence.hpp"
-#include "web/web_figures.hpp"
+#include "web/web_stats.hpp"
 #include "web/page_address.hpp"
 #include "web/web_platform.hpp"
 
@@ -29,7 +29,7 @@ public:
     void play_ended(const vga::ScenePlay& play, const vga::Surface&) override { web_play_ended(play.name.c_str()); }
 };
 
-// The fast test mode: the path straight through, with its figures.
+// The fast test mode: the path straight through, with its stats.
 int play_fast(const vga::WebOptions& options) {
     vga::WebPlatform platform;
     // The session holds the 640 x 480 surface: too big for the stack.
@@ -37,9 +37,9 @@ int play_fast(const vga::WebOptions& options) {
     for (const vga::ScheduledKey& press : options.presses) display->schedule_key(press);
     PlayMarks marks;
     display->watch(marks);
-    vga::WebFigures figures(*display, options.from, options.to);
-    if (!figures.hashing()) return 1;
-    display->watch(figures);
+    vga::WebStats stats(*display, options.from, options.to);
+    if (!stats.hashing()) return 1;
+    display->watch(stats);
     return vga::run_demo(*display);
 }
 

@@ -52,7 +52,7 @@ TEST(HelpFormat, GroupsTheOptionsInColumnsWithinEightyColumns) {
             ADD_FAILURE() << "off the column: " << line;
         if (!line.empty() && line.back() == ':' && line[0] != ' ') headings.push_back(line);
     }
-    EXPECT_EQ(headings, (std::vector<std::string>{"Options:", "The window:", "Without a window: pictures and figures:",
+    EXPECT_EQ(headings, (std::vector<std::string>{"Options:", "The window:", "Without a window: pictures and stats:",
                                                   "Recording:", "Keys and a part of the path:", "Keys in the window:"}));
     for (const char* note : {"Needs:", "Excludes:", "INT in", "TEXT"}) EXPECT_EQ(help.find(note), std::string::npos) << note;
     EXPECT_NE(help.find("rings, spokes, bands, squares,"), std::string::npos);

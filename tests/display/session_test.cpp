@@ -168,7 +168,7 @@ TEST_F(DisplayTest, EndProgramClosesThePlatformAndExitsZero) {
     EXPECT_EQ(platform.closed, 1);
 }
 
-TEST_F(DisplayTest, PlaysCollectTheirOwnFigures) {
+TEST_F(DisplayTest, PlaysCollectTheirOwnStats) {
     display.begin_play("first");
     display.draw_line(0, 0, 10, 0, 4);
     display.draw_line(0, 0, 10, 0, 0);

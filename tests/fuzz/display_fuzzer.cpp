@@ -27,7 +27,7 @@
 #include "display/operations.hpp"
 #include "display/raster.hpp"
 #include "display/session.hpp"
-#include "figures/drawing_log_readers.hpp"
+#include "stats/drawing_log_readers.hpp"
 #include "numeric/fatal.hpp"
 #include "numeric/numeric.hpp"
 

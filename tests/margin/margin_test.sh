@@ -14,8 +14,8 @@ case "$what" in
   full | skip_at_start)
     presses=()
     [ "$what" = skip_at_start ] && presses=(--press v@0)
-    "$demo" --headless --stats-json "$work/figures.json" "${presses[@]}"
-    "$check" "$golden" "$what" "$work/figures.json"
+    "$demo" --headless --stats-json "$work/stats.json" "${presses[@]}"
+    "$check" "$golden" "$what" "$work/stats.json"
     ;;
   control)
     if VGA_MARGIN_EVALUATION=single "$demo" --headless --press v@0 2>"$work/control.txt"; then

@@ -2,9 +2,9 @@
 # The output files under trouble, as a careless user or an unlucky machine
 # makes it, one drill at a time:
 #   full_disk               a full disk (a tmpfs of 16 KB) for the snapshots
-#                           and the figures;
-#   figures_on_a_full_disk  the figures alone on a full disk;
-#   read_only_snapshots, read_only_figures
+#                           and the stats;
+#   stats_on_a_full_disk  the stats alone on a full disk;
+#   read_only_snapshots, read_only_stats
 #                           a folder that cannot be written (a read-only mount);
 #   frames_on_a_full_disk   a disk that fills during a recording of PNG frames;
 #   sigint_while_writing, sigterm_while_writing
@@ -16,15 +16,15 @@
 #   sigterm_among_frame_writers
 #                           SIGTERM at many instants while several threads
 #                           write PNG frames;
-#   figures_into_a_device, figures_into_a_fifo
-#                           the figures into a character device node and a
+#   stats_into_a_device, stats_into_a_fifo
+#                           the stats into a character device node and a
 #                           FIFO that the drill makes in its own folder;
 #   calls_on_a_full_disk    a disk that fills while --calls streams its lines;
 #   outputs_sharing_a_place two outputs on one path, or one inside a folder
 #                           of frames: refused before the run;
 #   closed_standard_streams --stats-json into /dev/stdout and its kind while
 #                           that stream is closed;
-#   figures_threads_limit   the figures' threads under a limit on memory that
+#   stats_threads_limit   the stats' threads under a limit on memory that
 #                           leaves no room for them.
 # Each must exit with its status, say one line that names the file and the
 # reason, leave no temporary and no partial file, and leave an older file of
@@ -102,9 +102,9 @@ check_nothing_hidden() {
 full_disk() {
     mount_or_skip "$work/full" size=16k
     mkdir "$work/full/shots"
-    echo old >"$work/full/figures.json"
+    echo old >"$work/full/stats.json"
     echo old >"$work/full/shots/09-tunnel.png"
-    "$vgademo" --headless --stats --snapshots "$work/full/shots" --stats-json "$work/full/figures.json" \
+    "$vgademo" --headless --stats --snapshots "$work/full/shots" --stats-json "$work/full/stats.json" \
         >"$work/full.out" 2>"$work/full.err"
     local status=$?
     [ "$status" -eq 1 ] || fail "full disk: status $status, want 1"
@@ -112,28 +112,28 @@ full_disk() {
     grep -q "^vgademo: cannot write $work/full/shots/[0-9][0-9]-[a-z]*\.png: No space left on device$" "$work/full.err" ||
         fail "full disk: no line naming the picture and the reason: $(grep vgademo "$work/full.err")"
     [ "$(grep -c '^vgademo:' "$work/full.err")" -le 2 ] || fail "full disk: more than one line per output"
-    # The figures may still fit after the pictures stopped; then they are whole.
-    [ "$(cat "$work/full/figures.json")" = old ] ||
-        [ "$(tail -c 2 "$work/full/figures.json" | od -An -c | tr -d ' ')" = '}\n' ] ||
-        fail "full disk: the figures file is neither the older one nor whole"
+    # The stats may still fit after the pictures stopped; then they are whole.
+    [ "$(cat "$work/full/stats.json")" = old ] ||
+        [ "$(tail -c 2 "$work/full/stats.json" | od -An -c | tr -d ' ')" = '}\n' ] ||
+        fail "full disk: the stats file is neither the older one nor whole"
     [ "$(cat "$work/full/shots/09-tunnel.png")" = old ] || fail "full disk: an older picture was changed"
     check_no_partial_files "full disk" "$work/full/shots"
     check_no_partial_files "full disk" "$work/full"
     echo "full disk: status $status; $(grep '^vgademo:' "$work/full.err" | head -n 1)"
 }
 
-# The figures alone on a full disk.
-figures_on_a_full_disk() {
+# The stats alone on a full disk.
+stats_on_a_full_disk() {
     mount_or_skip "$work/tiny" size=4k
     head -c 4096 /dev/zero >"$work/tiny/filler" 2>/dev/null
-    "$vgademo" --headless --press v@0 --stats-json "$work/tiny/figures.json" 2>"$work/tiny.err"
+    "$vgademo" --headless --press v@0 --stats-json "$work/tiny/stats.json" 2>"$work/tiny.err"
     local status=$?
-    [ "$status" -eq 1 ] || fail "figures on a full disk: status $status, want 1"
-    [ "$(cat "$work/tiny.err")" = "vgademo: cannot write $work/tiny/figures.json: No space left on device" ] ||
-        fail "figures on a full disk: said '$(cat "$work/tiny.err")'"
-    [ ! -e "$work/tiny/figures.json" ] || fail "figures on a full disk: a partial file claims the name"
-    check_no_partial_files "figures on a full disk" "$work/tiny"
-    echo "figures on a full disk: status $status; $(cat "$work/tiny.err")"
+    [ "$status" -eq 1 ] || fail "stats on a full disk: status $status, want 1"
+    [ "$(cat "$work/tiny.err")" = "vgademo: cannot write $work/tiny/stats.json: No space left on device" ] ||
+        fail "stats on a full disk: said '$(cat "$work/tiny.err")'"
+    [ ! -e "$work/tiny/stats.json" ] || fail "stats on a full disk: a partial file claims the name"
+    check_no_partial_files "stats on a full disk" "$work/tiny"
+    echo "stats on a full disk: status $status; $(cat "$work/tiny.err")"
 }
 
 # A disk that fills while the calls are written, long before the run ends:
@@ -251,9 +251,9 @@ sigterm_among_frame_writers() {
     echo "SIGTERM during PNG frames at 10 instants: checked"
 }
 
-# The figures into a character device: a node with /dev/null's numbers,
+# The stats into a character device: a node with /dev/null's numbers,
 # made here (never the system's), written into and not replaced.
-figures_into_a_device() {
+stats_into_a_device() {
     local dir="$work/special" status
     mkdir -p "$dir"
     mknod "$dir/null" c 1 3 2>/dev/null || skip "making a device node is not allowed here (it needs root)"
@@ -262,11 +262,11 @@ figures_into_a_device() {
     [ "$status" -eq 0 ] || fail "device: status $status: $(cat "$work/special.err")"
     [ -c "$dir/null" ] || fail "device: the device node was replaced by a $(stat -c %F "$dir/null")"
     check_nothing_hidden "device" "$dir"
-    echo "figures into a device node: status $status, still a character device"
+    echo "stats into a device node: status $status, still a character device"
 }
 
-# The figures into a FIFO with a reader: the reader gets them, the FIFO stays.
-figures_into_a_fifo() {
+# The stats into a FIFO with a reader: the reader gets them, the FIFO stays.
+stats_into_a_fifo() {
     local dir="$work/special" status reader
     mkdir -p "$dir"
     mkfifo "$dir/fifo"
@@ -278,9 +278,9 @@ figures_into_a_fifo() {
     wait "$reader"
     [ "$status" -eq 0 ] || fail "FIFO: status $status: $(cat "$work/special.err")"
     [ -p "$dir/fifo" ] || fail "FIFO: the FIFO was replaced by a $(stat -c %F "$dir/fifo")"
-    grep -q '"frames_sha256"' "$work/fifo.out" || fail "FIFO: the reader did not get the figures"
+    grep -q '"frames_sha256"' "$work/fifo.out" || fail "FIFO: the reader did not get the stats"
     check_nothing_hidden "FIFO" "$dir"
-    echo "figures into a FIFO: status $status, the reader got $(wc -c <"$work/fifo.out") bytes"
+    echo "stats into a FIFO: status $status, the reader got $(wc -c <"$work/fifo.out") bytes"
 }
 
 # Two outputs on one place, as a file, a folder or a file inside a folder
@@ -309,7 +309,7 @@ CASES
 }
 
 # --stats-json into the program's own closed standard stream: status 1 and a
-# line that says so, not figures gone into the stand-in descriptor.
+# line that says so, not stats gone into the stand-in descriptor.
 closed_standard_streams() {
     local path status
     for path in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
@@ -326,13 +326,13 @@ closed_standard_streams() {
     done
     # Open, they are written into.
     "$vgademo" --headless --press v@0 --stats-json /dev/stdout >"$work/open.json" || fail "/dev/stdout: failed"
-    grep -q '"frames_sha256"' "$work/open.json" || fail "/dev/stdout: no figures"
+    grep -q '"frames_sha256"' "$work/open.json" || fail "/dev/stdout: no stats"
     echo "closed standard streams: each refused with status 1"
 }
 
-# The figures' threads cannot start under a small limit on memory: status
-# 1, one line naming the figures' file and what ran out, no abort.
-figures_threads_limit() {
+# The stats' threads cannot start under a small limit on memory: status
+# 1, one line naming the stats' file and what ran out, no abort.
+stats_threads_limit() {
     local status
     starts_under_limit_or_skip 120000
     (
@@ -340,24 +340,24 @@ figures_threads_limit() {
         exec "$vgademo" --headless --stats-json "$work/j.json" 2>"$work/limit.err"
     )
     status=$?
-    [ "$status" -eq 1 ] || fail "figures under a limit: status $status, want 1"
+    [ "$status" -eq 1 ] || fail "stats under a limit: status $status, want 1"
     [ "$(wc -l <"$work/limit.err")" -eq 1 ] &&
-        grep -q "^vgademo: cannot \(measure the figures for $work/j.json\|play the demo\): \(no thread could be started\|out of memory\)" \
-            "$work/limit.err" || fail "figures under a limit: said '$(cat "$work/limit.err")'"
-    [ ! -e "$work/j.json" ] || fail "figures under a limit: j.json was written"
-    echo "figures under a limit: status $status; $(cat "$work/limit.err")"
+        grep -q "^vgademo: cannot \(measure the stats for $work/j.json\|play the demo\): \(no thread could be started\|out of memory\)" \
+            "$work/limit.err" || fail "stats under a limit: said '$(cat "$work/limit.err")'"
+    [ ! -e "$work/j.json" ] || fail "stats under a limit: j.json was written"
+    echo "stats under a limit: status $status; $(cat "$work/limit.err")"
 }
 
 case "$drill" in
     full_disk) full_disk ;;
-    figures_on_a_full_disk) figures_on_a_full_disk ;;
+    stats_on_a_full_disk) stats_on_a_full_disk ;;
     read_only_snapshots) read_only --snapshots out ;;
-    read_only_figures) read_only --stats-json out.json ;;
+    read_only_stats) read_only --stats-json out.json ;;
     sigint_while_writing) while_writing INT ;;
     sigterm_while_writing) while_writing TERM ;;
-    frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | figures_into_a_device | \
-        figures_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | \
-        figures_threads_limit) "$drill" ;;
+    frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | stats_into_a_device | \
+        stats_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | \
+        stats_threads_limit) "$drill" ;;
     *)
         echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2
         exit 2

@@ -135,7 +135,7 @@ class Endings : public OutputFileTest, public testing::WithParamInterface<Ending
 TEST_P(Endings, LeaveTheWholeFileOrTheFolderAsItWas) {
     const EndingCase& c = GetParam();
     const Umask mask(c.mask);
-    const fs::path path = file("figures.json");
+    const fs::path path = file("stats.json");
     if (c.older_file) put_older_file(path);
 
     auto write = [&](OutputFile& output) { std::fwrite(content.data(), 1, content.size(), output.stream()); };
@@ -183,7 +183,7 @@ TEST_P(Endings, LeaveTheWholeFileOrTheFolderAsItWas) {
 
     const bool written = c.ending == Ending::commit || c.ending == Ending::commit_empty;
     if (written || c.older_file) {
-        EXPECT_EQ(names(), std::set<std::string>{"figures.json"});
+        EXPECT_EQ(names(), std::set<std::string>{"stats.json"});
     } else {
         EXPECT_EQ(names(), std::set<std::string>{});
     }

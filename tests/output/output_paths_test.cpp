@@ -55,7 +55,7 @@ TEST_F(OutputPaths, ACharacterDeviceIsWrittenIntoNotReplaced) {
     const fs::path node = work_ / "null";
     if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
         GTEST_SKIP() << "cannot make a device node here (" << std::strerror(errno) << "; it needs root)";
-    write_whole(node, "figures\n");
+    write_whole(node, "stats\n");
     struct stat status {};
     ASSERT_EQ(stat(node.c_str(), &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device node became a regular file";
@@ -68,9 +68,9 @@ TEST_F(OutputPaths, AFifoIsWrittenIntoForItsReader) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string received;
     std::thread reader([&] { received = slurp(fifo); });
-    write_whole(fifo, "figures\n");
+    write_whole(fifo, "stats\n");
     reader.join();
-    EXPECT_EQ(received, "figures\n");
+    EXPECT_EQ(received, "stats\n");
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
     EXPECT_EQ(names_in(work_), std::vector<std::string>{"pipe"});
 }

@@ -80,7 +80,7 @@ TEST_F(CallsProgramTest, TheFramesChosenGoToAFileOrToStandardOutput) {
 
     // With other outputs of the same run, the same calls.
     const Result beside =
-        run(range + " --stats-json " + in_work("figures.json") + " --calls " + in_work("again.jsonl"));
+        run(range + " --stats-json " + in_work("stats.json") + " --calls " + in_work("again.jsonl"));
     ASSERT_EQ(beside.status, 0) << beside.err;
     EXPECT_EQ(slurp(work_ / "again.jsonl"), written);
 }

@@ -1,5 +1,5 @@
 // The program as a user runs it: the headless command line, its pictures,
-// its figures and its errors.
+// its stats and its errors.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -61,12 +61,12 @@ protected:
         return std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p == 0; });
     }
 
-    nlohmann::json figures(const std::string& name) const { return nlohmann::json::parse(slurp(work_ / name)); }
+    nlohmann::json stats_file(const std::string& name) const { return nlohmann::json::parse(slurp(work_ / name)); }
 
     fs::path work_;
 };
 
-TEST_F(ProgramTest, FullRunWritesNinePicturesAndItsFigures) {
+TEST_F(ProgramTest, FullRunWritesNinePicturesAndItsStats) {
     const Result result = run("--headless --snapshots '" + (work_ / "shots").string() + "' --stats-json '" +
                               (work_ / "stats.json").string() + "'");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -86,7 +86,7 @@ TEST_F(ProgramTest, FullRunWritesNinePicturesAndItsFigures) {
     EXPECT_EQ(banner[479 * 640 + 639], 4);  // the red panel
     EXPECT_EQ(banner[33 * 640 + 5], 0);     // the black strip under the text
 
-    const nlohmann::json stats = figures("stats.json");
+    const nlohmann::json stats = stats_file("stats.json");
     const auto& scenes = stats["scenes"];
     ASSERT_EQ(scenes.size(), 9u);
     struct Expected {
@@ -135,10 +135,10 @@ TEST_F(ProgramTest, SkipKeyAtTheStartPlaysTheFinaleOnlyAndRepeatsExactly) {
                   (std::vector<std::string>{"01-rings.png", "02-banner.png", "03-bands.png", "04-tunnel.png"}));
         EXPECT_TRUE(all_black(read_snapshot(shots / "01-rings.png")));  // no ring was ever drawn
     }
-    const nlohmann::json first = figures("a.json");
+    const nlohmann::json first = stats_file("a.json");
     EXPECT_EQ(first["scenes"][0]["poll_key"], 1);
     EXPECT_EQ(first["scenes"][0]["draw_circle"], 0);
-    EXPECT_EQ(first, figures("b.json"));  // the same frames, bit for bit, on every run
+    EXPECT_EQ(first, stats_file("b.json"));  // the same frames, bit for bit, on every run
     // The tunnel turns from spin_phase 0 instead of -540: a different picture.
     const Result full = run("--headless --snapshots '" + (work_ / "full").string() + "'");
     ASSERT_EQ(full.status, 0) << full.err;
@@ -150,12 +150,12 @@ TEST_F(ProgramTest, SkipKeyMidwayStopsTheRingsAtThatFrame) {
     const Result result = run("--headless --press x@1.5 --press V@1.5 --press v@2 --snapshots '" +
                               (work_ / "shots").string() + "' --stats-json '" + (work_ / "stats.json").string() + "'");
     ASSERT_EQ(result.status, 0) << result.err;
-    const nlohmann::json rings = figures("stats.json")["scenes"][0];
+    const nlohmann::json rings = stats_file("stats.json")["scenes"][0];
     const std::uint64_t polls = rings["poll_key"];
     EXPECT_GT(polls, 2u);
     EXPECT_LT(polls, 1'100u);
     EXPECT_EQ(rings["draw_circle"], 44 * (polls - 1));  // the frame that read v drew nothing
-    EXPECT_EQ(figures("stats.json")["scenes"][1]["name"], "banner");
+    EXPECT_EQ(stats_file("stats.json")["scenes"][1]["name"], "banner");
     EXPECT_FALSE(all_black(read_snapshot(work_ / "shots" / "01-rings.png")));  // that frame's rings stay
     EXPECT_EQ(pictures(work_ / "shots").size(), 4u);
 }
@@ -172,7 +172,7 @@ TEST_F(ProgramTest, GoldenDigestsHoldForEveryPinnedPath) {
         for (const std::string press : path["press"]) arguments += " --press " + press;
         const Result result = run(arguments);
         ASSERT_EQ(result.status, 0) << name << ": " << result.err;
-        const nlohmann::json stats = figures(name + ".json");
+        const nlohmann::json stats = stats_file(name + ".json");
         EXPECT_EQ(stats["frames_sha256"], path["frames_sha256"]) << name;
         EXPECT_EQ(stats["presents"], path["presents"]) << name;
         EXPECT_EQ(stats["virtual_ns"], path["virtual_ns"]) << name;
@@ -220,7 +220,7 @@ std::vector<ListedPlay> listed_plays(const std::string& table, ListedPlay& total
     return plays;
 }
 
-// The list of plays agrees with the pinned figures of the same path, and
+// The list of plays agrees with the pinned stats of the same path, and
 // its times follow on from one another to the virtual length.
 TEST_F(ProgramTest, ListScenesGivesEveryPlayOfThePath) {
     const nlohmann::json golden = nlohmann::json::parse(slurp(GOLDEN_DIGESTS));
@@ -258,7 +258,7 @@ TEST_F(ProgramTest, ListScenesGivesEveryPlayOfThePath) {
 }
 
 // Only the plays that end inside the range leave a picture, under the same
-// name as in a whole run; the figures still cover the whole run.
+// name as in a whole run; the stats still cover the whole run.
 TEST_F(ProgramTest, FromAndToChooseThePicturesWritten) {
     const Result whole = run("--headless --snapshots '" + (work_ / "whole").string() + "'");
     ASSERT_EQ(whole.status, 0) << whole.err;
@@ -287,7 +287,7 @@ TEST_F(ProgramTest, FromAndToChooseThePicturesWritten) {
     const nlohmann::json golden = nlohmann::json::parse(slurp(GOLDEN_DIGESTS));
     const Result ranged = run("--headless --scene curves --stats-json '" + (work_ / "stats.json").string() + "'");
     ASSERT_EQ(ranged.status, 0) << ranged.err;
-    const nlohmann::json stats = figures("stats.json");
+    const nlohmann::json stats = stats_file("stats.json");
     EXPECT_EQ(stats["frames_sha256"], golden["paths"][0]["frames_sha256"]);
     EXPECT_EQ(stats["scenes"].size(), 9u);
     std::uint64_t before_curves = 0;
@@ -455,7 +455,7 @@ TEST_F(ProgramTest, AKeyOfCodePage437FromUtf8IsAccepted) {
     const Result result =
         run("--headless --press '\xC3\xA9@0' --press v@0.001 --stats-json '" + (work_ / "stats.json").string() + "'");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(figures("stats.json")["scenes"].size(), 4u);  // the v after it still skips
+    EXPECT_EQ(stats_file("stats.json")["scenes"].size(), 4u);  // the v after it still skips
 }
 
 // Shell commands of their own, for what run() cannot redirect.
@@ -517,7 +517,7 @@ TEST_F(ProgramTest, OutputFoldersAreCheckedBeforeTheFirstFrame) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(fs::exists(work_ / "missing")) << c.arguments;
     }
-    // The figures' folder is checked before the snapshot folder is made.
+    // The stats' folder is checked before the snapshot folder is made.
     const Result both = run("--headless --snapshots '" + (work_ / "shots").string() + "' --stats-json '" +
                             (work_ / "missing" / "x.json").string() + "'");
     EXPECT_EQ(both.status, 1);
@@ -559,7 +559,7 @@ TEST_F(ProgramTest, AProgramWithoutItsModulesSaysWhichIsMissing) {
 
 // Outputs whose path cannot work fail before the first frame: the --stats
 // table, which comes after a run, never appears.
-TEST_F(ProgramTest, BadFiguresPathsCostNoRun) {
+TEST_F(ProgramTest, BadStatsPathsCostNoRun) {
     fs::create_directories(work_ / "folder");
     for (const fs::path& path : {work_ / "folder", work_ / std::string(256, 'n'), work_ / "missing" / "f.json"}) {
         const Result result = run("--headless --stats --stats-json '" + path.string() + "'");

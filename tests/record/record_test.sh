@@ -6,7 +6,7 @@
 #   record_test.sh CASE VGADEMO [SHARED]
 #
 #   v_mkv            the v@0 path as a lossless MKV, with the headless run's
-#                    figures, into the folder SHARED, which the next two
+#                    stats, into the folder SHARED, which the next two
 #                    read;
 #   v_mp4, v_gif     the same path as MP4 and GIF, against the MKV;
 #   v_frames         the same path as PNG frames, and one PNG picture;
@@ -47,7 +47,7 @@ left_nothing() {
   return 0
 }
 
-# The figures of the v@0 path's headless run, and its lossless recording,
+# The stats of the v@0 path's headless run, and its lossless recording,
 # both in the shared folder.
 v_path() {
   [ -n "$shared" ] || { echo "the v@0 cases need the shared folder" >&2; exit 2; }
@@ -55,7 +55,7 @@ v_path() {
   shared=$(realpath "$shared")
   v_json=$shared/v.json v_mkv=$shared/v.mkv
 }
-v_figures() {
+v_stats() {
   [ -s "$v_json" ] && [ -s "$v_mkv" ] || { echo "no v.json and v.mkv in $shared: run the case v_mkv first" >&2; exit 1; }
   presents=$(figure "$v_json" presents) virtual=$(figure "$v_json" virtual_ns) digest=$(figure "$v_json" frames_sha256)
 }
@@ -65,13 +65,13 @@ v_mkv() {
   rm -f "$v_json" "$v_mkv"
   "$vgademo" --headless --press v@0 --stats-json "$v_json" || fail "headless run"
   "$vgademo" --record "$v_mkv" --press v@0 || fail "recording v.mkv"
-  v_figures
+  v_stats
   $check probe "$v_mkv" "$presents" "$virtual" || fail "v.mkv"
 }
 
 v_mp4() {
   v_path
-  v_figures
+  v_stats
   "$vgademo" --record v.mp4 --press v@0 || fail "recording v.mp4"
   $check probe v.mp4 "$presents" "$virtual" || fail "v.mp4"
   $check mp4-vs-mkv v.mp4 "$v_mkv" 2 "$digest" || fail "v.mp4 against v.mkv, and v.mkv's digest"
@@ -79,7 +79,7 @@ v_mp4() {
 
 v_gif() {
   v_path
-  v_figures
+  v_stats
   "$vgademo" --record v.gif --press v@0 || fail "recording v.gif"
   $check gif v.gif "$v_mkv" "$presents" "$virtual" || fail "v.gif"
 }

@@ -19,7 +19,7 @@
 namespace vga::recording {
 
 // What the recorder tells apart: every operation of the display's table,
-// then the calls that the figures do not count as operations.
+// then the calls that the stats do not count as operations.
 inline constexpr std::array<std::string_view, 4> uncounted_ops = {"set_graphics_mode", "delay", "begin_scene_play",
                                                                   "end_scene_play"};
 inline constexpr std::size_t op_count = operation_count + uncounted_ops.size();

@@ -24,7 +24,7 @@
 #include "display/cp437.hpp"
 #include "display/drawing_log.hpp"
 #include "display/session.hpp"
-#include "figures/calls_output.hpp"
+#include "stats/calls_output.hpp"
 #include "host/headless_platform.hpp"
 #include "sequencer/sequence.hpp"
 

@@ -69,7 +69,7 @@ wait_for_exit() {
 # ---- JSON, read with a JSON reader ----------------------------------------
 
 # json_query FILE EXPRESSION: prints the Python EXPRESSION over the file's
-# JSON, which it names j; for example json_query figures.json 'j["presents"]'.
+# JSON, which it names j; for example json_query stats.json 'j["presents"]'.
 json_query() {
     /usr/bin/python3 -c 'import json, sys; j = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$@"
 }
@@ -77,7 +77,7 @@ json_query() {
 # json_field FILE KEY: the value of a top-level KEY.
 json_field() { json_query "$1" "j[sys.argv[3]]" "$2"; }
 
-# scene_plays FIGURES: the names of the scene plays in a --stats-json file,
+# scene_plays STATS: the names of the scene plays in a --stats-json file,
 # each followed by a space.
 scene_plays() { json_query "$1" '"".join(play["name"] + " " for play in j["scenes"])'; }
 

@@ -19,7 +19,7 @@
 #          the frames the range gives them, a stray x changes none of it,
 #          and the picture is each frame's as recorded.
 #   osd    the on-screen display reaches neither the saved picture (s), the
-#          snapshots nor the figures, which equal those of a headless run.
+#          snapshots nor the stats, which equal those of a headless run.
 #
 # Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
@@ -207,7 +207,7 @@ osd() {
     if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
     diff -r "$work/headless" "$work/window" >/dev/null || fail "osd: the snapshots differ from the headless ones"
     [ "$(grep '"frames_sha256"' "$work/osd.json")" = "$(grep '"frames_sha256"' "$work/headless.json")" ] ||
-        fail "osd: the figures' frames differ from the headless run's"
+        fail "osd: the stats' frames differ from the headless run's"
     echo "osd: the bar showed over the picture and reached no saved picture, snapshot or figure"
 }
 

@@ -22,13 +22,13 @@
 #         interrupted, closed   SIGINT and the close button end the program
 #                               at once with 130 and 0 (SIGTERM, 143, ends
 #                               the others);
-#         closed_figures        closed early, --stats-json has the figures
+#         closed_stats        closed early, --stats-json has the stats
 #                               of what was played, marked not complete;
 #         destroyed, destroyed_managed
 #                               a window destroyed from outside, without and
 #                               under a window manager, ends at once with the
 #                               program's own words, not Xlib's, and its
-#                               figures;
+#                               stats;
 #         held_keys, held_keys_managed
 #                               keys held as the window opens, without and
 #                               under a window manager, act only once released
@@ -109,7 +109,7 @@ stop_demo() {
 
 # Waits up to $2 ms for the current demo, $1, to end by itself, and checks
 # that it ended $3 with 0 and said nothing on stderr; sets plays to the
-# names of the scene plays in its figures, $work/$1.json.
+# names of the scene plays in its stats, $work/$1.json.
 wait_for_end() {
     local name=$1 limit=$2 when=$3 status
     wait_for_exit "$demo_pid" "$limit"
@@ -227,30 +227,30 @@ closed() {
     stop_demo closed close 0
 }
 
-# The close button before the end with --stats-json: the figures of what
+# The close button before the end with --stats-json: the stats of what
 # was played, marked as not complete, and one line that says so.
-closed_figures() {
-    start_demo closed_figures --stats-json "$work/closed.json" || return
+closed_stats() {
+    start_demo closed_stats --stats-json "$work/closed.json" || return
     sleep 0.5
-    "$probe" close "$window" || fail "closed_figures: could not send the close request"
+    "$probe" close "$window" || fail "closed_stats: could not send the close request"
     wait_for_exit "$demo_pid" 1000
     [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
     demo_pid=""
-    [ "$exit_status" = 0 ] || fail "closed_figures: status $exit_status, want 0"
+    [ "$exit_status" = 0 ] || fail "closed_stats: status $exit_status, want 0"
     grep -q '"complete": false' "$work/closed.json" 2>/dev/null ||
-        fail "closed_figures: no figures marked not complete"
+        fail "closed_stats: no stats marked not complete"
     grep -Eq '"presents": [1-9]' "$work/closed.json" 2>/dev/null ||
-        fail "closed_figures: the figures count no present"
-    [ "$(wc -l <"$work/closed_figures.err")" = 1 ] &&
-        grep -q '^vgademo: the window was closed before the end; .*closed.json has the figures' \
-            "$work/closed_figures.err" || fail "closed_figures: said '$(cat "$work/closed_figures.err")'"
-    echo "closed_figures: status $exit_status, $(cat "$work/closed_figures.err")"
+        fail "closed_stats: the stats count no present"
+    [ "$(wc -l <"$work/closed_stats.err")" = 1 ] &&
+        grep -q '^vgademo: the window was closed before the end; .*closed.json has the stats' \
+            "$work/closed_stats.err" || fail "closed_stats: said '$(cat "$work/closed_stats.err")'"
+    echo "closed_stats: status $exit_status, $(cat "$work/closed_stats.err")"
 }
 
 # A window destroyed from outside, with no window manager and under one
 # ($1 = managed): the program's own words, not Xlib's, status 1 within five
 # seconds (under a window manager SDL's teardown once waited for ever, deaf
-# to SIGINT and SIGTERM), and the figures of what was played written all
+# to SIGINT and SIGTERM), and the stats of what was played written all
 # the same, marked not complete.
 destroyed() {
     local name=destroyed
@@ -275,7 +275,7 @@ destroyed() {
         sed -n 2p "$work/$name.err" | grep -q "destroyed from outside" ||
         fail "$name: said '$(cat "$work/$name.err")'"
     grep -q '"complete": false' "$work/$name.json" 2>/dev/null && grep -Eq '"presents": [1-9]' "$work/$name.json" ||
-        fail "$name: no figures of what was played"
+        fail "$name: no stats of what was played"
     echo "$name: status $exit_status, $(sed -n 2p "$work/$name.err")"
 }
 
@@ -313,7 +313,7 @@ held_keys() {
 
 # At the period pace the title names the scene. Pause freezes the picture
 # and says so; the v that ends the pause is not queued, so the rings do not
-# skip (the figures of the whole run, written after --to 3 closed the
+# skip (the stats of the whole run, written after --to 3 closed the
 # window, still have all nine plays).
 paused() {
     start_demo paused --to 3 --stats-json "$work/paused.json" || return
@@ -328,7 +328,7 @@ paused() {
     wait_for_end paused 10000 "after --to 3"
     [ "$plays" = "rings spokes bands squares greetings curves banner bands tunnel " ] ||
         fail "paused: the v that ended the pause reached the queue; plays: $plays"
-    grep -q '"to_ns": *3000000000' "$work/paused.json" || fail "paused: the figures lack the range"
+    grep -q '"to_ns": *3000000000' "$work/paused.json" || fail "paused: the stats lack the range"
     echo "paused: froze for a second, v resumed without skipping, ended after --to 3"
 }
 
@@ -395,7 +395,7 @@ fullscreen() {
 
 case "$which" in
     no_display) no_display ;;
-    typed | interrupted | closed | closed_figures | destroyed | paused | from | toggled | fullscreen | small_stack)
+    typed | interrupted | closed | closed_stats | destroyed | paused | from | toggled | fullscreen | small_stack)
         start_case
         "$which"
         ;;

@@ -1,7 +1,7 @@
 // The fast test mode (?fast=1): the fast program (fast_main.cpp) plays the
 // path straight through as fast as the browser can, and at the end the
-// run's figures, the JSON of --stats-json, are the text of the page's
-// <pre id="figures">. Only that address loads this module and its program.
+// run's stats, the JSON of --stats-json, are the text of the page's
+// <pre id="stats">. Only that address loads this module and its program.
 //
 // The frames' digests are taken by workers (replay_worker.js), each on a
 // thread of its own and each with an instance of the program of its own.
@@ -14,7 +14,7 @@ import { Picture } from '../page/canvas.js';
 
 const width = 640, height = 480;
 const commandBytes = 16;
-// The figures' text of the frames: a line per presented frame, its digest
+// The stats' text of the frames: a line per presented frame, its digest
 // in hex and a line feed; every line is as long as any other, so the digest
 // of the frames from..to is that of one stretch of it.
 const lineBytes = 65;
@@ -91,7 +91,7 @@ function startReplays(heap) {
       counts.push(count);
       texts.push(textSize > 0 ? heap().slice(text, text + textSize).buffer : null);
     },
-    // The text of the figures' lines, one per present: `frames` holds the
+    // The text of the stats' lines, one per present: `frames` holds the
     // hashed frame each present shows.
     async finish(frames, hashed) {
       send();
@@ -140,7 +140,7 @@ export function start(fail) {
     replaysFailure = String(error && error.message || error);
   }
 
-  const figures = {
+  const stats = {
     failed: false,
     start(frameSize) {
       const failed = (message) => {
@@ -178,18 +178,18 @@ export function start(fail) {
       digests.push(framesDigest(text, 0, frames.length));
       return Promise.all(digests);
     },
-    // The figures' JSON, as the program wrote it.
+    // The stats' JSON, as the program wrote it.
     show(text) {
-      document.getElementById('figures').textContent = text;
-      // How long the page took, from its start, to the figures.
+      document.getElementById('stats').textContent = text;
+      // How long the page took, from its start, to the stats.
       const ms = performance.now().toFixed(0);
-      document.body.dataset.figuresMs = ms;
-      console.info(`vgademo: the figures are ready, ${ms} ms from the page's start`);
+      document.body.dataset.statsMs = ms;
+      console.info(`vgademo: the stats are ready, ${ms} ms from the page's start`);
     },
   };
 
   const page = {
-    figures,
+    stats,
     fail,
     fastTurnNs,
     nowNs,

@@ -60,7 +60,7 @@ function replay(counts, all, texts) {
   });
 }
 
-// Each frame's line of the figures' text: its digest in hex and a line feed.
+// Each frame's line of the stats' text: its digest in hex and a line feed.
 const hexDigits = new TextEncoder().encode('0123456789abcdef');
 async function finish() {
   const digests = await Promise.all(mine.map(([, digest]) => digest));

@@ -26,13 +26,13 @@ export async function launch(options = {}) {
   };
 }
 
-// The fast test mode's figures on `page`, or its failure: awaited through
+// The fast test mode's stats on `page`, or its failure: awaited through
 // its console, since a look into the page would run a script of the
 // driver's on the page's thread, in the time the page measures. Call it
 // before the page is opened.
-export function figuresReady(page) {
+export function statsReady(page) {
   return page.waitForEvent('console', {
-    predicate: (message) => message.type() === 'error' || message.text().startsWith('vgademo: the figures are ready'),
+    predicate: (message) => message.type() === 'error' || message.text().startsWith('vgademo: the stats are ready'),
     timeout: 300_000,
   });
 }

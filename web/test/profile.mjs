@@ -9,7 +9,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { figuresReady } from './browser.mjs';
+import { statsReady } from './browser.mjs';
 
 const url = process.env.VGA_URL;
 const query = process.argv[2] || '?fast=1';
@@ -29,7 +29,7 @@ try {
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   await cdp.send('Profiler.start');
   const started = Date.now();
-  const done = figuresReady(page);
+  const done = statsReady(page);
   await page.goto(url + query);
   await done;
   const seconds = (Date.now() - started) / 1000;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web edition, serves it on a free port of 127.0.0.1 and checks
 # it in headless Chromium against the native program VGADEMO (its golden
-# digests, its figures, its banner snapshot) and plays its WebM recording in
+# digests, its stats, its banner snapshot) and plays its WebM recording in
 # a <video> element, printing the fast run's time
 # beside the native headless run's.
 # usage: web/test/run.sh VGADEMO
@@ -35,7 +35,7 @@ done
 native_seconds=$(printf '%s\n' "${native_runs[@]}" | sort -g | sed -n 2p)
 native_started=$(date +%s.%N)
 "$native" --headless --stats-json "$work/full.json"
-native_figures_seconds=$(seconds_since "$native_started")
+native_stats_seconds=$(seconds_since "$native_started")
 "$native" --headless --from curves --to 1:30 --stats-json "$work/range.json"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -50,7 +50,7 @@ done
 status=0
 VGA_URL="http://127.0.0.1:$port/" VGA_GOLDEN="$root/tests/golden/digests.json" \
   VGA_BANNER_PNG="$work/skip/02-banner.png" VGA_NATIVE_JSON="$work/full.json" VGA_NATIVE_RANGE_JSON="$work/range.json" \
-  VGA_WEBM="$work/clip.webm" VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_FIGURES_SECONDS="$native_figures_seconds" \
+  VGA_WEBM="$work/clip.webm" VGA_NATIVE_SECONDS="$native_seconds" VGA_NATIVE_STATS_SECONDS="$native_stats_seconds" \
   node --test web/test/web_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SITE="$root/build-web" \
   VGA_SHOTS="$root/build-web-shots" node --test web/test/player_test.mjs || status=$?

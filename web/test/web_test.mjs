@@ -1,19 +1,19 @@
-// The web edition in headless Chromium: the fast test mode's figures against
+// The web edition in headless Chromium: the fast test mode's stats against
 // the native build's golden digests, the skip key typed on the page reaching
 // the banner with the native banner picture, a clean console and the right
 // file types. Run by run.sh, which builds the page, serves it and passes:
 //   VGA_URL          the page, served on 127.0.0.1
 //   VGA_GOLDEN       tests/golden/digests.json
 //   VGA_BANNER_PNG   the native headless snapshot of the banner after v@0
-//   VGA_NATIVE_JSON  the native --headless --stats-json figures of the full path
+//   VGA_NATIVE_JSON  the native --headless --stats-json stats of the full path
 //   VGA_NATIVE_RANGE_JSON  the same with --from curves --to 1:30
 //   VGA_NATIVE_SECONDS  the native headless full run's time, for the ratio
-//   VGA_NATIVE_FIGURES_SECONDS  the same with --stats-json, which hashes every frame too
+//   VGA_NATIVE_STATS_SECONDS  the same with --stats-json, which hashes every frame too
 //   VGA_WEBM         a native --record of 10 s to 12 s of the v@0 path as WebM
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { figuresReady, launch, palette, watch } from './browser.mjs';
+import { statsReady, launch, palette, watch } from './browser.mjs';
 import { paletteIndices, readPng, rgbAt } from './png.mjs';
 
 const url = process.env.VGA_URL;
@@ -44,59 +44,59 @@ async function openPage(query, { before, watched = !before, until } = {}) {
   return page;
 }
 
-async function fastFigures(query, { before } = {}) {
+async function fastStats(query, { before } = {}) {
   const started = Date.now();
-  const page = await openPage(query, { before, watched: true, until: figuresReady });
+  const page = await openPage(query, { before, watched: true, until: statsReady });
   const seconds = (Date.now() - started) / 1000;
   const status = await page.locator('#status');
   assert.equal(await status.isHidden(), true, `the page failed: ${await status.textContent()}`);
-  const text = await page.locator('#figures').textContent();
-  // The page's own times, from its start to its figures and to the
+  const text = await page.locator('#stats').textContent();
+  // The page's own times, from its start to its stats and to the
   // program's end, without the tab opened for it.
   const dataset = await page.evaluate(() => ({ ...document.body.dataset }));
   await page.close();
   return {
-    figures: JSON.parse(text), text, seconds, pageSeconds: Number(dataset.figuresMs) / 1000,
+    stats: JSON.parse(text), text, seconds, pageSeconds: Number(dataset.statsMs) / 1000,
     programSeconds: Number(dataset.programEndedMs) / 1000,
   };
 }
 
-function assertGolden(figures, pathName) {
+function assertGolden(stats, pathName) {
   const path = golden.paths.find((p) => p.name === pathName);
-  assert.deepEqual(figures.scenes.map((s) => s.name), path.scenes.map((s) => s.name), 'the plays');
+  assert.deepEqual(stats.scenes.map((s) => s.name), path.scenes.map((s) => s.name), 'the plays');
   path.scenes.forEach((expected, i) => {
-    const play = figures.scenes[i];
+    const play = stats.scenes[i];
     assert.equal(play.presents, expected.presents, `${play.name} (play ${i + 1}): presents`);
     assert.equal(play.frames_sha256, expected.frames_sha256, `${play.name} (play ${i + 1}): frames`);
   });
-  assert.equal(figures.presents, path.presents);
-  assert.equal(figures.virtual_ns, path.virtual_ns);
-  assert.equal(figures.frames_sha256, path.frames_sha256);
+  assert.equal(stats.presents, path.presents);
+  assert.equal(stats.virtual_ns, path.virtual_ns);
+  assert.equal(stats.frames_sha256, path.frames_sha256);
 }
 
 describe('the fast test mode', () => {
-  it('plays the full path with the golden frames, and the native figures to the byte', async () => {
-    const { figures, text, seconds, pageSeconds, programSeconds } = await fastFigures('?fast=1');
-    assertGolden(figures, 'full');
+  it('plays the full path with the golden frames, and the native stats to the byte', async () => {
+    const { stats, text, seconds, pageSeconds, programSeconds } = await fastStats('?fast=1');
+    assertGolden(stats, 'full');
     assert.equal(text, readFileSync(process.env.VGA_NATIVE_JSON, 'utf8'), 'the same JSON as --stats-json');
     const native = Number(process.env.VGA_NATIVE_SECONDS);
-    const nativeFigures = Number(process.env.VGA_NATIVE_FIGURES_SECONDS);
-    console.log(`fast full run: web ${pageSeconds.toFixed(2)} s from the page's start to its figures ` +
+    const nativeStats = Number(process.env.VGA_NATIVE_STATS_SECONDS);
+    console.log(`fast full run: web ${pageSeconds.toFixed(2)} s from the page's start to its stats ` +
       `(${seconds.toFixed(2)} s from opening its tab; the program ended at ${programSeconds.toFixed(2)} s); ` +
       `native headless ${native.toFixed(2)} s ` +
       `(ratio ${(pageSeconds / native).toFixed(2)}x; ${(seconds / native).toFixed(2)}x from the tab), ` +
-      `with --stats-json ${nativeFigures.toFixed(2)} s (ratio ${(pageSeconds / nativeFigures).toFixed(2)}x)`);
+      `with --stats-json ${nativeStats.toFixed(2)} s (ratio ${(pageSeconds / nativeStats).toFixed(2)}x)`);
   });
 
   it('names the range of from and to, as --stats-json does', async () => {
-    const { text } = await fastFigures('?fast=1&from=curves&to=1:30');
+    const { text } = await fastStats('?fast=1&from=curves&to=1:30');
     assert.equal(text, readFileSync(process.env.VGA_NATIVE_RANGE_JSON, 'utf8'), 'the same JSON as --stats-json');
     assert.deepEqual(JSON.parse(text).range, { from_ns: 60_247_157_000, to_ns: 90_000_000_000 });
   });
 
   it('skips to the finale with press=v@0', async () => {
-    const { figures } = await fastFigures('?fast=1&press=v@0');
-    assertGolden(figures, golden.paths.find((p) => p.press.length === 1 && p.press[0] === 'v@0').name);
+    const { stats } = await fastStats('?fast=1&press=v@0');
+    assertGolden(stats, golden.paths.find((p) => p.press.length === 1 && p.press[0] === 'v@0').name);
   });
 });
 

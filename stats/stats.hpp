@@ -1,4 +1,4 @@
-// Figures of a run: per scene play the calls of each operation, the delay
+// Stats of a run: per scene play the calls of each operation, the delay
 // passes, the virtual time, the presents, and a SHA-256 over the presented
 // frames that lets two builds or two machines be compared frame for frame.
 // The frames are hashed on worker threads while the run goes on.
@@ -14,23 +14,23 @@
 #include "display/run_observer.hpp"
 #include "display/session.hpp"
 #include "display/timeline.hpp"
-#include "figures/frame_hashing.hpp"
+#include "stats/frame_hashing.hpp"
 
 namespace vga {
 
-class RunFigures final : public RunObserver {
+class RunStats final : public RunObserver {
 public:
     // Follows the drawing of `display` from its present state (the frames
     // are drawn again from its drawing log); the display outlives this.
-    explicit RunFigures(DisplaySession& display);
-    ~RunFigures() override;
+    explicit RunStats(DisplaySession& display);
+    ~RunStats() override;
 
     void frame_presented(const Present& present) override;
     void play_ended(const ScenePlay& play, const Surface& surface) override;
     void program_ended(const Timeline& run) override;
 
     // True once the program has come to its end; a run stopped early (the
-    // window closed, a signal) has no complete figures to give.
+    // window closed, a signal) has no complete stats to give.
     bool complete() const { return complete_; }
     // The same for a run cut short, as far as `run` went: the digests of
     // the frames presented so far; complete() stays false.
@@ -38,7 +38,7 @@ public:
 
     // {"scenes": [...], ...totals}; the totals cover the whole run.
     nlohmann::json to_json() const;
-    // The same figures as a table, for standard error.
+    // The same stats as a table, for standard error.
     std::string to_table() const;
 
 private:

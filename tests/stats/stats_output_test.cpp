@@ -1,4 +1,4 @@
-#include "figures/figures_output.hpp"
+#include "stats/stats_output.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 namespace vga {
 namespace {
 
-// The figures as a run output: written only after a run that came to its
+// The stats as a run output: written only after a run that came to its
 // end, the table even when the JSON file cannot be, the range when one was
 // chosen, and a failure named for the user.
-TEST(FiguresOutput, FinishesOnlyAWholeRunAndNamesWhatItCouldNotWrite) {
-    const std::filesystem::path folder = testing::TempDir() + "figures_output_test";
+TEST(StatsOutput, FinishesOnlyAWholeRunAndNamesWhatItCouldNotWrite) {
+    const std::filesystem::path folder = testing::TempDir() + "stats_output_test";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     struct Case {
@@ -40,7 +40,7 @@ TEST(FiguresOutput, FinishesOnlyAWholeRunAndNamesWhatItCouldNotWrite) {
         HeadlessPlatform platform;
         DisplaySession display(platform);
         std::ostringstream table;
-        FiguresOutput output(display, &table, c.json.string(), c.range);
+        StatsOutput output(display, &table, c.json.string(), c.range);
         display.watch(output);
         display.set_graphics_mode();
         display.begin_play("only");
@@ -59,26 +59,26 @@ TEST(FiguresOutput, FinishesOnlyAWholeRunAndNamesWhatItCouldNotWrite) {
         EXPECT_EQ(table.str().find("only") != std::string::npos, c.run_ends);
         EXPECT_EQ(std::filesystem::exists(c.json), c.run_ends && !c.failure);
         if (!std::filesystem::exists(c.json)) continue;
-        const nlohmann::json figures = nlohmann::json::parse(std::ifstream(c.json));
-        EXPECT_EQ(figures["scenes"][0]["name"], "only");
-        EXPECT_EQ(figures["virtual_ns"], display.clock().now());
-        EXPECT_EQ(figures.contains("range"), !c.range.whole());
+        const nlohmann::json stats = nlohmann::json::parse(std::ifstream(c.json));
+        EXPECT_EQ(stats["scenes"][0]["name"], "only");
+        EXPECT_EQ(stats["virtual_ns"], display.clock().now());
+        EXPECT_EQ(stats.contains("range"), !c.range.whole());
         if (!c.range.whole()) {
-            EXPECT_EQ(figures["range"]["from_ns"], c.range.from_ns);
-            EXPECT_EQ(figures["range"]["to_ns"], display.clock().now());  // no later than the end
+            EXPECT_EQ(stats["range"]["from_ns"], c.range.from_ns);
+            EXPECT_EQ(stats["range"]["to_ns"], display.clock().now());  // no later than the end
         }
     }
     std::filesystem::remove_all(folder);
 }
 
-// A run cut short by closing the window still gives its figures: what was
+// A run cut short by closing the window still gives its stats: what was
 // played, a play in progress as far as it came, marked as not complete.
-TEST(FiguresOutput, ARunCutShortGivesWhatWasPlayedMarkedNotComplete) {
-    const std::filesystem::path json = testing::TempDir() + "figures_cut_short.json";
+TEST(StatsOutput, ARunCutShortGivesWhatWasPlayedMarkedNotComplete) {
+    const std::filesystem::path json = testing::TempDir() + "stats_cut_short.json";
     std::filesystem::remove(json);
     HeadlessPlatform platform;
     DisplaySession display(platform);
-    FiguresOutput output(display, nullptr, json.string(), {});
+    StatsOutput output(display, nullptr, json.string(), {});
     display.watch(output);
     display.set_graphics_mode();
     display.begin_play("first");
@@ -89,14 +89,14 @@ TEST(FiguresOutput, ARunCutShortGivesWhatWasPlayedMarkedNotComplete) {
     output.cut_short(display);
     EXPECT_EQ(output.finish(), "");
     EXPECT_TRUE(output.written_cut_short());
-    const nlohmann::json figures = nlohmann::json::parse(std::ifstream(json));
-    EXPECT_EQ(figures["complete"], false);
-    ASSERT_EQ(figures["scenes"].size(), 2u);
-    EXPECT_EQ(figures["scenes"][1]["name"], "second");
-    EXPECT_EQ(figures["virtual_ns"], display.clock().now());
-    EXPECT_EQ(figures["presents"], display.clock().presents_taken());
-    EXPECT_GT(figures["presents"].get<std::uint64_t>(), 0u);
-    EXPECT_EQ(figures["frames_sha256"].get<std::string>().size(), 64u);
+    const nlohmann::json stats = nlohmann::json::parse(std::ifstream(json));
+    EXPECT_EQ(stats["complete"], false);
+    ASSERT_EQ(stats["scenes"].size(), 2u);
+    EXPECT_EQ(stats["scenes"][1]["name"], "second");
+    EXPECT_EQ(stats["virtual_ns"], display.clock().now());
+    EXPECT_EQ(stats["presents"], display.clock().presents_taken());
+    EXPECT_GT(stats["presents"].get<std::uint64_t>(), 0u);
+    EXPECT_EQ(stats["frames_sha256"].get<std::string>().size(), 64u);
     std::filesystem::remove(json);
 }
 

@@ -1,4 +1,4 @@
-#include "figures/run_summary.hpp"
+#include "stats/run_summary.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "figures/digest.hpp"
+#include "stats/digest.hpp"
 
 #include <stdexcept>
 

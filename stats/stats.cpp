@@ -1,12 +1,12 @@
-#include "figures/figures.hpp"
+#include "stats/stats.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string_view>
 
-#include "figures/digest.hpp"
-#include "figures/figures_json.hpp"
+#include "stats/digest.hpp"
+#include "stats/stats_json.hpp"
 
 namespace vga {
 
@@ -26,20 +26,20 @@ std::string lines_digest(std::vector<std::string>::const_iterator first,
 
 }  // namespace
 
-RunFigures::RunFigures(DisplaySession& display) : frames_(std::make_unique<FrameHashing>(display)) {}
+RunStats::RunStats(DisplaySession& display) : frames_(std::make_unique<FrameHashing>(display)) {}
 
-RunFigures::~RunFigures() = default;
+RunStats::~RunStats() = default;
 
-void RunFigures::frame_presented(const Present& present) { frames_->add(present); }
+void RunStats::frame_presented(const Present& present) { frames_->add(present); }
 
-void RunFigures::play_ended(const ScenePlay&, const Surface&) { play_ends_.push_back(frames_->frames()); }
+void RunStats::play_ended(const ScenePlay&, const Surface&) { play_ends_.push_back(frames_->frames()); }
 
-void RunFigures::program_ended(const Timeline& run) {
+void RunStats::program_ended(const Timeline& run) {
     program_ended_early(run);
     complete_ = true;
 }
 
-void RunFigures::program_ended_early(const Timeline& run) {
+void RunStats::program_ended_early(const Timeline& run) {
     run_ = run;
     const std::vector<std::string> frames = frames_->digests();
     std::size_t begin = 0;
@@ -51,10 +51,10 @@ void RunFigures::program_ended_early(const Timeline& run) {
     run_digest_ = lines_digest(frames.begin(), frames.end());
 }
 
-nlohmann::json RunFigures::to_json() const { return run_figures_json(run_, play_digests_, run_digest_); }
+nlohmann::json RunStats::to_json() const { return run_stats_json(run_, play_digests_, run_digest_); }
 
-std::string RunFigures::to_table() const {
-    const nlohmann::json figures = to_json();
+std::string RunStats::to_table() const {
+    const nlohmann::json stats = to_json();
     std::ostringstream table;
     auto width = [](std::string_view name) { return static_cast<int>(std::max<std::size_t>(name.size(), 9)); };
     char cell[64];
@@ -74,8 +74,8 @@ std::string RunFigures::to_table() const {
         add(8, " %*llu", f["presents"].get<unsigned long long>());
         table << "\n";
     };
-    for (const auto& play : figures["scenes"]) row(play["name"].get<std::string>(), play);
-    row("total", figures);
+    for (const auto& play : stats["scenes"]) row(play["name"].get<std::string>(), play);
+    row("total", stats);
     return table.str();
 }
 

@@ -1,4 +1,4 @@
-#include "figures/frame_hashing.hpp"
+#include "stats/frame_hashing.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,8 +15,8 @@
 
 #include "display/drawing_log.hpp"
 #include "workers/worker_queue.hpp"
-#include "figures/digest.hpp"
-#include "figures/drawing_log_readers.hpp"
+#include "stats/digest.hpp"
+#include "stats/drawing_log_readers.hpp"
 
 namespace vga {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/session.hpp"
-#include "figures/figures.hpp"
+#include "stats/stats.hpp"
 #include "host/headless_platform.hpp"
 #include "numeric/fatal.hpp"
 
@@ -80,12 +80,12 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
     DisplaySession display(platform);
     FrameKeeper keeper;
     display.set_graphics_mode();
-    // Drawn before the figures start: they follow the screen from here.
+    // Drawn before the stats start: they follow the screen from here.
     display.fill_box(0, 0, 639, 479, 2);
     display.set_text_cursor(28, 75);
-    RunFigures run_figures(display);
+    RunStats run_stats(display);
     display.watch(keeper);
-    display.watch(run_figures);
+    display.watch(run_stats);
 
     // About one present per 17,000 delay passes. Frames of every kind, many
     // more than there are workers: every operation that draws, clipped and
@@ -122,15 +122,15 @@ TEST_P(FrameDigests, AreThoseOfEveryFrameInOrder) {
         display.end_play();
     }
     EXPECT_THROW(display.end_program(), ProgramExit);
-    ASSERT_TRUE(run_figures.complete());
+    ASSERT_TRUE(run_stats.complete());
 
     const std::size_t frames = keeper.frames.size();
     ASSERT_GT(frames, 250u);
     const std::size_t first_play = display.plays()[0].presents;
-    const nlohmann::json figures = run_figures.to_json();
-    EXPECT_EQ(figures["frames_sha256"], lines_digest(keeper.frames, 0, frames));
-    EXPECT_EQ(figures["scenes"][0]["frames_sha256"], lines_digest(keeper.frames, 0, first_play));
-    EXPECT_EQ(figures["scenes"][1]["frames_sha256"], lines_digest(keeper.frames, first_play, frames));
+    const nlohmann::json stats = run_stats.to_json();
+    EXPECT_EQ(stats["frames_sha256"], lines_digest(keeper.frames, 0, frames));
+    EXPECT_EQ(stats["scenes"][0]["frames_sha256"], lines_digest(keeper.frames, 0, first_play));
+    EXPECT_EQ(stats["scenes"][1]["frames_sha256"], lines_digest(keeper.frames, first_play, frames));
 }
 
 INSTANTIATE_TEST_SUITE_P(HashThreads, FrameDigests, testing::Values("0", "1", "4"));

@@ -1,4 +1,4 @@
-// The figures of a run in the fast test mode, for the page: per scene play
+// The stats of a run in the fast test mode, for the page: per scene play
 // the calls, delay passes, virtual time, presents and the SHA-256 over its
 // presented frames, as --stats-json writes them. The playing thread copies
 // no frame: the session's drawing log goes to the page a chunk at a time,
@@ -22,22 +22,22 @@
 
 namespace vga {
 
-class WebFigures final : public RunObserver, private ChunkSink {
+class WebStats final : public RunObserver, private ChunkSink {
 public:
     // Logs the drawing of `display`, from its blank screen on; the display
-    // outlives this. The figures name the range of the address's from and
+    // outlives this. The stats name the range of the address's from and
     // to, when it has them, as --stats-json does.
-    WebFigures(DisplaySession& display, std::optional<Where> from, std::optional<Where> to);
-    ~WebFigures() override;
+    WebStats(DisplaySession& display, std::optional<Where> from, std::optional<Where> to);
+    ~WebStats() override;
     // False when the page cannot hash the frames; it has said why.
     bool hashing() const { return hashing_; }
-    WebFigures(const WebFigures&) = delete;
-    WebFigures& operator=(const WebFigures&) = delete;
+    WebStats(const WebStats&) = delete;
+    WebStats& operator=(const WebStats&) = delete;
 
     void frame_presented(const Present& present) override;
     void play_ended(const ScenePlay& play, const Surface& surface) override;
-    // Puts the figures, as --stats-json writes them, into the page's
-    // <pre id="figures">.
+    // Puts the stats, as --stats-json writes them, into the page's
+    // <pre id="stats">.
     void program_ended(const Timeline& run) override;
 
 private:

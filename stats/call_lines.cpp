@@ -1,4 +1,4 @@
-#include "figures/call_lines.hpp"
+#include "stats/call_lines.hpp"
 
 #include <charconv>
 #include <cmath>

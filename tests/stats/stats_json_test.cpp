@@ -1,12 +1,12 @@
-// The one JSON writer of the figures and of the page's small JSON texts:
+// The one JSON writer of the stats and of the page's small JSON texts:
 // every string escaped as JSON asks, text that is not UTF-8 written rather
-// than failing, keys in order, and a play's figures with every operation.
+// than failing, keys in order, and a play's stats with every operation.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "display/operations.hpp"
-#include "figures/figures_json.hpp"
+#include "stats/stats_json.hpp"
 
 namespace vga {
 namespace {
@@ -42,7 +42,7 @@ TEST(JsonText, WritesAnArrayOfObjectsWithTheirKeysInOrder) {
     EXPECT_EQ(json_text({{"b", 1}, {"a", 2}}, 2), "{\n  \"a\": 2,\n  \"b\": 1\n}");
 }
 
-TEST(FiguresJson, APlayAndARunCarryEveryOperationAndTheirTotals) {
+TEST(StatsJson, APlayAndARunCarryEveryOperationAndTheirTotals) {
     Timeline run;
     ScenePlay& first = run.plays.emplace_back();
     first.name = "first";
@@ -61,20 +61,20 @@ TEST(FiguresJson, APlayAndARunCarryEveryOperationAndTheirTotals) {
     run.end_ns = 2600;
     run.presents = 3;
 
-    const nlohmann::json play = play_figures_json(second);
+    const nlohmann::json play = play_stats_json(second);
     for (const OperationSpec& op : operation_table) EXPECT_TRUE(play.contains(std::string(op.name))) << op.name;
     EXPECT_EQ(play["virtual_ns"], 1500);
     EXPECT_FALSE(play.contains("frames_sha256"));
 
-    const nlohmann::json figures = run_figures_json(run, {"aa", "bb"}, "cc");
-    ASSERT_EQ(figures["scenes"].size(), 2u);
-    EXPECT_EQ(figures["scenes"][1]["name"], "second");
-    EXPECT_EQ(figures["scenes"][1]["frames_sha256"], "bb");
-    EXPECT_EQ(figures["draw_line"], 7);
-    EXPECT_EQ(figures["delay_passes"], 8);
-    EXPECT_EQ(figures["virtual_ns"], 2600);  // the run's end, past its last play
-    EXPECT_EQ(figures["presents"], 3);
-    EXPECT_EQ(figures["frames_sha256"], "cc");
+    const nlohmann::json stats = run_stats_json(run, {"aa", "bb"}, "cc");
+    ASSERT_EQ(stats["scenes"].size(), 2u);
+    EXPECT_EQ(stats["scenes"][1]["name"], "second");
+    EXPECT_EQ(stats["scenes"][1]["frames_sha256"], "bb");
+    EXPECT_EQ(stats["draw_line"], 7);
+    EXPECT_EQ(stats["delay_passes"], 8);
+    EXPECT_EQ(stats["virtual_ns"], 2600);  // the run's end, past its last play
+    EXPECT_EQ(stats["presents"], 3);
+    EXPECT_EQ(stats["frames_sha256"], "cc");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "display/clock.hpp"
-#include "figures/call_lines.hpp"
-#include "figures/calls_output.hpp"
+#include "stats/call_lines.hpp"
+#include "stats/calls_output.hpp"
 
 namespace vga {
 namespace {

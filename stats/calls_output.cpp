@@ -1,10 +1,10 @@
-#include "figures/calls_output.hpp"
+#include "stats/calls_output.hpp"
 
 #include <cerrno>
 #include <cstdio>
 
 #include "display/clock.hpp"
-#include "figures/call_lines.hpp"
+#include "stats/call_lines.hpp"
 
 namespace vga {
 

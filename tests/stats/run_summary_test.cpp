@@ -1,7 +1,7 @@
 // The line a headless run ends with on a terminal.
 #include <gtest/gtest.h>
 
-#include "figures/run_summary.hpp"
+#include "stats/run_summary.hpp"
 
 namespace vga {
 namespace {

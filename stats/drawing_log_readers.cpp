@@ -1,4 +1,4 @@
-#include "figures/drawing_log_readers.hpp"
+#include "stats/drawing_log_readers.hpp"
 
 namespace vga {
 

@@ -1,6 +1,6 @@
 // SHA-256 through one context: the standard's known answers, and a context
 // that starts again empty after each digest.
-#include "figures/digest.hpp"
+#include "stats/digest.hpp"
 
 #include <gtest/gtest.h>
 

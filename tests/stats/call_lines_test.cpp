@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "figures/call_lines.hpp"
+#include "stats/call_lines.hpp"
 
 namespace vga {
 namespace {
