@@ -315,10 +315,17 @@ library_messages() {
   kill $reader 2>/dev/null
   [ $status = 1 ] || fail "MP4 into a FIFO: status $status, want 1"
   said_one_line "MP4 into a FIFO" "$out" "vgademo: cannot write f.mp4: *FFmpeg: muxer does not support non seekable output"
-  out=$(ulimit -n 6; "$vgademo" --record n.mp4 --to 0.5 2>&1); status=$?
-  [ $status = 1 ] || fail "MP4 with 6 descriptors: status $status, want 1"
-  said_one_line "MP4 with 6 descriptors" "$out" "vgademo: cannot write n.mp4: *"
-  left_nothing n.mp4
+  # A sanitizer's runtime probes memory through a pipe of its own, which a
+  # limit this low leaves it no descriptor for: it reports what it cannot
+  # probe as a fault of the program's.
+  if ldd "$vgademo" 2>/dev/null | grep -q libasan; then
+    echo "(a sanitizer build: the MP4 with 6 descriptors is left out)"
+  else
+    out=$(ulimit -n 6; "$vgademo" --record n.mp4 --to 0.5 2>&1); status=$?
+    [ $status = 1 ] || fail "MP4 with 6 descriptors: status $status, want 1"
+    said_one_line "MP4 with 6 descriptors" "$out" "vgademo: cannot write n.mp4: *"
+    left_nothing n.mp4
+  fi
   if mkdir small && mount -t tmpfs -o size=200k tmpfs small 2>/dev/null; then
     mounted+=("$work/small")
     out=$("$vgademo" --record small/w.webm --to 20 2>&1); status=$?
