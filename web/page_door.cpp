@@ -42,7 +42,7 @@ constexpr double idle_ms = 50.0;
 
 // A production asked for, which the page's one stack takes up when the run
 // before it has stopped.
-struct Job {
+struct Production {
     PathFrames* frames = nullptr;
     PlayPath play;
     std::vector<ScheduledKey> presses;
@@ -64,7 +64,7 @@ private:
 struct PagePlayer {
     explicit PagePlayer(const WebOptions& address) : options(address) {}
     const WebOptions& options;
-    std::optional<Job> next;
+    std::optional<Production> next;
     std::unique_ptr<PathPlayer> path;
     std::unique_ptr<FrameCursor> cursor;
     // Made once the address's range is settled.
@@ -209,7 +209,7 @@ void play_on_page(const WebOptions& options) {
     const StartProducer start = [&page](PathFrames& frames, const PlayPath& play, std::vector<ScheduledKey> presses,
                                         std::uint64_t kept) -> std::unique_ptr<ProducerRun> {
         auto stopping = std::make_shared<std::atomic<bool>>(false);
-        page.next = Job{&frames, play, std::move(presses), kept, stopping};
+        page.next = Production{&frames, play, std::move(presses), kept, stopping};
         return std::make_unique<SliceRun>(stopping);
     };
     page.path = std::make_unique<PathPlayer>([](DisplaySession& display) { return run_demo(display); },
@@ -228,7 +228,7 @@ void play_on_page(const WebOptions& options) {
             web_give_turn(idle_ms);
             continue;
         }
-        const Job job = std::move(*page.next);
+        const Production job = std::move(*page.next);
         page.next.reset();
         slice_began = web_clock_ms();
         produce_path(*job.frames, job.play, job.presses, job.kept, *job.stopping, at_present);

@@ -56,7 +56,7 @@ double depth_of(float x, float y) {
     return 6500.0 / std::hypot(static_cast<double>(x) - 320.0, static_cast<double>(y) - 240.0);
 }
 
-struct Entry {
+struct TunnelStart {
     const char* name;
     float spin_phase;                       // as the squares grid leaves it, or 0 after the skip
     std::array<double, 4> layer_ten_side;   // frame 1, layer 10, first side drawn (about)
@@ -64,12 +64,12 @@ struct Entry {
     double spin_phase_after;                // about
 };
 
-void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.name; }
+void PrintTo(const TunnelStart& entry, std::ostream* out) { *out << entry.name; }
 
-class TunnelRun : public ::testing::TestWithParam<Entry> {};
+class TunnelRun : public ::testing::TestWithParam<TunnelStart> {};
 
 TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
-    const Entry& entry = GetParam();
+    const TunnelStart& entry = GetParam();
     CallRecorder recorder;
     recorder.keep(op("draw_line"), 0, 2 * lines_per_frame);
     recorder.keep(op("draw_line"), (frames - 1) * lines_per_frame, lines_per_frame);
@@ -132,13 +132,13 @@ TEST_P(TunnelRun, ElevenOctagonsPerFrameForAThousandAndOneFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, TunnelRun,
-    ::testing::Values(Entry{"after_the_squares",
+    ::testing::Values(TunnelStart{"after_the_squares",
                             -540.0f,
                             {340.597, 295.963, 374.136, 265.008},
                             {340.482, 295.428, 373.676, 264.710},
                             -570.4995},
-                      Entry{"after_the_skip", 0.0f, {319.922, 299.633, 362.112, 282.222}, {}, -30.4995}),
-    [](const ::testing::TestParamInfo<Entry>& entry) { return std::string(entry.param.name); });
+                      TunnelStart{"after_the_skip", 0.0f, {319.922, 299.633, 362.112, 282.222}, {}, -30.4995}),
+    [](const ::testing::TestParamInfo<TunnelStart>& entry) { return std::string(entry.param.name); });
 
 // The formulas the runs are checked against give the first frame's turn
 // after the normal sequence as worked out by hand.
