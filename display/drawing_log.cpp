@@ -77,7 +77,8 @@ void DrawingLog::hand_over() {
 #if defined(__SSE2__)
     // The commands of a line begun but not filled.
     const std::size_t begun = written_ % commands_per_line;
-    std::copy_n(line_.begin(), begun, &writing_->commands[written_ - begun]);
+    // Through the pointer: a full chunk has begun no line, and its end is no element.
+    std::copy_n(line_.begin(), begun, writing_->commands.data() + (written_ - begun));
     _mm_sfence();  // the streamed lines are in memory before a reader can see the chunk
 #endif
     writing_->size = written_;
