@@ -84,7 +84,7 @@ bool opens_apart(const AVCodec* codec, const CodecSettings& settings, int width,
 }  // namespace
 
 VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat format, VideoQuality quality, int scale)
-    : output_(path), format_(format), scale_(scale) {
+    : output_(path), scale_(scale) {
     keep_ffmpeg_messages();
     const CodecSettings settings = codec_settings(format, quality);
     const int width = screen_width * scale, height = screen_height * scale;

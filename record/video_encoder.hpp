@@ -44,7 +44,6 @@ private:
     [[noreturn]] void fail(int error, const char* what);
 
     OutputFile output_;
-    RecordFormat format_;
     int scale_;
     AVFormatContext* container_ = nullptr;
     AVCodecContext* codec_ = nullptr;
