@@ -20,6 +20,7 @@
 #include "display/timeline.hpp"
 #include "command_line/timeline_table.hpp"
 #include "command_line/where.hpp"
+#include "display/shown_text.hpp"
 #include "web/web_keys.hpp"
 #include "web/web_picture.hpp"
 
@@ -67,25 +68,65 @@ struct PagePlayer {
     std::optional<Production> next;
     std::unique_ptr<PathPlayer> path;
     std::unique_ptr<FrameCursor> cursor;
+    // The timeline's previews draw their frames apart from the one showing.
+    std::unique_ptr<FrameCursor> preview_cursor;
+    std::vector<std::uint32_t> preview_pixels = std::vector<std::uint32_t>(PagePreview::width * PagePreview::height);
+    PagePreview preview;
+    std::string preview_time, preview_scene;
     // Made once the address's range is settled.
     std::optional<Transport> transport;
     WebPicture picture;
     std::uint64_t painted_version = 0;  // the picture's version the page has
     bool painted = false;
     PageView view;
-    std::string time_text, scene, ticks, error;
+    std::string time_text, scene, ticks;
     std::uint64_t ticks_version = 0;  // the timeline's version the ticks were written at
     bool ticks_made = false;
-    // The address's range, once settled, or why there is none.
+    // The address's range, once settled.
     bool range_known = false;
     TransportSettings settings;
-    std::string range_error;
+    // What the viewer is told of the address when it plays anyway.
+    std::string notice;
 };
 
 PagePlayer* player = nullptr;
 
+// The names of the plays on the path so far: "rings, spokes, ...".
+std::string played_names(const Timeline& timeline) {
+    std::string names;
+    for (const ScenePlay& play : timeline.plays)
+        if (names.find(play.name) == std::string::npos) names += (names.empty() ? "" : ", ") + play.name;
+    return names;
+}
+
+// Why the address's range cannot be played, as a viewer reads it, or empty.
+std::string range_problem(const WebOptions& options, const Timeline& timeline) {
+    const RangeChoice choice = choose_range(options.from, options.to, timeline);
+    if (choice.error.empty()) return {};
+    struct End {
+        const char* name;
+        const std::optional<Where>& where;
+    };
+    for (const End end : {End{"start", options.from}, End{"end", options.to}}) {
+        if (!end.where) continue;
+        const Where& where = *end.where;
+        if (!where.ns && !timeline.first_play(where.scene))
+            return std::string("The link's ") + end.name + " is the " + where.scene +
+                   ", which this path does not play (it plays " + played_names(timeline) + ")";
+        if (where.ns && *where.ns > timeline.end_ns)
+            return std::string("The link's ") + end.name + " (" + clock_text(*where.ns) + ") is past the end (" +
+                   length_text(timeline.end_ns) + ")";
+    }
+    if (options.from && options.to && choice.range.to_ns < choice.range.from_ns)
+        return "The link's end (" + clock_text(choice.range.to_ns) + ") comes before its start (" +
+               clock_text(choice.range.from_ns) + ")";
+    return "No frame shows between the link's start and its end (one comes every 1/60 s)";
+}
+
 // Settles the address's range as the command line does, against the path
-// as far as it is produced; false while that is not far enough.
+// as far as it is produced; false while that is not far enough. A range or
+// a moment the path cannot play is told to the viewer, and the page plays
+// the whole path instead.
 bool settle_range(PagePlayer& page) {
     if (page.range_known) return true;
     const WebOptions& options = page.options;
@@ -99,23 +140,18 @@ bool settle_range(PagePlayer& page) {
     const bool moment_reached = !options.t_ns || so_far.end_ns >= *options.t_ns;
     if (!so_far.complete && !(range_settled(options.from, options.to, so_far) && moment_reached)) return false;
     page.range_known = true;
+    if (const std::string problem = range_problem(options, so_far); !problem.empty()) {
+        page.notice = problem + "; the link plays the whole demo instead.";
+        return true;
+    }
     const RangeChoice choice = choose_range(options.from, options.to, so_far);
-    if (!choice.error.empty()) {
-        page.range_error = choice.error;
-        // The page's options go without the command line's dashes.
-        for (const char* option : {"--from", "--to"})
-            for (std::size_t at = page.range_error.find(option); at != std::string::npos;
-                 at = page.range_error.find(option))
-                page.range_error.erase(at, 2);
-        return true;
-    }
-    if (options.t_ns && *options.t_ns > so_far.end_ns) {
-        page.range_error = "t: " + seconds_text(*options.t_ns) + " s lies past the end of the path (" +
-                           seconds_text(so_far.end_ns) + " s)";
-        return true;
-    }
     page.settings.from_ns = choice.range.from_ns;
     if (options.to) page.settings.to_ns = choice.range.to_ns;
+    if (options.t_ns && *options.t_ns > so_far.end_ns) {
+        page.notice = "That time is past the end (" + length_text(so_far.end_ns) +
+                      "); the link opens at the start instead.";
+        return true;
+    }
     // A moment opens at the picture current then, as --record at it gives.
     page.settings.open_ns = options.t_ns;
     return true;
@@ -139,15 +175,9 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     view.time_text = pointer_to(page.time_text);
     view.scene = pointer_to(page.scene);
     view.ticks = pointer_to(page.ticks);
-    view.error = pointer_to(page.error);
+    view.notice = pointer_to(page.notice);
     if (!page.transport) {
         if (!settle_range(page)) return &view;
-        if (!page.range_error.empty()) {
-            page.error = page.range_error;
-            view.error = pointer_to(page.error);
-            view.state = -1;
-            return &view;
-        }
         page.transport.emplace(*page.path, page.settings);
     }
     Transport& transport = *page.transport;
@@ -196,6 +226,35 @@ std::string_view table_name(std::string_view key) {
     return key;
 }
 
+// The controls the page carries out itself, which the transport leaves to
+// the door.
+bool page_own(vga::Control control) {
+    return control == Control::toggle_fullscreen || control == Control::toggle_fit ||
+           control == Control::toggle_help;
+}
+
+// The frame reduced for a preview: each pixel the average of a block.
+void reduce(const std::uint32_t* rgba, std::vector<std::uint32_t>& out) {
+    constexpr int block = screen_width / PagePreview::width;
+    static_assert(block * PagePreview::width == screen_width && block * PagePreview::height == screen_height);
+    for (int y = 0; y < PagePreview::height; ++y) {
+        for (int x = 0; x < PagePreview::width; ++x) {
+            unsigned red = 0, green = 0, blue = 0;
+            for (int v = 0; v < block; ++v) {
+                const std::uint32_t* row = rgba + (y * block + v) * screen_width + x * block;
+                for (int u = 0; u < block; ++u) {
+                    red += row[u] & 0xFF;
+                    green += row[u] >> 8 & 0xFF;
+                    blue += row[u] >> 16 & 0xFF;
+                }
+            }
+            constexpr unsigned count = block * block, half = count / 2;
+            out[static_cast<std::size_t>(y * PagePreview::width + x)] =
+                (red + half) / count | (green + half) / count << 8 | (blue + half) / count << 16 | 0xFFu << 24;
+        }
+    }
+}
+
 bool modifier_alone(std::string_view key) {
     return key == "Shift" || key == "Control" || key == "Alt" || key == "AltGraph" || key == "Meta" ||
            key == "CapsLock" || key == "NumLock" || key == "ScrollLock" || key == "OS";
@@ -215,6 +274,7 @@ void play_on_page(const WebOptions& options) {
     page.path = std::make_unique<PathPlayer>([](DisplaySession& display) { return run_demo(display); },
                                              options.presses, changes_path, start);
     page.cursor = std::make_unique<FrameCursor>(page.path->frames());
+    page.preview_cursor = std::make_unique<FrameCursor>(page.path->frames());
     web_player_ready();
 
     double slice_began = web_clock_ms();
@@ -261,7 +321,8 @@ EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_key(const char* key_value, int fla
     const std::int64_t now = vga::ns_of_ms(now_ms);
     const std::string_view key = key_value;
     const vga::KeyModifiers held{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
-    bool taken = false, fullscreen = false;
+    bool taken = false;
+    std::optional<vga::Control> own;
     if (page.transport) {
         vga::Transport& transport = *page.transport;
         // A character comes with Shift already in it.
@@ -271,7 +332,7 @@ EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_key(const char* key_value, int fla
         if (character) chord_modifiers.shift = false;
         const std::optional<vga::ControlCall> call =
             vga::control_for(vga::Door::page, {vga::table_name(key), chord_modifiers});
-        const bool door_own = call && call->control == vga::Control::toggle_fullscreen;
+        const bool door_own = call && vga::page_own(call->control);
         if (transport.holding() && !door_own) {
             // Like a PC, the key that ends the pause goes nowhere else.
             if (!vga::modifier_alone(key)) transport.end_hold(now);
@@ -279,7 +340,7 @@ EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_key(const char* key_value, int fla
         } else if (call) {
             taken = true;
             if (door_own) {
-                fullscreen = true;
+                own = call->control;
             } else {
                 transport.apply(*call, now);
             }
@@ -292,8 +353,54 @@ EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_key(const char* key_value, int fla
     }
     const vga::PageView* view = vga::view_at(page, now);
     page.view.taken = taken ? 1 : 0;
-    page.view.fullscreen = fullscreen ? 1 : 0;
+    page.view.fullscreen = own == vga::Control::toggle_fullscreen ? 1 : 0;
+    page.view.fit = own == vga::Control::toggle_fit ? 1 : 0;
+    page.view.help = own == vga::Control::toggle_help ? 1 : 0;
     return view;
+}
+
+// The preview of frame `frame` for the timeline, drawn apart from the
+// frame showing; its pixels are 0 while that frame is not produced.
+EMSCRIPTEN_KEEPALIVE const vga::PagePreview* vga_preview(double frame) {
+    if (!vga::player) return nullptr;
+    vga::PagePlayer& page = *vga::player;
+    vga::PagePreview& preview = page.preview;
+    preview = vga::PagePreview{};
+    const std::uint64_t wanted = frame >= 1 ? static_cast<std::uint64_t>(frame) : 1;
+    preview.frame = static_cast<double>(wanted);
+    if (!page.preview_cursor->go_to(wanted)) return &preview;
+    static vga::WebPicture picture;
+    vga::reduce(picture.of(page.preview_cursor->picture()), page.preview_pixels);
+    preview.pixels = static_cast<double>(reinterpret_cast<std::uintptr_t>(page.preview_pixels.data()));
+    page.preview_time = vga::clock_text(vga::VirtualClock::present_time(wanted));
+    const std::optional<vga::PlayMark> play = page.path->frames().play_at(wanted);
+    page.preview_scene = play ? play->name : "";
+    preview.time_text = vga::pointer_to(page.preview_time);
+    preview.scene = vga::pointer_to(page.preview_scene);
+    return &preview;
+}
+
+// A moment the address's #t= names after the page opened ("83.5",
+// "1:23.5"): the picture current then, as ?t= opens at.
+EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_seek_moment(const char* text, double now_ms) {
+    if (!vga::player) return nullptr;
+    vga::PagePlayer& page = *vga::player;
+    const std::int64_t now = vga::ns_of_ms(now_ms);
+    if (page.transport) {
+        std::string why;
+        const std::optional<vga::Where> where = vga::parse_where(text, why);
+        const vga::Timeline so_far = page.path->frames().timeline();
+        if (!where || !where->ns || !why.empty()) {
+            page.notice = "That is not a time the player knows (" + vga::shown(text) +
+                          "); write it as seconds or minutes and seconds, such as #t=83.5 or #t=1:23.5.";
+        } else if (so_far.complete && *where->ns > so_far.end_ns) {
+            page.notice = "That time is past the end (" + vga::length_text(so_far.end_ns) + "); the picture stays.";
+        } else {
+            page.notice.clear();
+            page.transport->apply({vga::Control::seek_frame, static_cast<double>(vga::frame_at_time(*where->ns))}, now);
+        }
+    }
+    return vga::view_at(page, now);
 }
 
 // The page's controls from the one table, a line each:

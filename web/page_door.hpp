@@ -2,7 +2,9 @@
 // is produced in slices between the page's frames (the page has no threads),
 // and the page crosses into the program once per animation frame (vga_tick)
 // and once per control or key (vga_control, vga_key). Each crossing returns
-// the view below: what to paint and what the bar shows.
+// the view below: what to paint and what the bar shows. A preview of any
+// produced frame for the timeline (vga_preview) is one crossing too, and
+// leaves the transport where it is.
 #pragma once
 
 #include "web/web_options.hpp"
@@ -27,10 +29,24 @@ struct PageView {
     double time_text = 0;  // "1:23.45 / 2:26.83"
     double scene = 0;      // the play showing, "" before the first
     double ticks = 0;      // the plays, a line each: "NAME\tFIRST FRAME\tSTART"
-    double state = 0;      // 0 while the address's range is not settled, 1 playing, -1 cannot play
-    double error = 0;      // why it cannot play
+    double state = 0;      // 0 while the address's range is not settled, 1 playing
     double taken = 0;      // the key was the player's or the demo's: the browser's own use is not wanted
     double fullscreen = 0;  // the key asks the page to switch fullscreen
+    double fit = 0;         // the key asks the page to switch between the fitted and the whole-factor picture
+    double help = 0;        // the key asks the page to show or hide the keys
+    double notice = 0;      // what the viewer should know of the address, "" when nothing: it plays anyway
+};
+
+// A preview of a frame for the page's timeline, as doubles in this order
+// (web/page/program.js reads it): the frame reduced to preview_width x
+// preview_height RGBA, each pixel the average of a 4 x 4 block.
+struct PagePreview {
+    static constexpr int width = 160;
+    static constexpr int height = 120;
+    double pixels = 0;  // 0 while the frame is not produced
+    double frame = 0;
+    double time_text = 0;  // "1:23.45"
+    double scene = 0;      // the play the frame belongs to
 };
 
 // Produces the path for as long as the page lives; returns only when the

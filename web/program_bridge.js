@@ -1,6 +1,6 @@
 // The player program's side of the page, compiled into its script: what the
 // page's modules (page/program.js) reach of the program, its memory, its
-// strings and its three calls, through the vgaPage object the page made
+// strings and its calls, through the vgaPage object the page made
 // before it loaded the program.
 vgaPage.program = {
   heap: () => HEAPU8,
@@ -12,6 +12,15 @@ vgaPage.program = {
     const buffer = stackAlloc(64);
     stringToUTF8(key, buffer, 64);
     const view = _vga_key(buffer, flags, nowMs);
+    stackRestore(saved);
+    return view;
+  },
+  preview: (frame) => _vga_preview(frame),
+  seekMoment(text, nowMs) {
+    const saved = stackSave();
+    const buffer = stackAlloc(64);
+    stringToUTF8(text, buffer, 64);
+    const view = _vga_seek_moment(buffer, nowMs);
     stackRestore(saved);
     return view;
   },

@@ -1,17 +1,31 @@
 // The control bar around the picture: play and pause, a frame back and
-// ahead, the time, the timeline with a tick per scene play, the speed, loop,
-// a link to this moment and fullscreen. It shows what the program's view
-// says and turns clicks into the program's controls; it keeps no rule of
-// its own. Its keys and titles come from the program's one table of
-// controls.
+// ahead, the time, the timeline with a tick per scene play and a preview of
+// the frame under the pointer, the speed, loop, a link to this moment and
+// fullscreen. It shows what the program's view says and turns clicks into
+// the program's controls; it keeps no rule of its own. Its keys and titles
+// come from the program's one table of controls.
+import { previewHeight, previewWidth } from './program.js';
+
 const $ = (id) => document.getElementById(id);
+// The range input's thumb: the timeline's ends lie half of it inside.
+const thumbWidth = 16;
+
+// The shortest text of `ns` in hundredths of a second at or after it whose
+// frame (the last presented at or before it) is `frame`; null if none is.
+export function hundredthsOf(frame, ns) {
+  const hundredths = Math.ceil(ns / 1e7);
+  const at = hundredths * 1e7;
+  if (Math.max(1, Math.floor((3 * at + 2) / 50_000_000)) !== frame) return null;
+  return `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, '0')}`.replace(/\.?0+$/, '');
+}
 
 export class Bar {
   // `control(name, value)` sends a control to the program; `fullscreen()`
   // switches the page's fullscreen.
-  constructor(program, { control, fullscreen }) {
+  constructor(program, { control, fullscreen, tell }) {
     this.program = program;
     this.control = control;
+    this.tell = tell;
     this.stage = $('stage');
     this.controls = $('controls');
     this.play = $('play');
@@ -28,8 +42,12 @@ export class Bar {
     this.scene = null;
     this.dragging = false;
     this.hideTimer = null;
+    this.preview = $('preview');
+    this.previewContext = $('preview-picture').getContext('2d');
+    this.previewImage = this.previewContext.createImageData(previewWidth, previewHeight);
+    this.previewWanted = null;  // the frame under the pointer, painted at the next animation frame
     this.titleButtons();
-    this.writeHelp();
+    this.writeKeys();
 
     this.scrubber.addEventListener('pointerdown', () => { this.dragging = true; });
     window.addEventListener('pointerup', () => { this.dragging = false; });
@@ -40,7 +58,16 @@ export class Bar {
     }
     $('fullscreen').addEventListener('click', () => fullscreen());
     $('replay').addEventListener('click', () => this.send('pause'));
-    $('copy-link').addEventListener('click', (event) => this.copyLink(event.currentTarget));
+    $('copy-link').addEventListener('click', () => this.copyLink());
+    // The preview follows a mouse over the timeline and a finger on it.
+    const previewAt = (event) => { this.previewWanted = this.frameUnder(event.clientX); };
+    this.timeline.addEventListener('pointermove', previewAt);
+    this.timeline.addEventListener('pointerdown', previewAt);
+    this.timeline.addEventListener('pointerleave', (event) => { if (event.pointerType === 'mouse') this.hidePreview(); });
+    // A finger's preview stays a moment after it lifts.
+    window.addEventListener('pointerup', (event) => {
+      if (event.pointerType !== 'mouse') setTimeout(() => this.hidePreview(), 1000);
+    });
     for (const type of ['pointermove', 'pointerdown', 'touchstart', 'wheel']) {
       window.addEventListener(type, () => this.show(), { passive: true });
     }
@@ -64,25 +91,63 @@ export class Bar {
     $('speed-box').title = `Speed (${slower.keys} and ${faster.keys})`;
   }
 
-  // The help line: the page's keys, from the table, the demo's own first.
-  writeHelp() {
-    const help = $('help');
-    if (!help) return;
-    const parts = [];
-    const item = (keys, words) => {
-      const part = document.createElement('span');
-      part.className = 'key-help';
+  // The keys' help over the picture: the page's keys, from the table, the
+  // demo's own last.
+  writeKeys() {
+    const rows = [];
+    const row = (keys, words) => {
+      const line = document.createElement('tr');
+      const keyCell = document.createElement('th');
       for (const key of keys.split(', ')) {
         const kbd = document.createElement('kbd');
         kbd.textContent = key;
-        part.append(kbd, ' ');
+        keyCell.append(kbd, ' ');
       }
-      part.append(words);
-      parts.push(part);
+      const wordsCell = document.createElement('td');
+      wordsCell.textContent = words;
+      line.append(keyCell, wordsCell);
+      rows.push(line);
     };
-    if (this.program.demoKey) item(this.program.demoKey.keys, this.program.demoKey.words);
-    for (const { keys, words } of this.program.controls.values()) if (keys) item(keys, words);
-    help.replaceChildren(...parts.flatMap((part, i) => (i ? [' · ', part] : [part])));
+    for (const { keys, words } of this.program.controls.values()) if (keys) row(keys, words);
+    if (this.program.demoKey) row(this.program.demoKey.keys, this.program.demoKey.words);
+    $('keys-table').replaceChildren(...rows);
+  }
+
+  // The frame a click at `x` on the timeline would seek to.
+  frameUnder(x) {
+    const box = this.scrubber.getBoundingClientRect();
+    const min = Number(this.scrubber.min), max = Number(this.scrubber.max);
+    const share = Math.min(1, Math.max(0, (x - box.left - thumbWidth / 2) / Math.max(1, box.width - thumbWidth)));
+    return { frame: Math.round(min + share * (max - min)), x: box.left + thumbWidth / 2 + share * (box.width - thumbWidth) };
+  }
+
+  hidePreview() {
+    this.previewWanted = null;
+    this.preview.hidden = true;
+  }
+
+  // At an animation frame: the preview of the frame under the pointer, if
+  // it moved (one crossing).
+  paintPreview() {
+    const wanted = this.previewWanted;
+    if (!wanted) return;
+    this.previewWanted = null;
+    const preview = this.program.preview(wanted.frame);
+    if (!preview) {
+      this.preview.hidden = true;
+      return;
+    }
+    this.previewImage.data.set(preview.pixels);
+    this.previewContext.putImageData(this.previewImage, 0, 0);
+    $('preview-time').textContent = preview.timeText;
+    $('preview-scene').textContent = preview.scene;
+    const box = this.timeline.getBoundingClientRect();
+    const half = this.preview.offsetWidth / 2 || previewWidth / 2;
+    const left = Math.min(Math.max(wanted.x - box.left, half - box.left + 4), window.innerWidth - box.left - half - 4);
+    this.preview.style.left = `${left}px`;
+    this.preview.dataset.frame = String(preview.frame);
+    this.preview.dataset.paintedAt = String(performance.now());
+    this.preview.hidden = false;
   }
 
   // Takes the program's view after a crossing.
@@ -111,9 +176,11 @@ export class Bar {
       document.title = scene ? `vgademo — ${scene}` : 'vgademo';
     }
     const paused = view.paused !== 0 || view.ended !== 0;
-    if (this.play.classList.contains('paused') !== paused) {
-      this.play.classList.toggle('paused', paused);
-      this.play.setAttribute('aria-label', paused ? 'Play' : 'Pause');
+    const ended = view.ended !== 0;
+    if (this.play.classList.contains('paused') !== paused || this.play.classList.contains('ended') !== ended) {
+      this.play.classList.toggle('paused', paused && !ended);
+      this.play.classList.toggle('ended', ended);
+      this.play.setAttribute('aria-label', ended ? 'Play again' : paused ? 'Play' : 'Pause');
       this.show();
     }
     const speedText = `${view.speed}×`;
@@ -124,7 +191,6 @@ export class Bar {
     }
     const looping = String(view.loop !== 0);
     if (this.loop.getAttribute('aria-pressed') !== looping) this.loop.setAttribute('aria-pressed', looping);
-    const ended = view.ended !== 0;
     if (this.ended.hidden === ended) {
       this.ended.hidden = !ended;
       if (ended) {
@@ -151,26 +217,33 @@ export class Bar {
     });
   }
 
-  // A link that opens at the frame showing.
+  // A link that opens at the frame showing: its time to the hundredth at
+  // or after the frame's, which opens at the same frame.
   link() {
     const address = new URL(location.href);
     address.hash = '';
     address.searchParams.delete('t');
-    const ns = this.view ? this.view.timeNs : 0;
-    // All nine decimals, so the link opens at this very frame.
-    const seconds = `${Math.floor(ns / 1e9)}.${String(ns % 1e9).padStart(9, '0')}`;
-    address.searchParams.set('t', seconds.replace(/\.?0+$/, ''));
+    const frame = this.view ? this.view.frame : 1, ns = this.view ? this.view.timeNs : 0;
+    // Every frame has such a hundredth (frames lie 1/60 s apart); nine
+    // decimals otherwise, which open at the frame too.
+    const seconds = hundredthsOf(frame, ns) ??
+      `${Math.floor(ns / 1e9)}.${String(ns % 1e9).padStart(9, '0')}`.replace(/\.?0+$/, '');
+    address.searchParams.set('t', seconds);
     return address.href;
   }
 
-  async copyLink(button) {
+  async copyLink() {
+    const button = $('copy-link');
     const link = this.link();
     button.dataset.link = link;
     try {
       await navigator.clipboard.writeText(link);
       button.title = 'Link copied';
+      this.tell('Link copied');
     } catch {
-      window.prompt('A link to this moment:', link);
+      // No clipboard for this page (permission or an old browser): the
+      // link to copy by hand.
+      this.tell(`Copy this link: ${link}`);
     }
   }
 

@@ -7,17 +7,45 @@ import { Bar } from './bar.js';
 import { Picture, followFullscreen, toggleFullscreen } from './canvas.js';
 import { Program } from './program.js';
 
-const status = document.getElementById('status');
-function fail(message) {
-  status.textContent = message;
-  status.hidden = false;
+const $ = (id) => document.getElementById(id);
+
+// Shows `message` in place of the demo, with the way out: a link and its words.
+function stop(message, wayOut) {
+  $('status-text').textContent = message;
+  const link = $('way-out');
+  link.hidden = !wayOut;
+  if (wayOut) {
+    link.textContent = wayOut.words;
+    link.href = wayOut.href;
+  }
+  $('status').hidden = false;
+  $('loading').hidden = true;
   console.error(message);
 }
 
-function loadScript(src) {
+// The test mode's messages stay as its checks read them.
+function failPlainly(message) { stop(message); }
+
+// The program's messages ("vgademo: speed: ...") as a viewer reads them.
+const options = { speed: 'speed', press: 'key press', t: 'time', from: 'start', to: 'end', scene: 'scene',
+  loop: 'loop setting', fast: 'test mode setting' };
+export function forViewer(raw) {
+  const message = raw.replace(/^vgademo: /, '');
+  const fromStart = { words: 'Play the demo from the start', href: location.pathname };
+  const unknown = /^unknown option '(.*)' \(known: (.*)\)$/.exec(message);
+  if (unknown) return [`This link asks for “${unknown[1]}”, which the player does not know (it knows ${unknown[2]}).`, fromStart];
+  const option = /^(\w+)(?::| (.*?):) (.*)$/.exec(message);
+  if (option && options[option[1]]) {
+    const what = option[2] !== undefined ? `${options[option[1]]} ${option[2]}` : options[option[1]];
+    return [`This link's ${what} cannot be played: ${option[3]}.`, fromStart];
+  }
+  return [`The player stopped: ${message}.`, { words: 'Reload the page', href: location.href }];
+}
+
+function loadScript(src, failed) {
   const script = document.createElement('script');
   script.src = src;
-  script.onerror = () => fail(`vgademo: ${src} could not be loaded`);
+  script.onerror = failed;
   document.body.append(script);
 }
 
@@ -60,36 +88,103 @@ function makeClock() {
   return () => (hiddenAt !== null ? hiddenAt : performance.now()) - hiddenFor;
 }
 
+// A line over the picture for a few seconds ("Link copied", what the
+// address could not do).
+function makeNotice() {
+  const notice = $('notice');
+  let timer = null;
+  return (text, ms = 4000) => {
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(timer);
+    timer = setTimeout(() => { notice.hidden = true; }, ms);
+  };
+}
+
+// The system's media keys and controls: play, pause, seeking.
+function followMediaSession(program, control, clock) {
+  const session = navigator.mediaSession;
+  if (!session) return () => {};
+  const handlers = {
+    play: () => { if (program.lastView && program.lastView.paused !== 0) control('pause'); },
+    pause: () => { if (program.lastView && program.lastView.paused === 0) control('pause'); },
+    seekbackward: () => control('back-10s'),
+    seekforward: () => control('ahead-10s'),
+    previoustrack: () => control('previous-play'),
+    nexttrack: () => control('next-play'),
+    seekto: (details) => program.showView(program.seekMoment(details.seekTime.toFixed(3), clock())),
+  };
+  for (const [action, handler] of Object.entries(handlers)) {
+    try {
+      session.setActionHandler(action, handler);
+    } catch {
+      // An action this browser does not know.
+    }
+  }
+  let scene = null, state = null;
+  return (view, sceneName) => {
+    const playing = view.paused === 0 && view.ended === 0 ? 'playing' : 'paused';
+    if (playing !== state) session.playbackState = state = playing;
+    if (sceneName !== scene && typeof MediaMetadata !== 'undefined') {
+      scene = sceneName;
+      session.metadata = new MediaMetadata({ title: sceneName ? `vgademo — ${sceneName}` : 'vgademo', artist: 'vgademo' });
+    }
+  };
+}
+
 function play() {
-  const stage = document.getElementById('stage');
-  const picture = new Picture(document.getElementById('screen'), stage);
+  const stage = $('stage');
+  const picture = new Picture($('screen'), stage);
   followFullscreen(picture);
   const clock = makeClock();
-  let program = null, bar = null, stopped = false;
+  const tell = makeNotice();
+  let program = null, bar = null, media = null, stopped = false, firstPicture = true, notice = '';
+  const keys = $('keys');
 
+  const showKeys = (shown) => {
+    keys.hidden = !shown;
+    if (shown) $('hint').hidden = true;
+  };
   const show = (view) => {
     if (!view || stopped) return;
-    if (view.state < 0) {
-      stopped = true;
-      fail('vgademo: ' + view.text('error'));
-      return;
-    }
     if (view.state === 0) return;  // the address's range is not settled yet
-    if (view.picture) picture.take(view.pixels());
+    if (view.picture) {
+      picture.take(view.pixels());
+      if (firstPicture) {
+        firstPicture = false;
+        $('loading').hidden = true;
+      }
+    }
+    program.lastView = view;
     bar.update(view);
+    const text = view.text('notice');
+    if (text !== notice) {
+      notice = text;
+      if (text) tell(text, 8000);
+    }
+    media(view, bar.scene);
   };
   const animate = () => {
     if (stopped) return;
     show(program.tick(clock()));
+    bar.paintPreview();
     picture.paint();
     requestAnimationFrame(animate);
   };
+  const control = (name, value = 0) => show(program.control(name, value, clock()));
 
   // Taken before anything else sees them: the browser keeps Tab for the
   // focus and a focused button its own Enter and Space.
   window.addEventListener('keydown', (event) => {
     if (!program || stopped) return;
     if (bar) bar.show();
+    // Any key closes the keys' help, and does nothing else.
+    if (!keys.hidden && !['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) {
+      showKeys(false);
+      event.preventDefault();
+      event.stopPropagation();
+      return;
+    }
     if (event.key === 'Tab' || event.isComposing || event.metaKey) return;
     const focused = document.activeElement;
     if ((event.key === 'Enter' || event.key === ' ') && focused instanceof HTMLButtonElement &&
@@ -99,28 +194,81 @@ function play() {
     if (!view) return;
     if (view.taken) event.preventDefault();
     if (view.fullscreen) toggleFullscreen(stage);
+    if (view.fit) picture.toggleFit();
+    if (view.help) showKeys(keys.hidden);
     show(view);
   }, { capture: true });
 
+  // A click anywhere closes the keys' help, and does nothing else.
+  window.addEventListener('pointerdown', (event) => {
+    if (keys.hidden) return;
+    showKeys(false);
+    event.preventDefault();
+    event.stopPropagation();
+    window.addEventListener('click', (click) => click.stopPropagation(), { capture: true, once: true });
+  }, { capture: true });
+
+  // On the picture: a click pauses and a double-click switches fullscreen,
+  // as a video site's; a finger's tap shows the bar, and a double tap on
+  // the left or right third goes 5 s back or ahead.
+  const onPicture = (event) => event.target === stage || event.target === picture.canvas;
+  let lastTap = null;
+  stage.addEventListener('pointerup', (event) => {
+    if (!program || event.pointerType === 'mouse' || !onPicture(event)) return;
+    bar.show();
+    const now = event.timeStamp;
+    if (lastTap && now - lastTap.at < 350 && Math.abs(event.clientX - lastTap.x) < 40) {
+      lastTap = null;
+      const box = stage.getBoundingClientRect();
+      const third = Math.floor((3 * (event.clientX - box.left)) / box.width);
+      if (third === 0) control('back-5s');
+      if (third === 2) control('ahead-5s');
+    } else {
+      lastTap = { at: now, x: event.clientX };
+    }
+  });
+  let pointerType = 'mouse';
+  stage.addEventListener('pointerdown', (event) => { pointerType = event.pointerType; });
+  stage.addEventListener('click', (event) => {
+    if (program && pointerType === 'mouse' && onPicture(event)) control('pause');
+  });
+  stage.addEventListener('dblclick', (event) => {
+    if (program && pointerType === 'mouse' && onPicture(event)) toggleFullscreen(stage);
+  });
+
+  // A moment written into the address after it opened.
+  window.addEventListener('hashchange', () => {
+    if (program && location.hash.startsWith('#t=')) {
+      show(program.seekMoment(decodeURIComponent(location.hash.slice(3)), clock()));
+    }
+  });
+
   window.vgaPage = {
-    fail,
+    fail(message) {
+      stopped = true;
+      stop(...forViewer(message));
+    },
     giveTurn: makeTurns(),
     // The program has started and takes calls.
     playerReady() {
       program = new Program(window.vgaPage.program);
-      bar = new Bar(program, {
-        control: (name, value) => show(program.control(name, value, clock())),
-        fullscreen: () => toggleFullscreen(stage),
-      });
+      program.showView = show;
+      bar = new Bar(program, { control, fullscreen: () => toggleFullscreen(stage), tell });
+      media = followMediaSession(program, control, clock);
+      // The first seconds tell that the keys exist.
+      $('hint').hidden = false;
+      setTimeout(() => { $('hint').hidden = true; }, 3000);
       requestAnimationFrame(animate);
     },
   };
-  loadScript('vgademo.js');
+  loadScript('vgademo.js', () => stop('The player could not be loaded; check the connection and reload the page.',
+    { words: 'Reload the page', href: location.href }));
 }
 
 const fast = new URLSearchParams(location.search).get('fast');
 if (fast === '1' || fast === '') {
-  import('../fast/fast.js').then((mode) => mode.start(fail), (error) => fail(`vgademo: ${error.message}`));
+  $('loading').hidden = true;
+  import('../fast/fast.js').then((mode) => mode.start(failPlainly), (error) => failPlainly(`vgademo: ${error.message}`));
 } else {
   play();
 }

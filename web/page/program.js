@@ -1,9 +1,12 @@
 // The compiled player program as the page calls it: one crossing per
-// animation frame (tick), per control (control) and per key (key), each
-// returning the view the program wrote (web/page_door.hpp's PageView): what
-// to paint and what the bar shows.
+// animation frame (tick), per control (control), per key (key), per moment
+// of the address (seekMoment) and per preview of the timeline (preview),
+// each returning what the program wrote (web/page_door.hpp's PageView and
+// PagePreview): what to paint and what the bar shows.
 const fields = ['picture', 'frame', 'timeNs', 'firstFrame', 'lastFrame', 'totalKnown', 'paused', 'ended', 'loop', 'speed',
-  'speedStep', 'timelineVersion', 'timeText', 'scene', 'ticks', 'state', 'error', 'taken', 'fullscreen'];
+  'speedStep', 'timelineVersion', 'timeText', 'scene', 'ticks', 'state', 'taken', 'fullscreen', 'fit', 'help', 'notice'];
+const previewFields = ['pixels', 'frame', 'timeText', 'scene'];
+export const previewWidth = 160, previewHeight = 120;
 
 export class Program {
   constructor(bridge) {
@@ -18,19 +21,34 @@ export class Program {
     }
   }
 
-  // The view at `pointer`, its texts read only where they are needed.
-  read(pointer) {
+  // The doubles at `pointer` by `names`, its texts read only where needed.
+  record(pointer, names) {
     if (!pointer) return null;
     const heap = this.bridge.heap();
-    const values = new Float64Array(heap.buffer, pointer, fields.length);
+    const values = new Float64Array(heap.buffer, pointer, names.length);
     const view = {};
-    fields.forEach((name, i) => { view[name] = values[i]; });
+    names.forEach((name, i) => { view[name] = values[i]; });
     view.text = (name) => this.bridge.text(view[name]);
-    view.pixels = () => heap.subarray(view.picture, view.picture + 640 * 480 * 4);
+    return view;
+  }
+
+  read(pointer) {
+    const view = this.record(pointer, fields);
+    if (view) view.pixels = () => this.bridge.heap().subarray(view.picture, view.picture + 640 * 480 * 4);
     return view;
   }
 
   tick(nowMs) { return this.read(this.bridge.tick(nowMs)); }
   control(name, value, nowMs) { return this.read(this.bridge.control(this.controls.get(name).number, value, nowMs)); }
   key(key, flags, nowMs) { return this.read(this.bridge.key(key, flags, nowMs)); }
+  seekMoment(text, nowMs) { return this.read(this.bridge.seekMoment(text, nowMs)); }
+
+  // The preview of `frame`, or null while that frame is not produced.
+  preview(frame) {
+    const preview = this.record(this.bridge.preview(frame), previewFields);
+    if (!preview || !preview.pixels) return null;
+    const bytes = previewWidth * previewHeight * 4;
+    return { frame: preview.frame, timeText: preview.text('timeText'), scene: preview.text('scene'),
+      pixels: this.bridge.heap().slice(preview.pixels, preview.pixels + bytes) };
+  }
 }

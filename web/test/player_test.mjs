@@ -23,14 +23,16 @@ const work = mkdtempSync(join(tmpdir(), 'vgademo-player-'));
 
 let browser;
 const problems = [];
-before(async () => { browser = await launch({ viewport: { width: 1000, height: 800 } }); });
+// A room that twice the picture fills: the canvas holds the picture itself.
+const wholeRoom = { width: 1300, height: 1010 };
+before(async () => { browser = await launch({ viewport: wholeRoom }); });
 after(async () => {
   await browser?.close();
   rmSync(work, { recursive: true, force: true });
 });
 
-async function open(query = '', viewport) {
-  const page = watch(await browser.context.newPage(), problems);
+async function open(query = '', viewport, context = browser.context) {
+  const page = watch(await context.newPage(), problems);
   // The checks read the canvas back through a copy of it each time, which
   // the browser reads without a warning about reading the page's own often.
   await page.addInitScript(() => {
@@ -90,6 +92,17 @@ async function shown(page) {
     return { frame: Number(document.getElementById('scrubber').value), width: canvas.width, attributes };
   }, palette).then((picture) => ({ ...picture, ns: presentNs(picture.frame) }));
 }
+
+// Whether every pixel of the canvas is black.
+const blackCanvas = (page) => page.evaluate(() => {
+  const screen = document.getElementById('screen');
+  const copy = document.createElement('canvas');
+  copy.width = screen.width;
+  copy.height = screen.height;
+  const context = copy.getContext('2d', { willReadFrequently: true });
+  context.drawImage(screen, 0, 0);
+  return context.getImageData(0, 0, copy.width, copy.height).data.every((value, i) => i % 4 === 3 || value === 0);
+});
 
 // The native program's picture of the frame presented at `ns`, as the same text.
 const nativeFrames = new Map();
@@ -280,24 +293,47 @@ describe('the controls', () => {
     await page.close();
   });
 
-  it('copies a link that opens at the same frame', async () => {
+  it('copies a link, without a prompt, whose hundredths open at the same frame', async () => {
     await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const page = await open('?t=40');
+    const dialogs = [];
+    page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
     await key(page, 'k');
-    const frame = (await shown(page)).frame;
-    await page.click('#copy-link');
-    const link = await page.evaluate(() => navigator.clipboard.readText());
-    assert.match(link, /[?&]t=\d/);
-    const again = await open(link.slice(url.length));
-    assert.equal(await again.evaluate(() => window.openedAt), frame);
-    await again.close();
+    for (const step of [0, 1, 1, 1, 5]) {
+      for (let i = 0; i < step; ++i) await key(page, '.');
+      const frame = (await shown(page)).frame;
+      await page.click('#copy-link');
+      await page.locator('#notice').waitFor({ state: 'visible', timeout: 5_000 });
+      assert.equal(await page.locator('#notice').textContent(), 'Link copied');
+      const link = await page.evaluate(() => navigator.clipboard.readText());
+      const t = new URL(link).searchParams.get('t');
+      assert.match(t, /^\d+(\.\d{1,2})?$/, `${t}: to the hundredth`);
+      assert.ok(Number(t) * 1e9 >= presentNs(frame) && Number(t) * 1e9 < presentNs(frame) + 1e7,
+        `${t}: the frame's time, rounded up`);
+      const again = await open(link.slice(url.length));
+      assert.equal(await again.evaluate(() => window.openedAt), frame, `${t} opens at frame ${frame}`);
+      await again.close();
+    }
+    assert.deepEqual(dialogs, [], 'no prompt');
     await page.close();
+  });
+
+  it('has a hundredth for every frame of the path, which is that frame', async () => {
+    const { hundredthsOf } = await import('../page/bar.js');
+    for (let frame = 1; frame <= 8809; ++frame) {
+      const text = hundredthsOf(frame, presentNs(frame));
+      if (text === null || frameAtNs(Math.round(Number(text) * 100) * 1e7) !== frame) {
+        assert.fail(`frame ${frame}: ${text}`);
+      }
+    }
   });
 
   it('offers to play again at the end, and starts again at once with loop on', async () => {
     const page = await open('?t=146.5');
     await page.locator('#replay').waitFor({ state: 'visible', timeout: 20_000 });
-    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play', 'the end shows play');
+    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play again', 'the end offers to play again');
+    assert.equal(await page.locator('#play .replay').isVisible(), true, 'with the replay icon');
+    assert.equal(await page.locator('#play .pause').isVisible(), false, 'not the pause icon');
     await page.click('#replay');
     await page.waitForFunction(() => Number(document.getElementById('scrubber').value) < 100, null, { timeout: 5_000 });
     assert.equal(await page.locator('#replay').isVisible(), false);
@@ -368,9 +404,122 @@ describe('any size', () => {
     return out;
   }
 
-  it('keeps whole scales sharp and shrinks smoothly, the banner text readable, on a phone too', async () => {
+  // The canvas's grey levels, read back.
+  const greys = (page) => page.evaluate(() => {
+    const canvas = readable(document.getElementById('screen'));
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const grey = [];
+    for (let i = 0; i < data.length; i += 4) grey.push((data[i] + data[i + 1] + data[i + 2]) / 3);
+    return { grey, width: canvas.width, height: canvas.height };
+  });
+  const correlation = (a, b, count = a.length) => {
+    let ma = 0, mb = 0;
+    for (let i = 0; i < count; ++i) { ma += a[i]; mb += b[i]; }
+    ma /= count; mb /= count;
+    let ab = 0, aa = 0, bb = 0;
+    for (let i = 0; i < count; ++i) {
+      ab += (a[i] - ma) * (b[i] - mb); aa += (a[i] - ma) ** 2; bb += (b[i] - mb) ** 2;
+    }
+    return ab / Math.sqrt(aa * bb);
+  };
+  // The native picture at `width` x `height` through the nearest picture
+  // pixel, in grey levels: what a sharp enlargement shows.
+  function nearest(attributes, width, height) {
+    const grey = palette.map(([r, g, b]) => (r + g + b) / 3);
+    const out = new Float64Array(width * height);
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const u = Math.floor((x + 0.5) * 640 / width), v = Math.floor((y + 0.5) * 480 / height);
+        out[y * width + x] = grey[parseInt(attributes[v * 640 + u], 16)];
+      }
+    }
+    return out;
+  }
+
+  it('fills a room that the whole factor would leave half empty, sharp, and z switches to whole pixels', async () => {
+    for (const viewport of [{ width: 1000, height: 800 }, { width: 1280, height: 960 }]) {
+      const page = await open('?t=99', viewport);
+      await key(page, 'k');
+      const stage = await page.locator('#stage').boundingBox();
+      const box = await page.locator('#screen').boundingBox();
+      assert.equal(await page.locator('#screen').getAttribute('data-fit'), 'fitted', `${viewport.width}: fitted`);
+      await page.mouse.move(1, 1);
+      writeFileSync(join(shots, `player-${viewport.width}x${viewport.height}.png`), await page.screenshot());
+      const filled = Math.max(box.width / stage.width, box.height / stage.height);
+      assert.ok(filled >= 0.97 && box.width <= stage.width + 0.5 && box.height <= stage.height + 0.5,
+        `${viewport.width}: the picture fills its room (${box.width} x ${box.height} in ${stage.width} x ${stage.height})`);
+      // Sharp: the fitted picture is the native one enlarged, edges
+      // softened by at most a device pixel, not blurred across several.
+      const got = await greys(page);
+      const want = nearest(nativePicture(presentNs(await frameOf(page))), got.width, got.height);
+      let close = 0;
+      for (let i = 0; i < got.grey.length; ++i) if (Math.abs(got.grey[i] - want[i]) < 8) ++close;
+      const sharpness = correlation(got.grey, want);
+      assert.ok(sharpness > 0.93, `${viewport.width}: close to the sharp enlargement (correlation ${sharpness.toFixed(3)})`);
+      assert.ok(close / got.grey.length > 0.85,
+        `${viewport.width}: most pixels are the picture's own colours (${(100 * close / got.grey.length).toFixed(1)} %)`);
+      await key(page, 'z');
+      assert.equal(await page.locator('#screen').getAttribute('data-fit'), 'whole', 'z: the whole-factor picture');
+      assert.equal((await page.locator('#screen').boundingBox()).width, 640, 'z: at 1x in this room');
+      await assertNativeFrame(page, 'z: the whole-factor picture');
+      await key(page, 'z');
+      assert.equal(await page.locator('#screen').getAttribute('data-fit'), 'fitted', 'z again: fitted');
+      await page.close();
+    }
+  });
+
+  it('shows the picture across a phone\'s width, with its header whole, its bar on a tap and seeks on a double tap', async () => {
+    const phone = await launch({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+      hasTouch: true });
+    try {
+      const page = await open('?t=99', undefined, phone.context);
+      await page.waitForTimeout(300);
+      writeFileSync(join(shots, 'player-phone.png'), await page.screenshot());
+      const box = await page.locator('#screen').boundingBox();
+      assert.ok(box.width >= 0.95 * 390 && box.x >= 0 && box.x + box.width <= 390.5,
+        `the picture spans the phone's width (${box.width} CSS px)`);
+      const header = await page.evaluate(() => {
+        const intro = document.getElementById('intro');
+        const tagline = document.getElementById('tagline').getBoundingClientRect();
+        return { fits: intro.scrollWidth <= intro.clientWidth, right: tagline.right, text: intro.textContent };
+      });
+      assert.ok(header.fits && header.right <= 390, `the header fits (${JSON.stringify(header)})`);
+      // Paused by its button, so that only the taps move the picture.
+      await page.locator('#play').tap();
+      await page.waitForFunction(() => document.getElementById('controls').classList.contains('hidden') ||
+        document.getElementById('play').getAttribute('aria-label') === 'Play', null, { timeout: 4_000 });
+      const paused = await frameOf(page);
+      const stage = await page.locator('#stage').boundingBox();
+      const y = stage.y + stage.height / 2;
+      const doubleTap = async (x) => {
+        await page.touchscreen.tap(x, y);
+        await page.waitForTimeout(60);
+        await page.touchscreen.tap(x, y);
+        await settled(page);
+      };
+      await doubleTap(stage.x + stage.width * 0.85);
+      assert.equal(await frameOf(page), paused + 300, 'a double tap on the right third: 5 s ahead');
+      await page.waitForTimeout(400);
+      await doubleTap(stage.x + stage.width * 0.15);
+      assert.equal(await frameOf(page), paused, 'a double tap on the left third: 5 s back');
+      assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play', 'taps do not play or pause');
+      // Playing again, the bar hides; a tap on the picture shows it.
+      await page.locator('#play').tap();
+      await page.waitForFunction(() => document.getElementById('controls').classList.contains('hidden'), null,
+        { timeout: 5_000 });
+      await page.touchscreen.tap(stage.x + stage.width / 2, y);
+      assert.equal(await page.evaluate(() => document.getElementById('controls').classList.contains('hidden')), false,
+        'a tap shows the bar');
+      assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause', 'and leaves it playing');
+      await page.close();
+    } finally {
+      await phone.close();
+    }
+  });
+
+  it('keeps whole scales sharp and shrinks smoothly, the banner text readable, on a small screen too', async () => {
     const sizes = [
-      ['1280x960', { width: 1280, height: 960 }],
+      ['1300x1010', wholeRoom],
       ['500x400', { width: 500, height: 400 }],
       ['phone-portrait', { width: 375, height: 667 }],
       ['phone-landscape', { width: 667, height: 375 }],
@@ -439,28 +588,50 @@ describe('any size', () => {
 });
 
 describe('addresses the page cannot play', () => {
+  // Each in a sentence, with the way out: a link to the demo from its start.
   const cases = [
-    ['?sped=4', /^vgademo: unknown option 'sped' \(known: .*speed/],
-    ['?speed=1e-400', /^vgademo: speed: '1e-400' is not a number from 0\.01 to 1000/],
-    ['?speed=5000', /^vgademo: speed: '5000' is not a number from 0\.01 to 1000/],
-    ['?scene=nope', /^vgademo: scene nope: .*rings, spokes/],
-    ['?scene=30', /^vgademo: scene 30: want a scene: rings, spokes/],
-    ['?t=curves', /^vgademo: t curves: want seconds or minutes and seconds/],
-    ['?t=1:75', /^vgademo: t 1:75: /],
-    ['?press=v@0&from=spokes', /^vgademo: from spokes?: the path does not play spokes|^vgademo: from: the path does not play spokes/],
-    ['?t=500', /^vgademo: from t lies past the end of the path|past the end/],
-    ['?press=a%00b@1', /^vgademo: press a\\x00b@1: /],
+    ['?sped=4', /^This link asks for “sped”, which the player does not know \(it knows speed, .*\)\.$/],
+    ['?speed=1e-400', /^This link's speed cannot be played: '1e-400' is not a number from 0\.01 to 1000\.$/],
+    ['?speed=5000', /^This link's speed cannot be played: '5000' is not a number from 0\.01 to 1000\.$/],
+    ['?scene=nope', /^This link's scene nope cannot be played: .*rings, spokes/],
+    ['?scene=30', /^This link's scene 30 cannot be played: want a scene: rings, spokes/],
+    ['?t=curves', /^This link's time curves cannot be played: want seconds or minutes and seconds/],
+    ['?t=1:75', /^This link's time 1:75 cannot be played: /],
+    ['?press=a%00b@1', /^This link's key press a\\x00b@1 cannot be played: /],
   ];
   for (const [query, message] of cases) {
-    it(`says why in one whole line: ${query}`, async () => {
+    it(`says why in one sentence, with the way out: ${query}`, async () => {
       const page = await browser.context.newPage();
       await page.goto(url + query);
       const status = page.locator('#status');
       await status.waitFor({ state: 'visible', timeout: 20_000 });
-      const text = await status.textContent();
+      const text = await page.locator('#status-text').textContent();
       assert.match(text, message);
       assert.equal(text.includes('\n'), false);
       assert.equal(text.includes('\0'), false);
+      assert.equal(await page.locator('#loading').isVisible(), false, 'no more loading');
+      assert.equal(await blackCanvas(page), true, 'the canvas stays black behind it');
+      await page.click('#way-out');
+      await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
+      assert.equal(new URL(page.url()).search, '', 'the way out plays the demo from its start');
+      await page.close();
+    });
+  }
+
+  // A range or moment past what the path plays: told, and the whole demo plays.
+  const told = [
+    ['?t=500', /^That time is past the end \(2:26\.83\); the link opens at the start instead\.$/, 1],
+    ['?press=v@0&from=spokes', /^The link's start is the spokes, which this path does not play \(it plays rings, banner, bands, tunnel\); the link plays the whole demo instead\.$/, 1],
+    ['?from=30&to=20', /^The link's end \(0:20\.00\) comes before its start \(0:30\.00\); the link plays the whole demo instead\.$/, 1],
+  ];
+  for (const [query, message, frame] of told) {
+    it(`says what it cannot do and plays the demo: ${query}`, async () => {
+      const page = await open(query);
+      assert.equal(await page.evaluate(() => window.openedAt), frame);
+      const notice = page.locator('#notice');
+      await notice.waitFor({ state: 'visible', timeout: 5_000 });
+      assert.match(await notice.textContent(), message);
+      assert.equal(await page.locator('#status').isVisible(), false);
       await page.close();
     });
   }
@@ -470,7 +641,212 @@ describe('addresses the page cannot play', () => {
     await page.goto(`file://${process.env.VGA_SITE}/index.html`);
     const status = page.locator('#status');
     await status.waitFor({ state: 'visible', timeout: 10_000 });
-    assert.match(await status.textContent(), /open it through a web server, for example \.\/web\.sh/);
+    assert.match(await status.textContent(), /^This page cannot play from a file: open it through a web server, for example \.\/web\.sh/);
+    await page.close();
+  });
+});
+
+// "1:23.45": the bar's time of `ns`, in hundredths cut off.
+function clockText(ns) {
+  const hundredths = Math.floor(ns / 1e7);
+  return `${Math.floor(hundredths / 6000)}:${String(Math.floor(hundredths / 100) % 60).padStart(2, '0')}.` +
+    String(hundredths % 100).padStart(2, '0');
+}
+
+describe('the timeline\'s previews', () => {
+  // The native picture reduced as a preview: the average of each 4 x 4 block.
+  function reduced(attributes) {
+    const out = [];
+    for (let y = 0; y < 120; ++y) {
+      for (let x = 0; x < 160; ++x) {
+        const sum = [0, 0, 0];
+        for (let v = 0; v < 4; ++v) {
+          for (let u = 0; u < 4; ++u) {
+            const colour = palette[parseInt(attributes[(4 * y + v) * 640 + 4 * x + u], 16)];
+            for (let c = 0; c < 3; ++c) sum[c] += colour[c];
+          }
+        }
+        out.push(...sum.map((total) => Math.floor((total + 8) / 16)), 255);
+      }
+    }
+    return out;
+  }
+  const previewShown = (page) => page.evaluate(() => {
+    const preview = document.getElementById('preview');
+    const picture = document.getElementById('preview-picture');
+    return { visible: !preview.hidden, frame: Number(preview.dataset.frame),
+      time: document.getElementById('preview-time').textContent,
+      scene: document.getElementById('preview-scene').textContent,
+      pixels: Array.from(readable(picture).getContext('2d').getImageData(0, 0, 160, 120).data) };
+  });
+  const oneAnimationFrame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+
+  it('shows the time, the scene and the frame\'s own picture under the pointer, at the next animation frame', async () => {
+    const page = await open('');
+    await produced(page);
+    await key(page, 'k');
+    const paused = await frameOf(page);
+    const box = await page.locator('#scrubber').boundingBox();
+    const plays = await page.$$eval('#ticks .tick', (all) => all.map((t) => [t.dataset.name, Number(t.dataset.frame)]));
+    const last = Number(await page.locator('#scrubber').getAttribute('max'));
+    for (const share of [0.05, 0.37, 0.62, 0.93]) {
+      await page.mouse.move(box.x + box.width * share, box.y + box.height / 2);
+      await oneAnimationFrame(page);
+      const preview = await previewShown(page);
+      assert.equal(preview.visible, true, `${share}: shown`);
+      assert.ok(Math.abs(preview.frame - share * last) < last * 0.02, `${share}: frame ${preview.frame} is under the pointer`);
+      assert.equal(preview.time, clockText(presentNs(preview.frame)), `${share}: its time`);
+      assert.equal(preview.scene, plays.filter(([, frame]) => frame <= preview.frame).pop()[0], `${share}: its scene play`);
+      const want = reduced(nativePicture(presentNs(preview.frame)));
+      assert.ok(preview.pixels.every((value, i) => value === want[i]),
+        `${share}: frame ${preview.frame}'s preview is the native picture reduced`);
+      // A click there goes to the frame previewed.
+      await page.mouse.down();
+      await page.mouse.up();
+      await settled(page);
+      assert.ok(Math.abs(await frameOf(page) - preview.frame) <= 1, `${share}: a click seeks to the frame previewed`);
+    }
+    assert.notEqual(await frameOf(page), paused);
+    await page.mouse.move(box.x + box.width / 2, box.y - 200);
+    await oneAnimationFrame(page);
+    assert.equal((await previewShown(page)).visible, false, 'gone when the pointer leaves');
+    await page.close();
+  });
+
+  it('shows a preview while a finger touches the timeline', async () => {
+    const phone = await launch({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+      hasTouch: true });
+    try {
+      const page = await open('?t=30', undefined, phone.context);
+      await produced(page);
+      const box = await page.locator('#scrubber').boundingBox();
+      await page.touchscreen.tap(box.x + box.width * 0.5, box.y + box.height / 2);
+      await oneAnimationFrame(page);
+      const preview = await previewShown(page);
+      assert.equal(preview.visible, true);
+      assert.equal(preview.time, clockText(presentNs(preview.frame)));
+      await page.close();
+    } finally {
+      await phone.close();
+    }
+  });
+});
+
+describe('help', () => {
+  it('shows the table\'s keys over the picture on ? and F1, closed by any key or click, and a hint at first', async () => {
+    const page = await open('');
+    assert.equal(await page.locator('#hint').isVisible(), true, 'the hint in the first seconds');
+    assert.match(await page.locator('#hint').textContent(), /Press \? for the keys/);
+    await page.waitForFunction(() => document.getElementById('hint').hidden, null, { timeout: 4_000 });
+    const helpText = execFileSync(native, ['--help'], { encoding: 'utf8' });
+    for (const [open, close] of [['?', 'l'], ['F1', 'click'], ['Shift+Slash', 'Escape']]) {
+      await key(page, 'k');  // paused, so that a key going on would show
+      const frame = await frameOf(page);
+      await page.keyboard.press(open);
+      assert.equal(await page.locator('#keys').isVisible(), true, `${open} shows the keys`);
+      const rows = await page.$$eval('#keys-table tr', (all) => all.map((row) => [row.cells[0].textContent.trim(),
+        row.cells[1].textContent]));
+      const words = new Map(rows.map(([keys, text]) => [text, keys]));
+      assert.equal(words.get('these keys, over the picture'), '? F1');
+      assert.equal(words.get('pause / play'), 'Space k');
+      assert.equal(rows.at(-1)[0], 'v', 'the demo\'s key last');
+      // Every control listed is the program's --help's too, in its words.
+      for (const [, text] of rows) assert.ok(helpText.includes(text), `--help lists "${text}"`);
+      if (close === 'click') await page.mouse.click(500, 400);
+      else await page.keyboard.press(close);
+      await settled(page);
+      assert.equal(await page.locator('#keys').isVisible(), false, `${close} closes them`);
+      assert.equal(await frameOf(page), frame, `${close} does nothing else`);
+      assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play', `${close} leaves the pause`);
+      await key(page, 'k');
+    }
+    await page.close();
+  });
+});
+
+describe('the page\'s small things', () => {
+  it('pauses on a click on the picture and switches fullscreen on a double-click', async () => {
+    const page = await open('');
+    const screen = await page.locator('#screen').boundingBox();
+    const x = screen.x + screen.width / 2, y = screen.y + screen.height / 3;
+    await page.mouse.click(x, y);
+    await settled(page);
+    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play', 'a click pauses');
+    await page.mouse.click(x, y);
+    await settled(page);
+    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause', 'a click plays again');
+    await page.mouse.dblclick(x, y);
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5_000 });
+    await page.mouse.dblclick(x, y);
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5_000 });
+    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause', 'a double-click leaves the play');
+    await page.close();
+  });
+
+  it('seeks when #t= changes in the same tab', async () => {
+    const page = await open('?t=20');
+    await key(page, 'k');
+    for (const [moment, ns] of [['50', 50e9], ['1:23.5', 83.5e9], ['0:07.25', 7.25e9]]) {
+      await page.evaluate((m) => { location.hash = `#t=${m}`; }, moment);
+      await page.waitForFunction((want) => Number(document.getElementById('scrubber').value) === want,
+        frameAtNs(ns), { timeout: 5_000 });
+      await settled(page);
+      await assertNativeFrame(page, `#t=${moment}`);
+    }
+    await page.evaluate(() => { location.hash = '#t=999'; });
+    await page.locator('#notice').waitFor({ state: 'visible', timeout: 5_000 });
+    assert.match(await page.locator('#notice').textContent(), /^That time is past the end \(2:26\.83\)/);
+    assert.equal(await frameOf(page), frameAtNs(7.25e9), 'past the end: the picture stays');
+    await page.close();
+  });
+
+  it('is black with a quiet loading cue until the first frame', async () => {
+    const page = watch(await browser.context.newPage(), problems);
+    let release;
+    const held = new Promise((done) => { release = done; });
+    await page.route('**/vgademo.wasm', async (route) => { await held; await route.continue(); });
+    await page.goto(url + '?t=99');
+    await page.locator('#loading').waitFor({ state: 'visible', timeout: 5_000 });
+    assert.equal(await blackCanvas(page), true, 'black while the program loads');
+    release();
+    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
+    await settled(page);
+    assert.equal(await page.locator('#loading').isVisible(), false, 'gone with the first frame');
+    assert.equal(await blackCanvas(page), false, 'the picture');
+    await page.unroute('**/vgademo.wasm');
+    await page.close();
+  });
+
+  it('gives play, pause and seeking to the system\'s media keys', async () => {
+    const page = watch(await browser.context.newPage(), problems);
+    await page.addInitScript(() => {
+      window.mediaHandlers = {};
+      const session = navigator.mediaSession;
+      const set = session.setActionHandler.bind(session);
+      session.setActionHandler = (action, handler) => { window.mediaHandlers[action] = handler; set(action, handler); };
+    });
+    await page.goto(url + '?t=30');
+    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
+    const media = (action, details) => page.evaluate(([a, d]) => window.mediaHandlers[a](d), [action, details]);
+    await media('pause');
+    await settled(page);
+    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play');
+    assert.equal(await page.evaluate(() => navigator.mediaSession.playbackState), 'paused');
+    const frame = await frameOf(page);
+    await media('seekforward', {});
+    await settled(page);
+    assert.equal(await frameOf(page), frame + 600, 'seek forward: 10 s');
+    await media('seekbackward', {});
+    await settled(page);
+    assert.equal(await frameOf(page), frame, 'seek backward: 10 s');
+    await media('seekto', { seekTime: 100 });
+    await page.waitForFunction((want) => Number(document.getElementById('scrubber').value) === want, frameAtNs(100e9),
+      { timeout: 10_000 });
+    await media('play');
+    await settled(page);
+    assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause');
+    assert.equal(await page.evaluate(() => navigator.mediaSession.playbackState), 'playing');
+    assert.match(await page.evaluate(() => navigator.mediaSession.metadata.title), /^vgademo — /);
     await page.close();
   });
 });

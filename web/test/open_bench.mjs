@@ -1,0 +1,100 @@
+// How soon the player page answers a link: the time from navigation to the
+// painted frame of ?t= for 10 moments spread over the path (p50, p95, max),
+// the time until the whole timeline can be sought, and the time from a
+// pointer move over the timeline to its painted preview (p95 over 60
+// moves). Each with the browser on two cores (taskset -c 0,1) and on all of
+// them. Prints the figures; a benchmark, not a check.
+//   VGA_URL   the page, served on 127.0.0.1
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { launch } from './browser.mjs';
+
+const url = process.env.VGA_URL;
+const moments = [7, 21, 35, 49, 63, 77, 91, 105, 119, 140];
+const percentile = (values, p) => values.slice().sort((a, b) => a - b)[Math.ceil(values.length * p) - 1];
+const figures = (values) => `p50 ${percentile(values, 0.5).toFixed(0)} ms, p95 ${percentile(values, 0.95).toFixed(0)} ms, ` +
+  `max ${Math.max(...values).toFixed(0)} ms`;
+
+// Notes, in the page's own clock (0 at navigation), when the timeline first
+// shows a frame and when it stops growing.
+function noteTimes() {
+  window.benchTimes = {};
+  new MutationObserver(() => {
+    const scrubber = document.getElementById('scrubber'), timeline = document.getElementById('timeline');
+    if (!scrubber || !timeline) return;
+    if (window.benchTimes.shown === undefined && scrubber.getAttribute('aria-valuetext')) {
+      window.benchTimes.shown = performance.now();
+      window.benchTimes.frame = Number(scrubber.value);
+    }
+    if (window.benchTimes.seekable === undefined && window.benchTimes.shown !== undefined &&
+        !timeline.classList.contains('growing')) window.benchTimes.seekable = performance.now();
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuetext', 'class'] });
+}
+
+async function measure() {
+  const browser = await launch({ viewport: { width: 1000, height: 800 } });
+  try {
+    const opens = [], seekable = [];
+    for (const t of moments) {
+      const page = await browser.context.newPage();
+      await page.addInitScript(noteTimes);
+      await page.goto(`${url}?t=${t}`);
+      await page.waitForFunction(() => window.benchTimes.seekable !== undefined, null, { timeout: 60_000 });
+      const times = await page.evaluate(() => window.benchTimes);
+      const want = Math.max(1, Math.floor((3 * t * 1e9 + 2) / 50_000_000));
+      if (times.frame !== want) throw new Error(`?t=${t} opened at frame ${times.frame}, not ${want}`);
+      opens.push(times.shown);
+      seekable.push(times.seekable);
+      await page.close();
+    }
+    // The previews: pointer moves over the timeline of the whole path.
+    const page = await browser.context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => !document.getElementById('timeline').classList.contains('growing') &&
+      Number(document.getElementById('scrubber').value) >= 1, null, { timeout: 60_000 });
+    await page.keyboard.press('k');
+    const box = await page.locator('#scrubber').boundingBox();
+    const previews = [];
+    const hasPreview = await page.evaluate(() => document.getElementById('preview') !== null);
+    for (let i = 0; hasPreview && i < 60; ++i) {
+      const x = box.x + box.width * ((i * 37) % 60 + 0.5) / 60;
+      // The page notes when it painted the preview of a move; the move's own
+      // time is the event's.
+      await page.evaluate(() => {
+        window.benchMove = new Promise((done) => {
+          const scrubber = document.getElementById('scrubber');
+          scrubber.addEventListener('pointermove', (event) => {
+            const moved = event.timeStamp;
+            const painted = () => (document.getElementById('preview').dataset.paintedAt >= moved ?
+              done(Number(document.getElementById('preview').dataset.paintedAt) - moved) : requestAnimationFrame(painted));
+            requestAnimationFrame(painted);
+          }, { once: true });
+        });
+      });
+      await page.mouse.move(x, box.y + box.height / 2);
+      previews.push(await page.evaluate(() => window.benchMove));
+    }
+    await page.close();
+    return { opens, seekable, previews };
+  } finally {
+    await browser.close();
+  }
+}
+
+if (process.argv[2] === '--one') {
+  console.log(JSON.stringify(await measure()));
+} else {
+  const self = fileURLToPath(import.meta.url);
+  for (const [what, command, args] of [['on 2 cores', 'taskset', ['-c', '0,1', process.execPath, self, '--one']],
+    ['unpinned', process.execPath, [self, '--one']]]) {
+    const run = spawnSync(command, args, { encoding: 'utf8', env: process.env });
+    if (run.status !== 0) {
+      process.stderr.write(run.stderr);
+      process.exit(1);
+    }
+    const { opens, seekable, previews } = JSON.parse(run.stdout.trim().split('\n').pop());
+    console.log(`the page ${what}: a link's frame painted after ${figures(opens)} (10 moments, 7 s to 140 s); ` +
+      `the whole timeline seekable after ${figures(seekable)}` +
+      (previews.length ? `; a preview painted ${figures(previews)} after the pointer's move` : '; no previews'));
+  }
+}
