@@ -102,11 +102,11 @@ describe('the fast test mode', () => {
 
 describe('a page that cannot play', () => {
   const cases = [
-    ['?speed=0', () => {}, /^vgademo: speed: '0' is not a number from 0.01 to 1000$/],
-    ['?speed=1e-400', () => {}, /^vgademo: speed: '1e-400' is not a number from 0.01 to 1000$/],
-    ['?press=v', () => {}, /^vgademo: press v: not KEY@SECONDS, such as v@2.5 or Up@0$/],
-    ['?sped=4', () => {}, /^vgademo: unknown option 'sped' \(known: speed, press, fast, from, to, scene, t, loop\)$/],
-    ['?speed=4%00x', () => {}, /^vgademo: speed: '4\\x00x' is not a number from 0.01 to 1000$/],
+    ['?speed=0', () => {}, /^This link's speed cannot be played: '0' is not a number from 0.01 to 1000\.$/],
+    ['?speed=1e-400', () => {}, /^This link's speed cannot be played: '1e-400' is not a number from 0.01 to 1000\.$/],
+    ['?press=v', () => {}, /^This link's key press v cannot be played: not KEY@SECONDS, such as v@2.5 or Up@0\.$/],
+    ['?sped=4', () => {}, /^This link asks for “sped”, which the player does not know \(it knows speed, press, fast, from, to, scene, t, loop\)\.$/],
+    ['?speed=4%00x', () => {}, /^This link's speed cannot be played: '4\\x00x' is not a number from 0.01 to 1000\.$/],
     ['?fast=1', () => Object.defineProperty(crypto, 'subtle', { value: undefined }), /^vgademo: fast=1 hashes the frames/],
     ['?fast=1&speed=2', () => { window.Worker = class { constructor() { throw new Error('no workers here'); } }; },
       /^vgademo: the frames could not be hashed: no workers here$/],
@@ -116,7 +116,7 @@ describe('a page that cannot play', () => {
       const page = await openPage(query, { before });
       const status = page.locator('#status');
       await status.waitFor({ state: 'visible', timeout: 10_000 });
-      const text = await status.textContent();
+      const text = await page.locator('#status-text').textContent();
       assert.match(text, message);
       assert.equal(text.includes('\n'), false);
       assert.equal(await page.title(), 'vgademo', 'nothing played');
