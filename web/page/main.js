@@ -178,6 +178,7 @@ function play() {
   window.addEventListener('keydown', (event) => {
     if (!program || stopped) return;
     if (bar) bar.show();
+    $('hint').hidden = true;  // keys found
     // Any key closes the keys' help, and does nothing else.
     if (!keys.hidden && !['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) {
       showKeys(false);

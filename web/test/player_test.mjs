@@ -473,7 +473,7 @@ describe('any size', () => {
       hasTouch: true });
     try {
       const page = await open('?t=99', undefined, phone.context);
-      await page.waitForTimeout(300);
+      await page.waitForFunction(() => document.getElementById('hint').hidden, null, { timeout: 5_000 });
       writeFileSync(join(shots, 'player-phone.png'), await page.screenshot());
       const box = await page.locator('#screen').boundingBox();
       assert.ok(box.width >= 0.95 * 390 && box.x >= 0 && box.x + box.width <= 390.5,
@@ -738,6 +738,10 @@ describe('help', () => {
     assert.equal(await page.locator('#hint').isVisible(), true, 'the hint in the first seconds');
     assert.match(await page.locator('#hint').textContent(), /Press \? for the keys/);
     await page.waitForFunction(() => document.getElementById('hint').hidden, null, { timeout: 4_000 });
+    const again = await open('');
+    await again.keyboard.press('x');
+    assert.equal(await again.locator('#hint').isVisible(), false, 'a key: the keys are found');
+    await again.close();
     const helpText = execFileSync(native, ['--help'], { encoding: 'utf8' });
     for (const [open, close] of [['?', 'l'], ['F1', 'click'], ['Shift+Slash', 'Escape']]) {
       await key(page, 'k');  // paused, so that a key going on would show
