@@ -373,8 +373,10 @@ EMSCRIPTEN_KEEPALIVE const vga::PagePreview* vga_preview(double frame) {
     vga::reduce(picture.of(page.preview_cursor->picture()), page.preview_pixels);
     preview.pixels = static_cast<double>(reinterpret_cast<std::uintptr_t>(page.preview_pixels.data()));
     page.preview_time = vga::clock_text(vga::VirtualClock::present_time(wanted));
-    const std::optional<vga::PlayMark> play = page.path->frames().play_at(wanted);
-    page.preview_scene = play ? play->name : "";
+    // The play the frame belongs to: the last one begun at or before it.
+    page.preview_scene.clear();
+    for (const vga::ScenePlay& play : page.path->frames().plays())
+        if (play.first_frame <= wanted) page.preview_scene = play.name;
     preview.time_text = vga::pointer_to(page.preview_time);
     preview.scene = vga::pointer_to(page.preview_scene);
     return &preview;
