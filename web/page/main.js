@@ -121,9 +121,22 @@ function followMediaSession(program, control, clock) {
       // An action this browser does not know.
     }
   }
-  let scene = null, state = null;
+  let scene = null, state = null, placedAt = -Infinity;
   return (view, sceneName) => {
     const playing = view.paused === 0 && view.ended === 0 ? 'playing' : 'paused';
+    const now = performance.now();
+    // Where the system's own timeline stands: on every change, and each
+    // second while it plays.
+    if ((playing !== state || now - placedAt > 1000) && session.setPositionState && view.lastFrame >= 1) {
+      placedAt = now;
+      const duration = Math.floor(view.lastFrame * 50_000_000 / 3) / 1e9;
+      try {
+        session.setPositionState({ duration, position: Math.min(duration, view.timeNs / 1e9),
+          playbackRate: playing === 'playing' ? view.speed : 1 });
+      } catch {
+        // A position the browser does not take: its timeline stays as it was.
+      }
+    }
     if (playing !== state) session.playbackState = state = playing;
     if (sceneName !== scene && typeof MediaMetadata !== 'undefined') {
       scene = sceneName;
