@@ -29,6 +29,12 @@ public:
     FramebufferScreen(const FramebufferScreen&) = delete;
     FramebufferScreen& operator=(const FramebufferScreen&) = delete;
 
+    void set_fit(Fit fit) override {
+        if (fit == fit_) return;
+        fit_ = fit;
+        size_ = {0, 0};  // laid out again at the next show
+    }
+
     void show(const Surface& surface, bool whole) override {
         if (!window_within_limit(window_)) return;
         SDL_Surface* screen = SDL_GetWindowSurface(window_);  // a new one after every resize
@@ -95,11 +101,10 @@ private:
             colours_[i] = SDL_MapRGB(format, palette[i].red, palette[i].green, palette[i].blue);
         black_ = SDL_MapRGB(format, 0, 0, 0);
 
-        area_ = picture_area(size_);
-        const Stretch across{0, area_.width, screen_width};
-        whole_factor_ = area_.width % screen_width == 0 ? area_.width / screen_width : 0;
-        column_source_.resize(static_cast<std::size_t>(area_.width));
-        for (int t = 0; t < area_.width; ++t) column_source_[static_cast<std::size_t>(t)] = across.source_of(t);
+        area_ = picture_area(size_, fit_);
+        whole_factor_ = whole_factor(area_) ? area_.width / screen_width : 0;
+        resampled_.reset();
+        if (!squares() && area_.width > 0 && area_.height > 0) resampled_.emplace(area_.width, area_.height);
         return true;
     }
 
@@ -109,55 +114,40 @@ private:
     // Draws picture pixels `box`, scaled, and returns the window rectangle
     // they cover. Each picture row is converted once; the window rows that
     // repeat it are copies.
-    SDL_Rect draw(const Surface& surface, const Box& box, SDL_Surface* target, const std::uint8_t* shown) const {
+    SDL_Rect draw(const Surface& surface, const Box& box, SDL_Surface* target, const std::uint8_t* shown) {
         const Stretch across{area_.x, area_.width, screen_width};
         const Stretch down{area_.y, area_.height, screen_height};
         const Span columns = target_span(across, box.x1, box.x2);
         const Span rows = target_span(down, box.y1, box.y2);
         if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};
 
-        const int count = columns.last - columns.first + 1;
-        if (area_.width < screen_width) return draw_shrunk(surface, target);
         if (squares()) {
             draw_whole_factor(surface, box, columns.first, target, shown);
-            return {columns.first, rows.first, count, rows.last - rows.first + 1};
+            return {columns.first, rows.first, columns.last - columns.first + 1, rows.last - rows.first + 1};
         }
-        const int* source_column = column_source_.data() + (columns.first - area_.x);
-        const std::uint32_t* previous = nullptr;
-        int previous_source_row = -1;
-        for (int y = rows.first; y <= rows.last; ++y) {
-            auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
-                                                          static_cast<std::ptrdiff_t>(y) * target->pitch) +
-                         columns.first;
-            const int source_row = down.source_of(y);
-            if (source_row == previous_source_row) {
-                std::memcpy(line, previous, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
-            } else {
-                const std::uint8_t* source = surface.row(source_row);
-                for (int x = 0; x < count; ++x) line[x] = colours_[source[source_column[x]] & 0x0F];
-            }
-            previous = line;
-            previous_source_row = source_row;
-        }
-        return {columns.first, rows.first, count, rows.last - rows.first + 1};
+        return draw_resampled(surface, box, target);
     }
 
-    // A window too small for the picture: all of it averaged down
-    // (shrunk_picture), since any change may reach every window pixel
-    // around it.
-    SDL_Rect draw_shrunk(const Surface& surface, SDL_Surface* target) const {
-        const std::vector<Rgb> picture = shrunk_picture(surface, area_.width, area_.height);
-        for (int y = 0; y < area_.height; ++y) {
+    // Any other size: the picture resampled (ResampledPicture), only as far
+    // as the changed pixels reach.
+    SDL_Rect draw_resampled(const Surface& surface, const Box& box, SDL_Surface* target) {
+        if (!resampled_) return {0, 0, 0, 0};
+        const Box drawn = resampled_->update(surface, box);
+        const SDL_PixelFormat& format = *target->format;
+        const auto pack = [&](const Rgb& colour) {
+            return static_cast<std::uint32_t>(colour.red >> format.Rloss) << format.Rshift |
+                   static_cast<std::uint32_t>(colour.green >> format.Gloss) << format.Gshift |
+                   static_cast<std::uint32_t>(colour.blue >> format.Bloss) << format.Bshift | format.Amask;
+        };
+        const std::vector<Rgb>& picture = resampled_->pixels();
+        for (int y = drawn.y1; y <= drawn.y2; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
                                                           static_cast<std::ptrdiff_t>(area_.y + y) * target->pitch) +
                          area_.x;
-            for (int x = 0; x < area_.width; ++x) {
-                const Rgb& colour = picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(area_.width) +
-                                            static_cast<std::size_t>(x)];
-                line[x] = SDL_MapRGB(target->format, colour.red, colour.green, colour.blue);
-            }
+            const Rgb* row = picture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area_.width);
+            for (int x = drawn.x1; x <= drawn.x2; ++x) line[x] = pack(row[x]);
         }
-        return {area_.x, area_.y, area_.width, area_.height};
+        return {area_.x + drawn.x1, area_.y + drawn.y1, drawn.x2 - drawn.x1 + 1, drawn.y2 - drawn.y1 + 1};
     }
 
     // The same for a whole scale factor k: every picture pixel is a k x k
@@ -257,7 +247,8 @@ private:
     PixelSize size_{0, 0};
     Uint32 format_ = 0;
     PictureArea area_{};
-    std::vector<int> column_source_;  // picture column of each column of the area
+    Fit fit_ = Fit::fitted;
+    std::optional<ResampledPicture> resampled_;  // the picture at the area's size, when no whole factor
     int whole_factor_ = 0;            // window columns per picture column, when whole
     std::array<Uint32, 16> colours_{};
     Uint32 black_ = 0;

@@ -39,7 +39,7 @@ public:
     }
     ~RendererScreen() override {
         if (texture_) SDL_DestroyTexture(texture_);
-        forget_shrunk();
+        forget_resampled();
         if (renderer_) SDL_DestroyRenderer(renderer_);
     }
     RendererScreen(const RendererScreen&) = delete;
@@ -48,9 +48,11 @@ public:
     void reset() override {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
-        forget_shrunk();
+        forget_resampled();
         shown_.forget();
     }
+
+    void set_fit(Fit fit) override { fit_ = fit; }
 
     void show(const Surface& surface, bool whole) override {
         if (!window_within_limit(window_)) return;
@@ -63,12 +65,17 @@ public:
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);  // in pixels, also on HiDPI screens
-        const PictureArea area = picture_area({width, height});
+        const PictureArea area = picture_area({width, height}, fit_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (area.width > 0 && area.height > 0) {
             const SDL_Rect target{area.x, area.y, area.width, area.height};
-            SDL_Texture* picture = area.width < screen_width ? shrunk_texture(surface, area) : texture_;
+            SDL_Texture* picture = texture_;
+            if (whole_factor(area)) {
+                forget_resampled();
+            } else {
+                picture = resampled_texture(surface, area, changed);
+            }
             if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &target);
         }
         // The driver has taken the window's size by the time it has drawn;
@@ -136,41 +143,48 @@ private:
         shown_.remember(surface, box);
     }
 
-    // A window too small for the picture shows it averaged down
-    // (shrunk_picture) from a texture of the area's own size, made again
-    // only when the picture or the size changed: a GPU's sampling of the
-    // full texture would leave rows and columns out.
-    SDL_Texture* shrunk_texture(const Surface& surface, const PictureArea& area) {
-        if (shrunk_ && (shrunk_size_.width != area.width || shrunk_size_.height != area.height)) forget_shrunk();
-        if (!shrunk_) {
-            shrunk_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, area.width,
-                                        area.height);
-            if (!shrunk_) return nullptr;
-            shrunk_size_ = {area.width, area.height};
-        } else if (shrunk_version_ == surface.version()) {
-            return shrunk_;
+    // A picture at no whole factor (a window too small for it, or one it is
+    // fitted to) shows it resampled (ResampledPicture) from a texture of the
+    // area's own size, updated as far as the picture's changes reach: a
+    // GPU's sampling of the full texture would leave rows and columns out,
+    // or draw picture pixels of uneven sizes.
+    SDL_Texture* resampled_texture(const Surface& surface, const PictureArea& area, std::optional<Box> changed) {
+        if (resampled_ && (resampled_->width() != area.width || resampled_->height() != area.height))
+            forget_resampled();
+        if (!resampled_) {
+            resampled_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                   area.width, area.height);
+            if (!resampled_texture_) return nullptr;
+            resampled_.emplace(area.width, area.height);
+            changed = whole_picture;
         }
+        if (!changed) return resampled_texture_;
+        const Box drawn = resampled_->update(surface, *changed);
+        const SDL_Rect rect{drawn.x1, drawn.y1, drawn.x2 - drawn.x1 + 1, drawn.y2 - drawn.y1 + 1};
         void* pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(shrunk_, nullptr, &pixels, &pitch) != 0) return nullptr;
-        const std::vector<Rgb> picture = shrunk_picture(surface, area.width, area.height);
-        for (int y = 0; y < area.height; ++y) {
+        if (SDL_LockTexture(resampled_texture_, &rect, &pixels, &pitch) != 0) {
+            forget_resampled();  // made again, whole, at the next show
+            return nullptr;
+        }
+        const std::vector<Rgb>& picture = resampled_->pixels();
+        for (int y = 0; y < rect.h; ++y) {
             auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            for (int x = 0; x < area.width; ++x) {
-                const Rgb& colour = picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width) +
-                                            static_cast<std::size_t>(x)];
+            const Rgb* row = picture.data() + static_cast<std::size_t>(drawn.y1 + y) * static_cast<std::size_t>(area.width);
+            for (int x = 0; x < rect.w; ++x) {
+                const Rgb& colour = row[drawn.x1 + x];
                 target[x] = 0xFF000000u | static_cast<std::uint32_t>(colour.red) << 16 |
                             static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
             }
         }
-        SDL_UnlockTexture(shrunk_);
-        shrunk_version_ = surface.version();
-        return shrunk_;
+        SDL_UnlockTexture(resampled_texture_);
+        return resampled_texture_;
     }
 
-    void forget_shrunk() {
-        if (shrunk_) SDL_DestroyTexture(shrunk_);
-        shrunk_ = nullptr;
+    void forget_resampled() {
+        if (resampled_texture_) SDL_DestroyTexture(resampled_texture_);
+        resampled_texture_ = nullptr;
+        resampled_.reset();
     }
 
     static constexpr std::array<std::uint32_t, 16> colours_ = argb_colours;
@@ -179,9 +193,9 @@ private:
     SDL_Renderer* renderer_;
     std::uint32_t flags_;  // what the renderer was made with
     SDL_Texture* texture_ = nullptr;
-    SDL_Texture* shrunk_ = nullptr;
-    PixelSize shrunk_size_{0, 0};
-    std::uint64_t shrunk_version_ = 0;
+    SDL_Texture* resampled_texture_ = nullptr;
+    std::optional<ResampledPicture> resampled_;
+    Fit fit_ = Fit::fitted;
     ShownPicture shown_;
     bool vsync_ = false;
     std::int64_t refresh_ns_;

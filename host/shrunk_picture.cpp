@@ -6,16 +6,11 @@ namespace vga {
 
 namespace {
 
-// How much of each source pixel falls under each target pixel, along one
-// axis, in units of 1/target of a source pixel: target pixel t covers
-// [t * source, (t + 1) * source) in those units and source pixel s covers
-// [s * target, (s + 1) * target), so every share is a whole number and a
-// target pixel's shares add up to `source`.
-struct Share {
-    int source;
-    int weight;
-};
+using Share = ResampledPicture::Share;
 
+// Target pixel t covers [t * source, (t + 1) * source) in units of 1/target
+// of a source pixel, and source pixel s covers [s * target, (s + 1) * target),
+// so every share is a whole number.
 std::vector<std::vector<Share>> shares(int target, int source) {
     std::vector<std::vector<Share>> result(static_cast<std::size_t>(target));
     for (int t = 0; t < target; ++t) {
@@ -30,48 +25,54 @@ std::vector<std::vector<Share>> shares(int target, int source) {
     return result;
 }
 
+// The target pixels that source pixels `from` to `to` fall under.
+Span targets_of(int from, int to, int target, int source) {
+    const auto first = static_cast<int>(static_cast<long long>(from) * target / source);
+    const auto last = static_cast<int>((static_cast<long long>(to + 1) * target + source - 1) / source) - 1;
+    return {std::max(first, 0), std::min(last, target - 1)};
+}
+
 }  // namespace
 
+ResampledPicture::ResampledPicture(int width, int height)
+    : width_(width),
+      height_(height),
+      across_(shares(width, screen_width)),
+      down_(shares(height, screen_height)),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+
+Box ResampledPicture::update(const Surface& surface, const Box& changed) {
+    const Span columns = targets_of(changed.x1, changed.x2, width_, screen_width);
+    const Span rows = targets_of(changed.y1, changed.y2, height_, screen_height);
+    constexpr long long whole = static_cast<long long>(screen_width) * screen_height;
+    auto mean = [](long long sum) { return static_cast<std::uint8_t>((2 * sum + whole) / (2 * whole)); };
+    for (int y = rows.first; y <= rows.last; ++y) {
+        const std::vector<Share>& down = down_[static_cast<std::size_t>(y)];
+        Rgb* out = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        for (int x = columns.first; x <= columns.last; ++x) {
+            long long red = 0;
+            long long green = 0;
+            long long blue = 0;
+            for (const Share& row : down) {
+                const std::uint8_t* source = surface.row(row.source);
+                for (const Share& column : across_[static_cast<std::size_t>(x)]) {
+                    const Rgb& colour = palette[source[column.source] & 0x0F];
+                    const long long weight = static_cast<long long>(row.weight) * column.weight;
+                    red += colour.red * weight;
+                    green += colour.green * weight;
+                    blue += colour.blue * weight;
+                }
+            }
+            out[x] = {mean(red), mean(green), mean(blue)};
+        }
+    }
+    return {columns.first, rows.first, columns.last, rows.last};
+}
+
 std::vector<Rgb> shrunk_picture(const Surface& surface, int width, int height) {
-    const auto across = shares(width, screen_width);
-    const auto down = shares(height, screen_height);
-
-    // Each source row narrowed to `width`, the sums still in 1/width units.
-    struct Sum {
-        long long red = 0, green = 0, blue = 0;
-    };
-    std::vector<Sum> narrowed(static_cast<std::size_t>(screen_height) * static_cast<std::size_t>(width));
-    for (int y = 0; y < screen_height; ++y) {
-        const std::uint8_t* row = surface.row(y);
-        for (int x = 0; x < width; ++x) {
-            Sum& sum = narrowed[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-            for (const Share& share : across[static_cast<std::size_t>(x)]) {
-                const Rgb& colour = palette[row[share.source] & 0x0F];
-                sum.red += colour.red * share.weight;
-                sum.green += colour.green * share.weight;
-                sum.blue += colour.blue * share.weight;
-            }
-        }
-    }
-
-    const long long whole = static_cast<long long>(screen_width) * screen_height;
-    auto mean = [whole](long long sum) { return static_cast<std::uint8_t>((2 * sum + whole) / (2 * whole)); };
-    std::vector<Rgb> picture(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Sum sum;
-            for (const Share& share : down[static_cast<std::size_t>(y)]) {
-                const Sum& part = narrowed[static_cast<std::size_t>(share.source) * static_cast<std::size_t>(width) +
-                                           static_cast<std::size_t>(x)];
-                sum.red += part.red * share.weight;
-                sum.green += part.green * share.weight;
-                sum.blue += part.blue * share.weight;
-            }
-            picture[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = {
-                mean(sum.red), mean(sum.green), mean(sum.blue)};
-        }
-    }
-    return picture;
+    ResampledPicture picture(width, height);
+    picture.update(surface, {0, 0, screen_width - 1, screen_height - 1});
+    return picture.pixels();
 }
 
 }  // namespace vga

@@ -14,23 +14,38 @@ int default_scale(PixelSize usable) {
     return static_cast<int>(std::max(1LL, std::min(across, down)));
 }
 
-PictureArea picture_area(PixelSize drawable) {
+PictureArea picture_area(PixelSize drawable, Fit fit) {
     const int width = std::max(drawable.width, 0);
     const int height = std::max(drawable.height, 0);
     const int factor = std::min(width / screen_width, height / screen_height);
     int shown_width = screen_width * factor;
     int shown_height = screen_height * factor;
-    if (factor == 0) {
-        // 4:3 by integer cross-multiplication: the width limits, or the height.
-        if (3LL * width <= 4LL * height) {
-            shown_width = width;
-            shown_height = static_cast<int>(3LL * width / 4);
-        } else {
-            shown_height = height;
-            shown_width = static_cast<int>(4LL * height / 3);
-        }
+    // The largest 4:3 rectangle, by integer cross-multiplication: the width
+    // limits, or the height.
+    int fitted_width = width;
+    int fitted_height = static_cast<int>(3LL * width / 4);
+    if (3LL * width > 4LL * height) {
+        fitted_height = height;
+        fitted_width = static_cast<int>(4LL * height / 3);
+    }
+    if (factor == 0 || (fit == Fit::fitted && 10LL * shown_width < 9LL * fitted_width)) {
+        shown_width = fitted_width;
+        shown_height = fitted_height;
     }
     return {(width - shown_width) / 2, (height - shown_height) / 2, shown_width, shown_height};
+}
+
+std::optional<PicturePoint> picture_point(PixelSize window, PixelSize drawable, Fit fit, int x, int y) {
+    if (window.width <= 0 || window.height <= 0) return std::nullopt;
+    // The point's pixel of the drawable, then the picture pixel it shows.
+    const long long px = static_cast<long long>(x) * drawable.width / window.width;
+    const long long py = static_cast<long long>(y) * drawable.height / window.height;
+    const PictureArea area = picture_area(drawable, fit);
+    if (area.width <= 0 || area.height <= 0 || px < area.x || py < area.y || px >= area.x + area.width ||
+        py >= area.y + area.height)
+        return std::nullopt;
+    return PicturePoint{static_cast<int>((px - area.x) * screen_width / area.width),
+                        static_cast<int>((py - area.y) * screen_height / area.height)};
 }
 
 namespace {

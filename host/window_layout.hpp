@@ -30,10 +30,32 @@ inline constexpr int largest_scale = largest_window_side / 640;
 // desktop's usable area; at least 1, however small the desktop.
 int default_scale(PixelSize usable);
 
-// The picture centred in the drawable, scaled by the largest whole factor
-// that fits, black bars around it. A drawable smaller than 640 x 480 gets
-// the largest 4:3 rectangle instead, so the whole picture stays visible.
-PictureArea picture_area(PixelSize drawable);
+// How the picture fills a room larger than itself.
+enum class Fit : std::uint8_t {
+    whole,   // the largest whole factor, every picture pixel a k x k square
+    fitted,  // the largest 4:3 rectangle, where the whole factor leaves much of the room unused
+};
+
+// The picture centred in the drawable, black bars around it: scaled by the
+// largest whole factor that fits, or with Fit::fitted the largest 4:3
+// rectangle when the whole factor's picture would be less than nine tenths
+// as wide as that. A drawable smaller than 640 x 480 gets the largest 4:3
+// rectangle either way, so the whole picture stays visible.
+PictureArea picture_area(PixelSize drawable, Fit fit = Fit::whole);
+
+// Whether every picture pixel of the area is a square of whole window pixels.
+inline bool whole_factor(const PictureArea& area) {
+    return area.width >= 640 && area.width % 640 == 0 && area.height * 640 == area.width * 480;
+}
+
+// The picture pixel under window point (x, y) of a window `window` points
+// big whose drawable is `drawable` pixels (larger on a HiDPI screen), the
+// picture laid out in it with `fit`; empty outside the picture.
+struct PicturePoint {
+    int x, y;
+    bool operator==(const PicturePoint&) const = default;
+};
+std::optional<PicturePoint> picture_point(PixelSize window, PixelSize drawable, Fit fit, int x, int y);
 
 // Nearest-neighbour stretch of `source` picture pixels over `target` window
 // pixels that start at `offset`, along one axis.

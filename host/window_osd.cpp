@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "display/font.hpp"
+#include "display/clock.hpp"
+#include "display/timeline.hpp"
+#include "host/picture_text.hpp"
+#include "player/path_player.hpp"
 
 namespace vga {
 
@@ -16,6 +19,7 @@ constexpr std::uint8_t played_colour = 7;
 constexpr std::uint8_t unplayed_colour = 8;
 constexpr std::uint8_t mark_colour = 14;
 constexpr std::uint8_t position_colour = 12;
+constexpr std::uint8_t hover_colour = 15;
 
 constexpr int bar_top = screen_height - osd_height;
 constexpr int text_top = bar_top + 4;
@@ -23,27 +27,9 @@ constexpr int line_top = bar_top + 27;  // the timeline, 4 rows high
 constexpr int line_left = 8;
 constexpr int line_right = screen_width - 9;
 
-void fill(Surface& picture, int x1, int y1, int x2, int y2, std::uint8_t colour) {
-    for (int y = std::max(y1, 0); y <= std::min(y2, screen_height - 1); ++y)
-        std::fill(picture.row(y) + std::max(x1, 0), picture.row(y) + std::min(x2, screen_width - 1) + 1, colour);
-}
-
-// The text's glyphs in text_colour from pixel column x; the cells' other
-// pixels keep the bar's colour.
-void draw_words(Surface& picture, int x, const std::string& text) {
-    for (const char c : text) {
-        const Glyph& glyph = cp437_font[static_cast<unsigned char>(c)];
-        for (int row = 0; row < 16; ++row) {
-            for (int bit = 0; bit < 8; ++bit) {
-                if ((glyph[row] & (0x80 >> bit)) != 0 && Surface::on_screen(x + bit, text_top + row))
-                    picture.set(x + bit, text_top + row, text_colour);
-            }
-        }
-        x += 8;
-    }
-}
-
-int width_of(const std::string& text) { return static_cast<int>(text.size()) * 8; }
+// The timeline ends at the range's end, or at the frame showing when that
+// is further (a path still being computed).
+std::uint64_t line_end_ns(const BarState& state) { return std::max(state.total_ns, state.time_ns); }
 
 // Where virtual time `ns` lies on the timeline.
 int line_x(std::uint64_t ns, std::uint64_t end_ns) {
@@ -58,11 +44,23 @@ std::string speed_text(long double speed) {
     return text;
 }
 
+void draw_hover(Surface& picture, const BarState& state, int x) {
+    const int at = std::clamp(x, line_left, line_right);
+    fill_box(picture, at, line_top - 3, at, line_top + 6, hover_colour);
+    const std::string words = hover_words(state, x);
+    const int width = text_width(words) + 8;
+    const int left = std::clamp(at - width / 2, 0, screen_width - width);
+    const int top = bar_top - hover_label_height;
+    fill_box(picture, left, top, left + width - 1, bar_top - 1, bar_colour);
+    fill_box(picture, left, top, left + width - 1, top, edge_colour);
+    draw_text(picture, left + 4, top + 3, words, text_colour);
+}
+
 }  // namespace
 
-OsdWords osd_words(const BarState& state) {
+OsdWords osd_words(const BarState& state, const OsdExtras& extras) {
     OsdWords words;
-    words.left = state.scene;
+    words.left = extras.message.empty() ? state.scene : extras.message;
     words.middle = state.time_text();
     words.right = "frame " + std::to_string(state.frame);
     if (state.speed != 1.0L) words.right = speed_text(state.speed) + "  " + words.right;
@@ -70,23 +68,43 @@ OsdWords osd_words(const BarState& state) {
     return words;
 }
 
-void draw_osd(Surface& picture, const BarState& state) {
-    fill(picture, 0, bar_top, screen_width - 1, screen_height - 1, bar_colour);
-    fill(picture, 0, bar_top, screen_width - 1, bar_top, edge_colour);
-    const OsdWords words = osd_words(state);
-    draw_words(picture, 8, words.left);
-    draw_words(picture, (screen_width - width_of(words.middle)) / 2, words.middle);
-    draw_words(picture, screen_width - 8 - width_of(words.right), words.right);
+bool on_timeline(int x, int y) { return x >= 0 && x < screen_width && y >= line_top - 8 && y < screen_height; }
 
-    const std::uint64_t end_ns = std::max(state.total_ns, state.time_ns);
+std::uint64_t frame_at_line(const BarState& state, int x) {
+    const std::uint64_t end_ns = line_end_ns(state);
+    const auto along = static_cast<std::uint64_t>(std::clamp(x, line_left, line_right) - line_left);
+    const std::uint64_t ns = along * end_ns / static_cast<std::uint64_t>(line_right - line_left);
+    const std::uint64_t frame = frame_at_time(ns);
+    return std::clamp(frame, state.first_frame, std::max(state.first_frame, state.last_frame));
+}
+
+std::string hover_words(const BarState& state, int x) {
+    const std::uint64_t frame = frame_at_line(state, x);
+    const std::uint64_t ns = VirtualClock::present_time(frame);
+    std::string play;
+    for (const PlayTick& tick : state.ticks)
+        if (tick.frame <= frame) play = tick.name;
+    return play.empty() ? clock_text(ns) : clock_text(ns) + "  " + play;
+}
+
+void draw_osd(Surface& picture, const BarState& state, const OsdExtras& extras) {
+    fill_box(picture, 0, bar_top, screen_width - 1, screen_height - 1, bar_colour);
+    fill_box(picture, 0, bar_top, screen_width - 1, bar_top, edge_colour);
+    const OsdWords words = osd_words(state, extras);
+    draw_text(picture, 8, text_top, words.left, text_colour);
+    draw_text(picture, (screen_width - text_width(words.middle)) / 2, text_top, words.middle, text_colour);
+    draw_text(picture, screen_width - 8 - text_width(words.right), text_top, words.right, text_colour);
+
+    const std::uint64_t end_ns = line_end_ns(state);
     const int position = line_x(state.time_ns, end_ns);
-    fill(picture, line_left, line_top, position, line_top + 3, played_colour);
-    fill(picture, position + 1, line_top, line_right, line_top + 3, unplayed_colour);
+    fill_box(picture, line_left, line_top, position, line_top + 3, played_colour);
+    fill_box(picture, position + 1, line_top, line_right, line_top + 3, unplayed_colour);
     for (const PlayTick& tick : state.ticks) {
         const int x = line_x(tick.start_ns, end_ns);
-        fill(picture, x, line_top - 2, x + 1, line_top + 5, mark_colour);
+        fill_box(picture, x, line_top - 2, x + 1, line_top + 5, mark_colour);
     }
-    fill(picture, position - 1, line_top - 3, position + 1, line_top + 6, position_colour);
+    fill_box(picture, position - 1, line_top - 3, position + 1, line_top + 6, position_colour);
+    if (extras.hover_x) draw_hover(picture, state, *extras.hover_x);
 }
 
 }  // namespace vga

@@ -157,6 +157,7 @@ void HostWindow::open() {
         x_display_ = info.info.x11.display;
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
+    screen_->set_fit(fit_);
     stop_signals_.install();  // from the moment the window can be seen
     SDL_ShowWindow(window_);
     refresh_ns_ = refresh_period_ns(window_);
@@ -270,6 +271,10 @@ bool HostWindow::take_window_event(const SDL_Event& event) {
         }
         case SDL_KEYUP: held_keys_[event.key.keysym.scancode] = false; return true;
         case SDL_TEXTINPUT: return std::exchange(drop_next_text_, false);  // the text of a held key's repeat
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL: return false;
         default: return true;
     }
 }
@@ -303,6 +308,21 @@ void HostWindow::toggle_fullscreen() {
     if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
         fullscreen_ = !fullscreen_;
     redraw_needed_ = true;
+}
+
+void HostWindow::toggle_fit() {
+    fit_ = fit_ == Fit::fitted ? Fit::whole : Fit::fitted;
+    if (screen_) screen_->set_fit(fit_);
+    redraw_needed_ = true;
+}
+
+std::optional<PicturePoint> HostWindow::picture_point(int x, int y) const {
+    if (!window_) return std::nullopt;
+    PixelSize points{0, 0};
+    PixelSize pixels{0, 0};
+    SDL_GetWindowSize(window_, &points.width, &points.height);
+    SDL_GetWindowSizeInPixels(window_, &pixels.width, &pixels.height);
+    return vga::picture_point(points, pixels, fit_, x, y);
 }
 
 // Only a changed title reaches the window manager.

@@ -14,6 +14,7 @@
 
 #include "display/surface.hpp"
 #include "host/stop_signals.hpp"
+#include "host/window_layout.hpp"
 #include "host/window_settings.hpp"
 #include "host/window_title.hpp"
 
@@ -34,7 +35,8 @@ public:
     // Gives the screen back as it was at start; safe to call more than once.
     void close();
 
-    // The next host event that is the player's (keys, typed text), after
+    // The next host event that is the player's (keys, typed text, the
+    // mouse), after
     // the window's own (exposure, resizing, a lost device) are dealt with;
     // empty when none is waiting. Throws ProgramExit{0} when the user closes
     // the window, ProgramExit{128 + signal} after SIGINT or SIGTERM, and
@@ -51,6 +53,12 @@ public:
     void set_title(const TitleState& title);
     bool fullscreen() const { return fullscreen_; }
     void toggle_fullscreen();
+    // The picture fitted to a larger window, or at its largest whole factor.
+    Fit fit() const { return fit_; }
+    void toggle_fit();
+    // The picture pixel under a point of the window (as mouse events give
+    // it); empty outside the picture.
+    std::optional<PicturePoint> picture_point(int x, int y) const;
     // How often the display shows a new picture.
     std::int64_t refresh_ns() const { return refresh_ns_; }
 
@@ -68,6 +76,7 @@ private:
 
     WindowSettings settings_;
     bool fullscreen_;
+    Fit fit_ = Fit::fitted;
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Screen> screen_;

@@ -10,6 +10,7 @@
 
 #include "host/screenshot.hpp"
 #include "host/window_controls.hpp"
+#include "host/window_help.hpp"
 #include "host/window_keys.hpp"
 #include "host/window_osd.hpp"
 #include "host/window_platform.hpp"
@@ -37,6 +38,17 @@ void sleep_ns(std::int64_t ns) {
 
 constexpr std::int64_t osd_shown_ns = 2'000'000'000;
 constexpr std::int64_t message_shown_ns = 2'000'000'000;
+constexpr std::int64_t hint_shown_ns = 3'000'000'000;
+
+// What the window draws over the frame's picture.
+struct Overlays {
+    bool bar = false;
+    OsdExtras extras;
+    bool hint = false;
+    bool help = false;
+    bool any() const { return bar || hint || help; }
+    bool operator==(const Overlays&) const = default;
+};
 
 TransportSettings transport_settings(const WindowSettings& settings, std::int64_t refresh_ns) {
     TransportSettings transport;
@@ -76,12 +88,16 @@ private:
     void take_event(const SDL_Event& event);
     void take_key(const SDL_KeyboardEvent& key);
     void take_text(const char* text);
+    void take_motion(const SDL_MouseMotionEvent& motion);
+    void take_button(const SDL_MouseButtonEvent& button);
+    void take_wheel(const SDL_MouseWheelEvent& wheel);
+    void seek_to_line(int x);
     void control(ControlCall call);
     void show(std::uint64_t frame);
     void compose();
     void save_picture();
     void retitle();
-    bool osd_visible(std::int64_t now) const { return transport_->paused() || now < osd_until_ns_; }
+    Overlays overlays(std::int64_t now) const;
 
     WindowSettings settings_;
     HostWindow window_;
@@ -91,14 +107,34 @@ private:
     std::uint64_t composed_version_ = 0;  // the version of the frame's picture in composed_
     bool swallow_text_ = false;           // the typed text of a key that was the window's
     std::int64_t osd_until_ns_ = std::numeric_limits<std::int64_t>::min();
-    bool osd_drawn_ = false;
+    Overlays drawn_;
     std::int64_t message_until_ns_ = std::numeric_limits<std::int64_t>::min();
+    std::int64_t hint_until_ns_ = std::numeric_limits<std::int64_t>::min();
+    bool help_open_ = false;
+    std::optional<int> hover_x_;  // the pointer's picture column while it is on the timeline
+    bool dragging_ = false;       // a button went down on the timeline and is held
     TitleState title_;
     WindowOutcome outcome_;
     std::FILE* shown_frames_ = nullptr;  // a test's record of every frame shown
 };
 
+Overlays Player::overlays(std::int64_t now) const {
+    Overlays overlays;
+    overlays.bar = transport_->paused() || now < osd_until_ns_;
+    overlays.help = help_open_;
+    if (overlays.bar) {
+        if (now < message_until_ns_) overlays.extras.message = title_.message;
+        overlays.extras.hover_x = hover_x_;
+    }
+    // The hint goes in the bar while it shows, or where the bar would be.
+    const bool hint = now < hint_until_ns_ && !help_open_;
+    if (hint && overlays.bar && overlays.extras.message.empty()) overlays.extras.message = hint_words;
+    overlays.hint = hint && !overlays.bar;
+    return overlays;
+}
+
 void Player::run() {
+    hint_until_ns_ = monotonic_ns() + hint_shown_ns;
     retitle();
     for (;;) {
         while (const std::optional<SDL_Event> event = window_.next_event()) take_event(*event);
@@ -115,7 +151,7 @@ void Player::run() {
             title_.paused = transport_->paused();
             retitle();
         }
-        if (frame != 0 && osd_drawn_ != osd_visible(now)) compose();
+        if (frame != 0 && drawn_ != overlays(now)) compose();
         if (frame != 0 && !window_.shows(composed_)) window_.show(composed_);
         sleep_ns(transport_->nap_ns(monotonic_ns()));
     }
@@ -129,7 +165,7 @@ void Player::show(std::uint64_t frame) {
         title_.scene = scene;
         retitle();
     }
-    if (cursor_->picture().version() != composed_version_ || osd_visible(monotonic_ns())) compose();
+    if (cursor_->picture().version() != composed_version_ || overlays(monotonic_ns()).any()) compose();
     window_.show(composed_);
     if (shown_frames_) {
         std::fprintf(shown_frames_, "%llu\n", static_cast<unsigned long long>(frame));
@@ -141,19 +177,92 @@ void Player::compose() {
     const Surface& picture = cursor_->picture();
     std::copy(picture.data(), picture.data() + screen_pixels, composed_.row(0));
     composed_version_ = picture.version();
-    osd_drawn_ = osd_visible(monotonic_ns());
-    if (osd_drawn_) draw_osd(composed_, transport_->bar());
+    drawn_ = overlays(monotonic_ns());
+    if (drawn_.bar) draw_osd(composed_, transport_->bar(), drawn_.extras);
+    if (drawn_.hint) draw_hint(composed_);
+    if (drawn_.help) draw_help(composed_);
     composed_.touch();
 }
 
 void Player::take_event(const SDL_Event& event) {
-    if (event.type == SDL_KEYDOWN) take_key(event.key);
-    if (event.type == SDL_TEXTINPUT) take_text(event.text.text);
+    switch (event.type) {
+        case SDL_KEYDOWN: take_key(event.key); break;
+        case SDL_TEXTINPUT: take_text(event.text.text); break;
+        case SDL_MOUSEMOTION: take_motion(event.motion); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: take_button(event.button); break;
+        case SDL_MOUSEWHEEL: take_wheel(event.wheel); break;
+        default: break;
+    }
+}
+
+// A move shows the bar; on the timeline it shows the time and the play
+// under the pointer, and with a button held from there it seeks.
+void Player::take_motion(const SDL_MouseMotionEvent& motion) {
+    const std::int64_t now = monotonic_ns();
+    osd_until_ns_ = now + osd_shown_ns;
+    const std::optional<PicturePoint> point = window_.picture_point(motion.x, motion.y);
+    hover_x_.reset();
+    if (point && on_timeline(point->x, point->y)) hover_x_ = point->x;
+    if (dragging_ && (motion.state & SDL_BUTTON_LMASK) != 0) {
+        // Off the picture the drag holds to its nearer end.
+        if (point) {
+            seek_to_line(point->x);
+        } else if (hover_x_) {
+            seek_to_line(*hover_x_);
+        }
+        return;
+    }
+    if (transport_->frame() != 0 && drawn_ != overlays(now)) compose();
+}
+
+void Player::take_button(const SDL_MouseButtonEvent& button) {
+    if (button.button != SDL_BUTTON_LEFT) return;
+    if (button.type == SDL_MOUSEBUTTONUP) {
+        dragging_ = false;
+        return;
+    }
+    if (help_open_) {
+        help_open_ = false;
+        if (transport_->frame() != 0) compose();
+        return;
+    }
+    const std::optional<PicturePoint> point = window_.picture_point(button.x, button.y);
+    if (point && on_timeline(point->x, point->y)) {
+        dragging_ = true;
+        osd_until_ns_ = monotonic_ns() + osd_shown_ns;
+        hover_x_ = point->x;
+        seek_to_line(point->x);
+        return;
+    }
+    // A double click is two clicks: the second takes the first's pause
+    // back, so that only fullscreen changes, as video sites do.
+    control({Control::toggle_pause});
+    if (button.clicks % 2 == 0) control({Control::toggle_fullscreen});
+}
+
+void Player::take_wheel(const SDL_MouseWheelEvent& wheel) {
+    const int away = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    if (away > 0) control({Control::ahead_5s});
+    if (away < 0) control({Control::back_5s});
+}
+
+void Player::seek_to_line(int x) {
+    control({Control::seek_frame, static_cast<double>(frame_at_line(transport_->bar(), x))});
 }
 
 void Player::take_key(const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
     swallow_text_ = false;  // a key's typed text comes right after its own press
+    if (help_open_) {
+        // Any key closes the help and does nothing else.
+        if (ends_pause(key.sym)) {
+            swallow_text_ = true;
+            help_open_ = false;
+            if (transport_->frame() != 0) compose();
+        }
+        return;
+    }
     const std::optional<ControlCall> asked = control_for(key.sym, key.mod);
     const bool door_own = asked && (asked->control == Control::toggle_fullscreen ||
                                     asked->control == Control::save_picture);
@@ -178,6 +287,14 @@ void Player::take_text(const char* text) {
         swallow_text_ = false;
         return;
     }
+    // A control's character that no key press named, as `?` is Shift with
+    // another key on many layouts: the control, whatever the layout.
+    if (text[0] != '\0' && text[1] == '\0' && !transport_->holding()) {
+        if (const std::optional<ControlCall> call = control_for(Door::window, KeyChord{text, {}})) {
+            control(*call);
+            return;
+        }
+    }
     for (std::string& typed : keys_for_text(text)) transport_->type(std::move(typed));
 }
 
@@ -195,6 +312,11 @@ void Player::control(ControlCall call) {
             case Control::quit: throw ProgramExit{0};
             case Control::save_picture: save_picture(); break;
             case Control::toggle_fullscreen: window_.toggle_fullscreen(); break;
+            case Control::toggle_fit: window_.toggle_fit(); break;
+            case Control::toggle_help:
+                help_open_ = !help_open_;
+                hint_until_ns_ = std::numeric_limits<std::int64_t>::min();
+                break;
             default: break;
         }
     }
@@ -214,6 +336,7 @@ void Player::save_picture() {
         title_.message = error.what();
     }
     message_until_ns_ = monotonic_ns() + message_shown_ns;
+    osd_until_ns_ = message_until_ns_;  // the bar says it too, as the title is hidden in fullscreen
     retitle();
 }
 

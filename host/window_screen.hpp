@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "display/surface.hpp"
+#include "host/window_layout.hpp"
 
 namespace vga {
 
@@ -20,6 +21,9 @@ public:
     // exposed or resized); otherwise only what changed since the last show
     // is sent, and nothing at all when nothing changed.
     virtual void show(const Surface& surface, bool whole) = 0;
+    // How the picture fills a window larger than itself; the next show
+    // repaints the whole window.
+    virtual void set_fit(Fit fit) = 0;
     // The drawing device was lost with everything on it.
     virtual void reset() {}
 };
