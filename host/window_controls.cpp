@@ -42,4 +42,9 @@ std::optional<ControlCall> control_for(SDL_Keycode key, std::uint16_t modifiers)
                                                      (modifiers & KMOD_SHIFT) != 0}});
 }
 
+std::optional<ControlCall> control_for_text(const char* text) {
+    if (text == nullptr || text[0] == '\0' || text[1] != '\0') return std::nullopt;
+    return control_for(Door::window, KeyChord{std::string_view(text, 1), {}});
+}
+
 }  // namespace vga

@@ -16,4 +16,9 @@ namespace vga {
 // demo. Presses with a modifier the PC has not (the Super key) are the demo's.
 std::optional<ControlCall> control_for(SDL_Keycode key, std::uint16_t modifiers);
 
+// The control that typed text is when no key press named it: one character
+// that is a control's key, as `?` is Shift with another key on many
+// layouts, so that it works whatever the layout and never reaches the demo.
+std::optional<ControlCall> control_for_text(const char* text);
+
 }  // namespace vga

@@ -287,10 +287,8 @@ void Player::take_text(const char* text) {
         swallow_text_ = false;
         return;
     }
-    // A control's character that no key press named, as `?` is Shift with
-    // another key on many layouts: the control, whatever the layout.
-    if (text[0] != '\0' && text[1] == '\0' && !transport_->holding()) {
-        if (const std::optional<ControlCall> call = control_for(Door::window, KeyChord{text, {}})) {
+    if (!transport_->holding()) {
+        if (const std::optional<ControlCall> call = control_for_text(text)) {
             control(*call);
             return;
         }

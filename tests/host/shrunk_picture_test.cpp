@@ -73,5 +73,84 @@ TEST(ShrunkPicture, AThinLineStaysWhereItWasAtPartStrength) {
     }
 }
 
+// Each picture pixel in a colour of its own: (x + y) % 16, neighbours differ.
+Surface diagonal_colours() {
+    Surface surface;
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x) surface.set(x, y, static_cast<std::uint8_t>((x + y) % 16));
+    return surface;
+}
+
+TEST(FittedPicture, SharpAndEvenAsAWholeFactorEnlargementReducedSmoothly) {
+    // 1024 x 768 is 1.6 times the picture (twice, then 0.8 of that): a
+    // window pixel inside one picture pixel has its colour unmixed, one
+    // across an edge mixes only the two pixels there.
+    const Surface surface = diagonal_colours();
+    const std::vector<Rgb> picture = shrunk_picture(surface, 1024, 768);
+    int sharp = 0;
+    for (int y = 0; y < 768; ++y) {
+        const int top = y * 480 / 768;
+        const int bottom = ((y + 1) * 480 - 1) / 768;
+        for (int x = 0; x < 1024; ++x) {
+            const int left = x * 640 / 1024;
+            const int right = ((x + 1) * 640 - 1) / 1024;
+            const Rgb got = picture[static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)];
+            ASSERT_LE(right - left, 1);
+            ASSERT_LE(bottom - top, 1);
+            if (left == right && top == bottom) {
+                ASSERT_EQ(got, palette[(left + top) % 16]) << x << ", " << y;
+                ++sharp;
+                continue;
+            }
+            Rgb lowest{255, 255, 255};
+            Rgb highest{0, 0, 0};
+            for (const int sy : {top, bottom}) {
+                for (const int sx : {left, right}) {
+                    const Rgb c = palette[(sx + sy) % 16];
+                    lowest = {std::min(lowest.red, c.red), std::min(lowest.green, c.green), std::min(lowest.blue, c.blue)};
+                    highest = {std::max(highest.red, c.red), std::max(highest.green, c.green),
+                               std::max(highest.blue, c.blue)};
+                }
+            }
+            ASSERT_TRUE(got.red >= lowest.red && got.red <= highest.red && got.green >= lowest.green &&
+                        got.green <= highest.green && got.blue >= lowest.blue && got.blue <= highest.blue)
+                << x << ", " << y;
+        }
+    }
+    EXPECT_GE(sharp, 1024 * 768 / 4);  // half the rows and half the columns lie inside one pixel
+
+    // Even: each picture column, alone in white, brings the same light to a
+    // window row, 1.6 pixels' worth, wherever it is (to the rounding of the
+    // three window pixels it reaches).
+    for (int column = 0; column < screen_width; column += 3) {
+        Surface one;
+        for (int y = 0; y < screen_height; ++y) one.set(column, y, 15);
+        const std::vector<Rgb> fitted = shrunk_picture(one, 1024, 768);
+        int light = 0;
+        for (int x = 0; x < 1024; ++x) light += fitted[static_cast<std::size_t>(2) * 1024 + static_cast<std::size_t>(x)].red;
+        ASSERT_NEAR(light, 1.6 * 255, 2) << "column " << column;
+    }
+}
+
+TEST(FittedPicture, AChangedBoxUpdatesJustWhatItReaches) {
+    Surface surface = diagonal_colours();
+    for (const PixelSize size : {PixelSize{1024, 768}, PixelSize{1600, 1200}, PixelSize{320, 240}, PixelSize{333, 250}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        ResampledPicture kept(size.width, size.height);
+        kept.update(surface, {0, 0, screen_width - 1, screen_height - 1});
+        Surface changed = surface;
+        for (int y = 100; y <= 120; ++y)
+            for (int x = 200; x <= 203; ++x) changed.set(x, y, 15);
+        const Box drawn = kept.update(changed, {200, 100, 203, 120});
+        // What it redrew covers the box's pixels, and no more than one window pixel past them.
+        EXPECT_LE(drawn.x1, 200 * size.width / screen_width);
+        EXPECT_GE(drawn.x2, (204 * size.width - 1) / screen_width);
+        EXPECT_GE(drawn.x1, 200 * size.width / screen_width - 1);
+        EXPECT_LE(drawn.x2, (204 * size.width - 1) / screen_width + 1);
+        // And the result is that of resampling the changed picture anew.
+        EXPECT_EQ(kept.pixels(), shrunk_picture(changed, size.width, size.height));
+    }
+}
+
 }  // namespace
 }  // namespace vga

@@ -62,7 +62,11 @@ TEST(WindowControls, EachKeyOfTheWindowAndTheDemosKeysBesideThem) {
         {SDLK_SPACE, KMOD_LSHIFT, Control::toggle_pause},  // Shift with a key that has no Shift row
         {SDLK_k, KMOD_LSHIFT, std::nullopt},
         {SDLK_5, KMOD_LSHIFT, std::nullopt},
-        {SDLK_F1, KMOD_NONE, std::nullopt},
+        {SDLK_F1, KMOD_NONE, Control::toggle_help},
+        {SDLK_QUESTION, KMOD_NONE, Control::toggle_help},  // a layout with ? on a key of its own
+        {SDLK_SLASH, KMOD_LSHIFT, std::nullopt},           // US: ? comes as typed text (control_for_text)
+        {SDLK_z, KMOD_NONE, Control::toggle_fit},
+        {SDLK_z, KMOD_LSHIFT, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
@@ -76,6 +80,27 @@ TEST(WindowControls, EachKeyOfTheWindowAndTheDemosKeysBesideThem) {
         ASSERT_TRUE(call);
         EXPECT_EQ(call->control, Control::seek_tenth);
         EXPECT_EQ(call->value, digit);
+    }
+}
+
+TEST(WindowControls, TypedTextIsAControlOnlyAsOneOfTheTablesCharacters) {
+    struct Case {
+        const char* text;
+        std::optional<Control> control;
+    };
+    const Case cases[] = {
+        {"?", Control::toggle_help},  // Shift+/ on a US layout, Shift+, on a French one
+        {"[", Control::slower},       // AltGr+8 on a German layout
+        {"v", std::nullopt},          // the demo's
+        {"K", std::nullopt},          // Shift+k: the demo's, as the key press is
+        {"??", std::nullopt},
+        {"", std::nullopt},
+        {"\xc3\xa9", std::nullopt},  // é, two bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<ControlCall> call = control_for_text(c.text);
+        EXPECT_EQ(call ? std::optional<Control>(call->control) : std::nullopt, c.control);
     }
 }
 

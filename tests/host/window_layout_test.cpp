@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "display/surface.hpp"
@@ -53,6 +54,62 @@ TEST(WindowLetterbox, WholeFactorCentredWithBlackBars) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.drawable.width << " x " << c.drawable.height);
         EXPECT_EQ(picture_area(c.drawable), c.area);
+    }
+}
+
+TEST(WindowLetterbox, FittedWhereTheWholeFactorLeavesMuchOfTheRoomUnused) {
+    struct Case {
+        PixelSize drawable;
+        PictureArea area;
+    };
+    const Case cases[] = {
+        {{1366, 768}, {171, 0, 1024, 768}},    // a laptop's fullscreen: 1024 wide, not 640
+        {{1600, 1200}, {0, 0, 1600, 1200}},    // 4:3 fills it all
+        {{1920, 1080}, {240, 0, 1440, 1080}},  // twice is 1280, under nine tenths of 1440
+        {{1440, 1080}, {0, 0, 1440, 1080}},
+        {{1300, 1000}, {10, 20, 1280, 960}},   // twice is 1280 of 1300: whole pixels stay
+        {{1280, 960}, {0, 0, 1280, 960}},      // a whole factor already fills it
+        {{1279, 960}, {0, 0, 1279, 959}},      // once would leave half the room
+        {{3840, 2160}, {480, 0, 2880, 2160}},  // four times (2560) is under 0.9 of 2880
+        {{320, 480}, {0, 120, 320, 240}},      // smaller than the picture: as without fitting
+        {{0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drawable.width << " x " << c.drawable.height);
+        EXPECT_EQ(picture_area(c.drawable, Fit::fitted), c.area);
+        const PictureArea area = picture_area(c.drawable, Fit::fitted);
+        EXPECT_EQ(whole_factor(area), area == picture_area(c.drawable, Fit::whole) && area.width >= screen_width);
+    }
+    EXPECT_GE(picture_area({1366, 768}, Fit::fitted).width, 960);
+}
+
+TEST(WindowLetterbox, APointOfTheWindowIsThePicturePixelUnderIt) {
+    struct Case {
+        PixelSize window, drawable;
+        Fit fit;
+        int x, y;
+        std::optional<PicturePoint> point;
+    };
+    const Case cases[] = {
+        {{640, 480}, {640, 480}, Fit::fitted, 0, 0, PicturePoint{0, 0}},
+        {{640, 480}, {640, 480}, Fit::fitted, 639, 479, PicturePoint{639, 479}},
+        {{640, 480}, {640, 480}, Fit::fitted, 640, 10, std::nullopt},
+        {{640, 480}, {640, 480}, Fit::fitted, -1, 10, std::nullopt},
+        // 1366 x 768 fitted: the picture at 171..1194, 1.6 window pixels each.
+        {{1366, 768}, {1366, 768}, Fit::fitted, 170, 300, std::nullopt},
+        {{1366, 768}, {1366, 768}, Fit::fitted, 171, 0, PicturePoint{0, 0}},
+        {{1366, 768}, {1366, 768}, Fit::fitted, 1194, 767, PicturePoint{639, 479}},
+        {{1366, 768}, {1366, 768}, Fit::fitted, 683, 760, PicturePoint{320, 475}},
+        // The same screen at the whole factor: 640 x 480 in the middle.
+        {{1366, 768}, {1366, 768}, Fit::whole, 171, 0, std::nullopt},
+        {{1366, 768}, {1366, 768}, Fit::whole, 363, 144, PicturePoint{0, 0}},
+        // A HiDPI window: points are half its pixels.
+        {{640, 480}, {1280, 960}, Fit::fitted, 320, 479, PicturePoint{320, 479}},
+        {{0, 0}, {0, 0}, Fit::fitted, 0, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width << " x " << c.window.height << " at " << c.x << ", " << c.y);
+        EXPECT_EQ(picture_point(c.window, c.drawable, c.fit, c.x, c.y), c.point);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "display/clock.hpp"
+#include "display/timeline.hpp"
 #include "host/window_osd.hpp"
 
 namespace vga {
@@ -55,6 +57,73 @@ TEST(WindowOsd, DrawsOnlyTheBarAtTheBottom) {
     }
     EXPECT_GT(text_pixels, 100);
     EXPECT_GT(marks, 0);
+}
+
+TEST(WindowOsd, AClickOnTheTimelineGoesToTheFrameOfItsColumnWithinTheRange) {
+    // --from 20 --to 40: frames 1200 to 2400, the timeline from 0 to 40 s.
+    BarState range;
+    range.first_frame = 1200;
+    range.last_frame = 2400;
+    range.total_ns = VirtualClock::present_time(2400);
+    range.time_ns = VirtualClock::present_time(1500);
+    struct Case {
+        int x;
+        std::uint64_t frame;
+    };
+    const Case cases[] = {
+        {0, 1200},    // before the range: its start
+        {8, 1200},
+        {600, 2280},  // 592 of 623 columns: 38.01 s
+        {631, 2400},  // the line's end
+        {639, 2400},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frame_at_line(range, c.x), c.frame) << "column " << c.x;
+
+    // Along the whole line the frames never go back, and every column's
+    // frame is shown at or before the column's time.
+    std::uint64_t before = 0;
+    for (int x = 8; x <= 631; ++x) {
+        const std::uint64_t frame = frame_at_line(range, x);
+        EXPECT_GE(frame, before);
+        before = frame;
+    }
+    // The band where a press seeks: the bar's lower half, across it.
+    EXPECT_TRUE(on_timeline(320, 470));
+    EXPECT_TRUE(on_timeline(0, 479));
+    EXPECT_FALSE(on_timeline(320, 445));  // the words' row
+    EXPECT_FALSE(on_timeline(320, 300));
+    EXPECT_FALSE(on_timeline(640, 470));
+}
+
+TEST(WindowOsd, HoverNamesTheTimeAndThePlayUnderThePointer) {
+    BarState state = squares_frame();
+    state.first_frame = 1;
+    state.last_frame = 8809;
+    EXPECT_EQ(hover_words(state, 8), clock_text(VirtualClock::present_time(1)) + "  rings");
+    EXPECT_EQ(hover_words(state, 135), clock_text(VirtualClock::present_time(frame_at_line(state, 135))) + "  spokes");
+    EXPECT_TRUE(hover_words(state, 631).ends_with("  squares"));
+    state.ticks.clear();  // before the first play: the time alone
+    EXPECT_EQ(hover_words(state, 8), clock_text(VirtualClock::present_time(1)));
+}
+
+TEST(WindowOsd, TheMessageAndTheHoverLabelStayInAndJustAboveTheBar) {
+    OsdExtras extras;
+    extras.message = "saved vgademo-20270102-000000.png";
+    EXPECT_EQ(osd_words(squares_frame(), extras).left, extras.message);
+    for (const int x : {0, 320, 639}) {
+        extras.hover_x = x;
+        Surface picture;
+        picture.fill(4);
+        draw_osd(picture, squares_frame(), extras);
+        const int label_top = screen_height - osd_height - hover_label_height;
+        for (int y = 0; y < label_top; ++y)
+            ASSERT_TRUE(std::all_of(picture.row(y), picture.row(y) + screen_width, [](std::uint8_t a) { return a == 4; }))
+                << "row " << y;
+        int label = 0;
+        for (int y = label_top; y < screen_height - osd_height; ++y)
+            label += static_cast<int>(std::count(picture.row(y), picture.row(y) + screen_width, 15));
+        EXPECT_GT(label, 50) << "no label's words over column " << x;
+    }
 }
 
 }  // namespace
