@@ -69,8 +69,10 @@ case "$mode" in
     done
     [ -n "$window" ] || { echo "readme-screenshot: no window appeared" >&2; exit 1; }
     # Once the window shows the frame (at scale 2 on this screen), it has
-    # 1.7 s before the next.
-    "$build/tests/x11_probe" match "$window" "$work/frame.png" 480 0 0 2 10000 >/dev/null ||
+    # 1.7 s before the next. Its bottom rows are the window's own in the
+    # first seconds (the hint that ? lists the keys); PrintScreen saves the
+    # demo's picture without them.
+    "$build/tests/x11_probe" match "$window" "$work/frame.png" 440 0 0 2 10000 >/dev/null ||
       { echo "readme-screenshot: the window never showed the frame" >&2; exit 1; }
     xdotool key --window "$window" Print
     saved=""

@@ -128,21 +128,24 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 # sanitizer build.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0"
 
-# Both outputs are 1600 x 1200 pixels: at scale 1 the demo's window is
-# 1280 x 960 (the largest whole factor that fits), at scale 2 it is
-# 640 x 480 logical units drawn in 1280 x 960 pixels.
+# Both outputs are 1280 x 1000 pixels, which the kiosk shell gives the
+# demo's window whole: at scale 1 it shows the picture at twice its size
+# (a whole factor, which the fitted picture keeps where it nearly fills
+# the room), at scale 2 as 640 x 480 logical units drawn in 1280 x 960
+# pixels; 20 rows above and below stay black, out of the picture.
 for scale in 1 2; do
     socket=seat-$scale
     start_weston "$socket" --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --debug \
-        --width=$((1600 / scale)) --height=$((1200 / scale)) --scale="$scale"
+        --width=$((1280 / scale)) --height=$((1000 / scale)) --scale="$scale"
     x_window=""
     for _ in $(seq 500); do
         x_window=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1)
         [ -n "$x_window" ] && break
         sleep 0.01
     done
-    # The pointer out of the picture's way, in a corner of the output.
-    xdotool mousemove --window "$x_window" 2 2
+    # The pointer out of the picture's way, its arrow off the output's
+    # bottom right corner.
+    xdotool mousemove --window "$x_window" 1279 999
 
     # The rings at the period pace; --to closes the window after 4 s of
     # them, and the run ends unseen.

@@ -171,14 +171,16 @@ banner_in_the_corner() {
     xdotool windowmove "$window" 0 0
 }
 
-# Resized to 1440 x 1080 the picture stays at scale 2, centred with black
-# bars; then SIGTERM. (X captures only what lies on the screen, hence the
-# move.)
+# Resized to 1440 x 1080 the picture is fitted to it (2.25 times, as twice
+# and then reduced smoothly); z gives scale 2 back, centred with black bars;
+# then SIGTERM. (X captures only what lies on the screen, hence the move.)
 resized() {
     local way=$1
     banner_in_the_corner "resized-$way" "$way" || return
     xdotool windowsize "$window" 1440 1080
-    "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "resized-$way: no letterboxed picture"
+    "$probe" fitted "$window" "$banner" 225 0 0 1440 1080 5000 || fail "resized-$way: no fitted picture"
+    xdotool key z
+    "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "resized-$way: no letterboxed picture after z"
     stop_demo "resized-$way" TERM 143
 }
 
@@ -209,7 +211,7 @@ huge() {
             break
         fi
         xdotool windowsize "$window" 1440 1080
-        "$probe" match "$window" "$banner" 100 80 60 2 5000 ||
+        "$probe" fitted "$window" "$banner" 225 0 0 1440 1080 5000 ||
             fail "huge-$way: no picture after the huge size (try $try)"
     done
     stop_demo "huge-$way" TERM 143
@@ -368,8 +370,9 @@ start_window_manager() {
     sleep 1
 }
 
-# Alt+Enter fills the 1600 x 1200 screen with the picture centred at the
-# same scale, and a second Alt+Enter gives the window back.
+# Alt+Enter fills the 1600 x 1200 screen with the picture fitted to it, z
+# centres it at the whole factor, and a second Alt+Enter gives the window
+# back.
 toggled() {
     start_window_manager
     start_demo toggled --speed 5 --press v@0 || return
@@ -377,19 +380,21 @@ toggled() {
     xdotool windowactivate --sync "$window" 2>/dev/null
     xdotool key --window "$window" alt+Return
     wait_for_size 1600x1200 || fail "toggled: Alt+Enter did not fill the screen"
-    "$probe" match "$window" "$banner" 100 160 120 2 5000 || fail "toggled: no centred picture in fullscreen"
+    "$probe" fitted "$window" "$banner" 250 0 0 1600 1200 5000 || fail "toggled: no fitted picture in fullscreen"
+    xdotool key --window "$window" z
+    "$probe" match "$window" "$banner" 100 160 120 2 5000 || fail "toggled: no centred picture in fullscreen after z"
     xdotool key --window "$window" alt+Return
     wait_for_size 1280x960 || fail "toggled: a second Alt+Enter did not give the window back"
     "$probe" match "$window" "$banner" 100 0 0 2 5000 || fail "toggled: no picture after fullscreen"
     stop_demo toggled TERM 143
 }
 
-# --fullscreen starts filled.
+# --fullscreen starts filled, the picture fitted to the screen.
 fullscreen() {
     start_window_manager
     start_demo fullscreen --fullscreen --speed 5 --press v@0 || return
     wait_for_size 1600x1200 || fail "fullscreen: --fullscreen did not fill the screen"
-    "$probe" match "$window" "$banner" 100 160 120 2 10000 || fail "fullscreen: no centred picture"
+    "$probe" fitted "$window" "$banner" 250 0 0 1600 1200 10000 || fail "fullscreen: no fitted picture"
     stop_demo fullscreen TERM 143
 }
 

@@ -14,6 +14,11 @@
 //       rows 0..ROWS-1 show SNAPSHOT averaged down to the window's size
 //       (host/shrunk_picture), which only the top rows of SNAPSHOT decide
 //       when the shown picture moves below them.
+//   x11_probe fitted WINDOW SNAPSHOT ROWS X Y WIDTH HEIGHT TIMEOUT_MS
+//       the same for a picture fitted to a larger window: window rows
+//       0..Y+ROWS-1 show SNAPSHOT resampled to WIDTH x HEIGHT
+//       (host/shrunk_picture) with its top left corner at (X, Y), black
+//       around it.
 //   x11_probe still WINDOW MS
 //       captures the window again and again for MS; exit 0 when every
 //       capture equals the first (and the first is not all black), 1 when
@@ -197,6 +202,7 @@ int usage() {
                  "usage: x11_probe close WINDOW\n"
                  "       x11_probe match WINDOW SNAPSHOT ROWS X Y SCALE TIMEOUT_MS\n"
                  "       x11_probe shrunk WINDOW SNAPSHOT ROWS WIDTH HEIGHT TIMEOUT_MS\n"
+                 "       x11_probe fitted WINDOW SNAPSHOT ROWS X Y WIDTH HEIGHT TIMEOUT_MS\n"
                  "       x11_probe still WINDOW MS\n"
                  "       x11_probe moves WINDOW TIMEOUT_MS\n");
     return 2;
@@ -259,6 +265,31 @@ int main(int argc, char** argv) {
                                   static_cast<std::size_t>(x)];
                 };
                 status = match_window(display, window, width, height, rows, averaged, std::atol(argv[7]));
+            }
+        } else if (command == "fitted" && argc == 10) {
+            const std::vector<std::uint8_t> picture = vga::read_snapshot(argv[3]);
+            const int rows = std::atoi(argv[4]);
+            const int left = std::atoi(argv[5]);
+            const int top = std::atoi(argv[6]);
+            const int width = std::atoi(argv[7]);
+            const int height = std::atoi(argv[8]);
+            if (rows < 1 || width < 1 || height < 1 || width > 8192 || height > 8192 || rows > height || left < 0 ||
+                top < 0) {
+                status = usage();
+            } else {
+                // The picture resampled to width x height at (left, top), black around it.
+                vga::Surface surface;
+                std::copy(picture.begin(), picture.end(), surface.row(0));
+                const std::vector<vga::Rgb> fitted = vga::shrunk_picture(surface, width, height);
+                const Expected resampled = [&](int x, int y) {
+                    const int px = x - left;
+                    const int py = y - top;
+                    if (px < 0 || py < 0 || px >= width) return vga::Rgb{0, 0, 0};
+                    return fitted[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                                  static_cast<std::size_t>(px)];
+                };
+                status = match_window(display, window, left + width, top + rows, top + rows, resampled,
+                                      std::atol(argv[9]));
             }
         } else {
             status = usage();
