@@ -20,6 +20,18 @@
 #          and the picture is each frame's as recorded.
 #   osd    the on-screen display reaches neither the saved picture (s), the
 #          snapshots nor the stats, which equal those of a headless run.
+#   mouse  in --from 20 --to 40: a click on the picture pauses; a click and
+#          a drag on the timeline go to the frames of their columns, as
+#          recorded, with the pointer's label over the bar while it hovers;
+#          the wheel seeks 5 s; a move shows the bar; a double click toggles
+#          fullscreen and leaves the pause as it was.
+#   help   the first seconds' hint and ? (typed as Shift+/) and F1 show
+#          over the picture and nowhere else; any key or a click closes the
+#          help; held open through a whole run, the help and the hint reach
+#          neither the snapshots nor the stats.
+#   fit    on a 1366 x 768 screen, fullscreen shows the picture fitted,
+#          1024 x 768, as a whole-factor picture reduced smoothly; z gives
+#          the whole factor's 640 x 480 in the middle, and z again the fit.
 #
 # Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
@@ -61,8 +73,25 @@ reference() {
     echo "$work/frame-$frame.png"
 }
 
-# Whether the window (scale 1) shows frame $1 above the on-screen display.
-shows_frame() { "$probe" match "$window" "$(reference "$1")" 440 0 0 1 3000 >/dev/null; }
+# Whether the window (scale 1) shows frame $1 above the on-screen display
+# (above the pointer's label over it with $2 = 420).
+shows_frame() { "$probe" match "$window" "$(reference "$1")" "${2:-440}" 0 0 1 3000 >/dev/null; }
+
+# The frame a click on column $1 of the bar's timeline (columns 8 to 631 of
+# the picture) goes to when the timeline ends at $2 ns, within frames $3
+# to $4.
+line_frame() {
+    local x=$1 end=$2 first=$3 last=$4 along frame
+    along=$((x < 8 ? 0 : x > 631 ? 623 : x - 8))
+    frame=$(frame_at $((along * end / 623)))
+    ((frame < first)) && frame=$first
+    ((frame > last)) && frame=$last
+    echo "$frame"
+}
+
+# Whether the window's whole picture is frame $1 as recorded: no bar, no
+# hint, no label over it.
+bare_frame() { "$probe" match "$window" "$(reference "$1")" 480 0 0 1 "${2:-3000}" >/dev/null 2>&1; }
 
 # Presses $2 and checks that frame $3 shows, as the recording has it.
 control() {
@@ -211,6 +240,124 @@ osd() {
     echo "osd: the bar showed over the picture and reached no saved picture, snapshot or figure"
 }
 
+mouse() {
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+    # Frames 1200 (20 s) to 2400 (40 s), the timeline ending at 40 s; a
+    # frame lasts 1.67 s at this speed.
+    local end=40000000000 f want
+    start_demo mouse --scale 1 --from 20 --to 40 --speed 0.01 || return
+    wait_for_frame mouse 1200 || fail "mouse: the window did not open at frame 1200"
+    xdotool mousemove --window "$window" 320 200 click 1
+    wait_for_title "vgademo — paused" || fail "mouse: a click on the picture did not pause"
+    want=$(line_frame 600 $end 1200 2400)
+    xdotool mousemove --window "$window" 600 470 click 1
+    wait_for_frame mouse "$want" || fail "mouse: a click on column 600 did not go to frame $want"
+    shows_frame "$want" 420 || fail "mouse: after the click the picture is not that of frame $want"
+    "$probe" match "$window" "$(reference "$want")" 440 0 0 1 300 >/dev/null 2>&1 &&
+        fail "mouse: no label over the bar while the pointer hovers the timeline"
+    xdotool mousemove --window "$window" 320 200
+    shows_frame "$want" || fail "mouse: the label stayed once the pointer left the timeline"
+    want=$(line_frame 400 $end 1200 2400)
+    xdotool mousemove --window "$window" 100 470 mousedown 1 mousemove --window "$window" 250 471 \
+        mousemove --window "$window" 400 472 mouseup 1
+    wait_for_frame mouse "$want" || fail "mouse: a drag to column 400 did not end at frame $want"
+    shows_frame "$want" 420 || fail "mouse: after the drag the picture is not that of frame $want"
+    f=$want
+    want=$(frame_at $(($(present_ns "$f") + 5000000000)))
+    xdotool click 4
+    wait_for_frame mouse "$want" || fail "mouse: the wheel up did not go 5 s ahead to frame $want"
+    xdotool click 5
+    wait_for_frame mouse "$f" || fail "mouse: the wheel down did not go 5 s back to frame $f"
+    wait_for_title "vgademo — paused" || fail "mouse: the wheel ended the pause"
+    # Playing, the bar goes after 2 s and a move brings it back.
+    xdotool mousemove --window "$window" 320 200 click 1
+    wait_for_title "vgademo — spokes" || fail "mouse: a second click did not play on"
+    sleep 2.2
+    f=$(shown mouse)
+    bare_frame "$f" 1500 || fail "mouse: 2 s after the click the bar still covers frame $f"
+    f=$(shown mouse)
+    xdotool mousemove --window "$window" 330 210
+    sleep 0.2
+    bare_frame "$f" 300 && [ "$(shown mouse)" = "$f" ] && fail "mouse: a move did not show the bar"
+    # A double click: fullscreen, the pause as it was; again: the window back.
+    xdotool click --repeat 2 --delay 60 1
+    wait_for_size 1600x1200 || fail "mouse: a double click did not go fullscreen"
+    sleep 0.3
+    [ "$(xdotool getwindowname "$window")" = "vgademo — spokes" ] || fail "mouse: a double click paused"
+    xdotool mousemove 800 300 click --repeat 2 --delay 60 1
+    wait_for_size 640x480 || fail "mouse: a second double click did not leave fullscreen"
+    end_demo
+    kill "$wm_pid" && wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+    echo "mouse: clicks, a drag and the wheel went to their frames; the bar, the label and fullscreen followed the mouse"
+}
+
+help() {
+    xdotool mousemove 0 0  # off the window: no move brings the bar up
+    start_demo help --scale 1 --speed 0.01 || return
+    wait_for_frame help 1 || return
+    # The hint covers the bottom rows only, then goes.
+    shows_frame 1 || fail "help: the hint reached above the bar's rows"
+    bare_frame 1 300 && fail "help: no hint in the first seconds"
+    sleep 3.2
+    bare_frame "$(shown help)" || fail "help: the hint stayed past 3 s"
+    local f
+    f=$(shown help)
+    xdotool key shift+slash
+    sleep 0.3
+    "$probe" match "$window" "$(reference "$f")" 440 0 0 1 300 >/dev/null 2>&1 && [ "$(shown help)" = "$f" ] &&
+        fail "help: ? showed no help over the picture"
+    xdotool key a
+    bare_frame "$(shown help)" || fail "help: a key did not close the help"
+    xdotool key F1
+    sleep 0.3
+    f=$(shown help)
+    "$probe" match "$window" "$(reference "$f")" 440 0 0 1 300 >/dev/null 2>&1 && [ "$(shown help)" = "$f" ] &&
+        fail "help: F1 showed no help over the picture"
+    xdotool mousemove --window "$window" 320 100 click 1
+    sleep 0.2
+    [ "$(xdotool getwindowname "$window")" = "vgademo — rings" ] || fail "help: the click that closed the help paused"
+    shows_frame "$(shown help)" || fail "help: a click did not close the help"
+    end_demo
+
+    # Open through a whole run: no snapshot or figure has it, nor the hint.
+    "$vgademo" --headless --snapshots "$work/headless" --stats-json "$work/headless.json" ||
+        fail "help: the headless run failed"
+    start_demo helped --scale 1 --speed 20 --snapshots "$work/window" --stats-json "$work/helped.json" || return
+    xdotool key shift+slash
+    wait_for_exit "$demo_pid" 30000
+    [ "$exit_status" = 0 ] || fail "help: status $exit_status at the end, want 0"
+    if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
+    diff -r "$work/headless" "$work/window" >/dev/null || fail "help: the snapshots differ from the headless ones"
+    [ "$(grep '"frames_sha256"' "$work/helped.json")" = "$(grep '"frames_sha256"' "$work/headless.json")" ] ||
+        fail "help: the stats' frames differ from the headless run's"
+    echo "help: the hint, ? and F1 showed over the picture, closed on a key and a click, and reached no snapshot or figure"
+}
+
+fit() {
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+    start_demo fit --fullscreen --scale 1 --speed 0.01 || return
+    wait_for_size 1366x768 || fail "fit: --fullscreen did not fill the screen"
+    wait_for_frame fit 1 || return
+    # 1.6 times: the picture's top 440 rows are the window's top 704.
+    "$probe" fitted "$window" "$(reference 1)" 704 171 0 1024 768 3000 >/dev/null ||
+        fail "fit: no fitted 1024 x 768 picture of frame 1"
+    xdotool key z
+    "$probe" match "$window" "$(reference 1)" 440 363 144 1 3000 >/dev/null ||
+        fail "fit: z did not show the whole factor's picture in the middle"
+    xdotool key z
+    "$probe" fitted "$window" "$(reference 1)" 704 171 0 1024 768 3000 >/dev/null ||
+        fail "fit: a second z did not fit the picture again"
+    end_demo
+    kill "$wm_pid" && wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+    echo "fit: fullscreen on 1366 x 768 showed 1024 x 768 fitted; z switched to the whole factor and back"
+}
+
 if ! command -v Xvfb >/dev/null; then
     echo "Xvfb is not installed: skipped"
     exit 77
@@ -222,13 +369,13 @@ work=$(mktemp -d)
 trap cleanup EXIT
 cd "$work" || exit 1  # where the window saves its pictures
 case "$which" in
-    seek | range | rings | slow | osd | escape) ;;
+    seek | range | rings | slow | osd | escape | mouse | help | fit) ;;
     *)
-        echo "usage: $0 seek|range|rings|slow|osd|escape VGADEMO X11_PROBE" >&2
+        echo "usage: $0 seek|range|rings|slow|osd|escape|mouse|help|fit VGADEMO X11_PROBE" >&2
         exit 2
         ;;
 esac
-start_xvfb
+if [ "$which" = fit ]; then start_xvfb 1366x768; else start_xvfb; fi
 "$which"
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2

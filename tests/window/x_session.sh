@@ -19,10 +19,11 @@ cleanup() {
     remove_work
 }
 
-# A server of its own on a free display (-displayfd); -noreset keeps it up
-# between one client and the next.
+# A server of its own on a free display (-displayfd), its screen $1
+# (WIDTHxHEIGHT, 1600x1200 by default); -noreset keeps it up between one
+# client and the next.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 500); do
         [ -s "$work/display" ] && break
