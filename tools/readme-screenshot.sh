@@ -10,15 +10,21 @@
 #       run's frame, and puts it in doc/screenshot.png (or PICTURE: the
 #       window test checks PrintScreen that way). After a change that is
 #       meant to change the pictures.
+#   tools/readme-screenshot.sh bar BUILD [PICTURE]
+#       the README's second picture, doc/window-bar.png (or PICTURE): the
+#       window at scale 1 paused at 125 s with its bar, the pointer hovering
+#       the timeline at column 580 and its label (the time and the scene
+#       play there), captured from the X server.
 #   tools/readme-screenshot.sh check BUILD
 #       doc/screenshot.png is still the program's picture of that frame
 #       (BUILD/tests/headless_frame draws it); a test runs this.
 set -euo pipefail
 mode=${1:-}
-build=$(realpath "${2:?usage: $0 renew BUILD [PICTURE] | check BUILD}")
+build=$(realpath "${2:?usage: $0 renew BUILD [PICTURE] | bar BUILD [PICTURE] | check BUILD}")
 cd "$(dirname "$0")/.."
 screenshot=$PWD/doc/screenshot.png
-[ "$mode" = renew ] && [ -n "${3:-}" ] && screenshot=$(realpath -m "$3")
+[ "$mode" = bar ] && screenshot=$PWD/doc/window-bar.png
+[ "$mode" != check ] && [ -n "${3:-}" ] && screenshot=$(realpath -m "$3")
 from_seconds=99.9
 from_ns=99900000000
 
@@ -50,6 +56,36 @@ case "$mode" in
     same_picture "$screenshot" "$work/frame.png" ||
       { echo "readme-screenshot: $screenshot is not the frame at $from_seconds s; renew it: $0 renew BUILD" >&2; exit 1; }
     echo "readme-screenshot: doc/screenshot.png is the frame at $from_seconds s"
+    ;;
+  bar)
+    for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "readme-screenshot: needs $tool" >&2; exit 1; }; done
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    xdotool mousemove 0 0
+    (cd "$work" && exec "$build/vgademo" --scale 1 --from 125 --speed 0.01) &
+    pids+=($!)
+    window=""
+    for _ in $(seq 1000); do
+      window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1 || true)
+      [ -n "$window" ] && break
+      sleep 0.005
+    done
+    [ -n "$window" ] || { echo "readme-screenshot: no window appeared" >&2; exit 1; }
+    xdotool windowmove --sync "$window" 0 0
+    xdotool key k
+    # Past the first seconds' hint, the pointer over the timeline.
+    sleep 3.3
+    xdotool mousemove --window "$window" 580 470
+    sleep 0.3
+    /usr/bin/python3 - "$DISPLAY" "$screenshot" <<'PY'
+import sys
+from PIL import ImageGrab
+ImageGrab.grab(xdisplay=sys.argv[1]).crop((0, 0, 640, 480)).save(sys.argv[2], optimize=True)
+PY
+    echo "readme-screenshot: $screenshot renewed from the window with its bar"
     ;;
   renew)
     for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "readme-screenshot: needs $tool" >&2; exit 1; }; done
@@ -88,7 +124,7 @@ case "$mode" in
     echo "readme-screenshot: $screenshot renewed from the window's PrintScreen"
     ;;
   *)
-    echo "usage: $0 renew BUILD [PICTURE] | check BUILD" >&2
+    echo "usage: $0 renew BUILD [PICTURE] | bar BUILD [PICTURE] | check BUILD" >&2
     exit 2
     ;;
 esac
