@@ -45,11 +45,12 @@ public:
         }
         SDL_Surface* target = canvas_ ? canvas_ : screen;
         SDL_Rect drawn{0, 0, 0, 0};
-        if (!whole && squares() && shown_.pixels()) {
+        if (!whole && (squares() || resampled_) && shown_.pixels()) {
             // The usual case: one pass over the picture and the one on screen.
             if (!shown_.may_differ(surface)) return;
             if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-            drawn = draw_whole_factor_changes(surface, target, shown_.pixels_to_update(surface));
+            drawn = squares() ? draw_whole_factor_changes(surface, target, shown_.pixels_to_update(surface))
+                              : draw_resampled_changes(surface, target, shown_.pixels_to_update(surface));
             if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
             if (drawn.w == 0) return;
         } else {
@@ -128,10 +129,32 @@ private:
         return draw_resampled(surface, box, target);
     }
 
+    // The same for a resampled picture, run by run: a frame's changes are
+    // often a few lines across the picture, whose box would be most of it.
+    SDL_Rect draw_resampled_changes(const Surface& surface, SDL_Surface* target, std::uint8_t* shown) {
+        Box sent{area_.width, area_.height, -1, -1};
+        for_each_changed_span(surface.data(), shown, [&](int x1, int x2, int y) {
+            std::uint8_t* before = shown + static_cast<std::ptrdiff_t>(y) * screen_width;
+            std::memcpy(before + x1, surface.row(y) + x1, static_cast<std::size_t>(x2 - x1 + 1));
+            const Box drawn = write_resampled(surface, {x1, y, x2, y}, target);
+            sent = {std::min(sent.x1, drawn.x1), std::min(sent.y1, drawn.y1), std::max(sent.x2, drawn.x2),
+                    std::max(sent.y2, drawn.y2)};
+        });
+        if (sent.y2 < 0) return {0, 0, 0, 0};
+        return {area_.x + sent.x1, area_.y + sent.y1, sent.x2 - sent.x1 + 1, sent.y2 - sent.y1 + 1};
+    }
+
     // Any other size: the picture resampled (ResampledPicture), only as far
     // as the changed pixels reach.
     SDL_Rect draw_resampled(const Surface& surface, const Box& box, SDL_Surface* target) {
         if (!resampled_) return {0, 0, 0, 0};
+        const Box drawn = write_resampled(surface, box, target);
+        return {area_.x + drawn.x1, area_.y + drawn.y1, drawn.x2 - drawn.x1 + 1, drawn.y2 - drawn.y1 + 1};
+    }
+
+    // Brings the window pixels that picture pixels `box` reach up to date
+    // and returns them, in the area's pixels.
+    Box write_resampled(const Surface& surface, const Box& box, SDL_Surface* target) {
         const Box drawn = resampled_->update(surface, box);
         const SDL_PixelFormat& format = *target->format;
         const auto pack = [&](const Rgb& colour) {
@@ -147,7 +170,7 @@ private:
             const Rgb* row = picture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area_.width);
             for (int x = drawn.x1; x <= drawn.x2; ++x) line[x] = pack(row[x]);
         }
-        return {area_.x + drawn.x1, area_.y + drawn.y1, drawn.x2 - drawn.x1 + 1, drawn.y2 - drawn.y1 + 1};
+        return drawn;
     }
 
     // The same for a whole scale factor k: every picture pixel is a k x k

@@ -58,14 +58,18 @@ public:
         if (!window_within_limit(window_)) return;
         if (!renderer_ && !create_renderer()) return;
         if (!texture_ && !create_texture()) return;
-        const std::optional<Box> changed = shown_.changes(surface);
-        if (changed) upload(surface, *changed);
-        if (!changed && !whole) return;
-
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);  // in pixels, also on HiDPI screens
         const PictureArea area = picture_area({width, height}, fit_);
+        const std::optional<Box> changed = shown_.changes(surface);
+        // A resampled picture follows the changes span by span, before the
+        // picture on screen takes them in.
+        if (changed && resampled_ && !whole_factor(area) && resampled_->width() == area.width &&
+            resampled_->height() == area.height)
+            update_resampled(surface);
+        if (changed) upload(surface, *changed);
+        if (!changed && !whole) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (area.width > 0 && area.height > 0) {
@@ -158,19 +162,52 @@ private:
             resampled_.emplace(area.width, area.height);
             changed = whole_picture;
         }
-        if (!changed) return resampled_texture_;
-        const Box drawn = resampled_->update(surface, *changed);
-        const SDL_Rect rect{drawn.x1, drawn.y1, drawn.x2 - drawn.x1 + 1, drawn.y2 - drawn.y1 + 1};
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(resampled_texture_, &rect, &pixels, &pitch) != 0) {
+        // Already brought up to date span by span (update_resampled).
+        if (!changed || resampled_fresh_) {
+            resampled_fresh_ = false;
+            return resampled_texture_;
+        }
+        if (!write_resampled(surface, *changed)) {
             forget_resampled();  // made again, whole, at the next show
             return nullptr;
         }
+        return resampled_texture_;
+    }
+
+    // Brings the resampled picture up to date span by span with what
+    // changed since the picture on screen (cheaper than the changes' box),
+    // then sends what that touched to the texture at once.
+    void update_resampled(const Surface& surface) {
+        const std::uint8_t* before = shown_.pixels();
+        if (!before) return;
+        Box touched{resampled_->width(), resampled_->height(), -1, -1};
+        for_each_changed_span(surface.data(), before, [&](int x1, int x2, int y) {
+            const Box drawn = resampled_->update(surface, {x1, y, x2, y});
+            touched = {std::min(touched.x1, drawn.x1), std::min(touched.y1, drawn.y1), std::max(touched.x2, drawn.x2),
+                       std::max(touched.y2, drawn.y2)};
+        });
+        if (touched.y2 >= 0 && !send_resampled(touched)) {
+            forget_resampled();  // made again, whole, at this show
+            return;
+        }
+        resampled_fresh_ = true;
+    }
+
+    // Brings the window pixels that picture pixels `box` reach up to date
+    // in the resampled texture; false when the texture cannot take them.
+    bool write_resampled(const Surface& surface, const Box& box) { return send_resampled(resampled_->update(surface, box)); }
+
+    // Sends window pixels `drawn` of the resampled picture to its texture.
+    bool send_resampled(const Box& drawn) {
+        const SDL_Rect rect{drawn.x1, drawn.y1, drawn.x2 - drawn.x1 + 1, drawn.y2 - drawn.y1 + 1};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(resampled_texture_, &rect, &pixels, &pitch) != 0) return false;
         const std::vector<Rgb>& picture = resampled_->pixels();
         for (int y = 0; y < rect.h; ++y) {
             auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            const Rgb* row = picture.data() + static_cast<std::size_t>(drawn.y1 + y) * static_cast<std::size_t>(area.width);
+            const Rgb* row =
+                picture.data() + static_cast<std::size_t>(drawn.y1 + y) * static_cast<std::size_t>(resampled_->width());
             for (int x = 0; x < rect.w; ++x) {
                 const Rgb& colour = row[drawn.x1 + x];
                 target[x] = 0xFF000000u | static_cast<std::uint32_t>(colour.red) << 16 |
@@ -178,10 +215,11 @@ private:
             }
         }
         SDL_UnlockTexture(resampled_texture_);
-        return resampled_texture_;
+        return true;
     }
 
     void forget_resampled() {
+        resampled_fresh_ = false;
         if (resampled_texture_) SDL_DestroyTexture(resampled_texture_);
         resampled_texture_ = nullptr;
         resampled_.reset();
@@ -195,6 +233,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* resampled_texture_ = nullptr;
     std::optional<ResampledPicture> resampled_;
+    bool resampled_fresh_ = false;  // update_resampled took this show's changes in
     Fit fit_ = Fit::fitted;
     ShownPicture shown_;
     bool vsync_ = false;

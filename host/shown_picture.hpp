@@ -51,4 +51,34 @@ private:
     std::uint64_t version_ = 0;
 };
 
+// Calls each(x1, x2, y) for every span of pixels of row y in which `now`
+// differs from `before` (through gaps of up to three equal pixels), row by
+// row: a frame's changes are often a few thin lines across the picture,
+// whose box would be most of it.
+template <typename Each>
+void for_each_changed_span(const std::uint8_t* now, const std::uint8_t* before, Each each) {
+    constexpr int run = 16;
+    static_assert(screen_width % run == 0);
+    for (int y = 0; y < screen_height; ++y) {
+        const std::uint8_t* a = now + static_cast<std::ptrdiff_t>(y) * screen_width;
+        const std::uint8_t* b = before + static_cast<std::ptrdiff_t>(y) * screen_width;
+        if (std::memcmp(a, b, screen_width) == 0) continue;
+        for (int x = 0; x < screen_width;) {
+            if (x % run == 0 && std::memcmp(a + x, b + x, run) == 0) {
+                x += run;
+                continue;
+            }
+            if (a[x] == b[x]) {
+                ++x;
+                continue;
+            }
+            int last = x;
+            for (int next = x + 1; next < screen_width && next <= last + 4; ++next)
+                if (a[next] != b[next]) last = next;
+            each(x, last, y);
+            x = last + 1;
+        }
+    }
+}
+
 }  // namespace vga

@@ -50,12 +50,25 @@ Box ResampledPicture::update(const Surface& surface, const Box& changed) {
         const std::vector<Share>& down = down_[static_cast<std::size_t>(y)];
         Rgb* out = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         for (int x = columns.first; x <= columns.last; ++x) {
+            const std::vector<Share>& across = across_[static_cast<std::size_t>(x)];
+            // Most window pixels lie on one colour (a fitted picture's
+            // insides of its pixels, any flat area): that colour, unmixed.
+            const std::uint8_t first = surface.row(down.front().source)[across.front().source] & 0x0F;
+            bool one_colour = true;
+            for (const Share& row : down) {
+                const std::uint8_t* source = surface.row(row.source);
+                for (const Share& column : across) one_colour = one_colour && (source[column.source] & 0x0F) == first;
+            }
+            if (one_colour) {
+                out[x] = palette[first];
+                continue;
+            }
             long long red = 0;
             long long green = 0;
             long long blue = 0;
             for (const Share& row : down) {
                 const std::uint8_t* source = surface.row(row.source);
-                for (const Share& column : across_[static_cast<std::size_t>(x)]) {
+                for (const Share& column : across) {
                     const Rgb& colour = palette[source[column.source] & 0x0F];
                     const long long weight = static_cast<long long>(row.weight) * column.weight;
                     red += colour.red * weight;

@@ -340,22 +340,45 @@ fit() {
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
     sleep 1
-    start_demo fit --fullscreen --scale 1 --speed 0.01 || return
-    wait_for_size 1366x768 || fail "fit: --fullscreen did not fill the screen"
-    wait_for_frame fit 1 || return
-    # 1.6 times: the picture's top 440 rows are the window's top 704.
-    "$probe" fitted "$window" "$(reference 1)" 704 171 0 1024 768 3000 >/dev/null ||
-        fail "fit: no fitted 1024 x 768 picture of frame 1"
-    xdotool key z
-    "$probe" match "$window" "$(reference 1)" 440 363 144 1 3000 >/dev/null ||
-        fail "fit: z did not show the whole factor's picture in the middle"
-    xdotool key z
-    "$probe" fitted "$window" "$(reference 1)" 704 171 0 1024 768 3000 >/dev/null ||
-        fail "fit: a second z did not fit the picture again"
-    end_demo
+    local way
+    for way in framebuffer opengl; do
+        (
+            # Mesa's OpenGL leaks from driver modules it has unloaded by
+            # exit (as in window_test.sh): no leak check for that way.
+            [ "$way" = opengl ] && export SDL_RENDER_DRIVER=opengl LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0"
+            fit_by "$way"
+            exit "$failures"
+        ) || failures=$((failures + $?))
+    done
     kill "$wm_pid" && wait "$wm_pid" 2>/dev/null
     wm_pid=""
-    echo "fit: fullscreen on 1366 x 768 showed 1024 x 768 fitted; z switched to the whole factor and back"
+}
+
+fit_by() {
+    local way=$1 f
+    start_demo "fit-$way" --fullscreen --scale 1 --speed 0.01 || return
+    wait_for_size 1366x768 || fail "fit-$way: --fullscreen did not fill the screen"
+    wait_for_frame "fit-$way" 1 || return
+    xdotool key k
+    wait_for_title "vgademo — paused" || fail "fit-$way: k did not pause"
+    f=$(shown "fit-$way")
+    # 1.6 times: the picture's top 440 rows are the window's top 704.
+    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 3000 >/dev/null ||
+        fail "fit-$way: no fitted 1024 x 768 picture of frame $f"
+    # Frame by frame, the changes keep the fitted picture exact.
+    xdotool key period period period
+    f=$((f + 3))
+    wait_for_frame "fit-$way" "$f" || fail "fit-$way: three . did not go to frame $f"
+    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 3000 >/dev/null ||
+        fail "fit-$way: the fitted picture is not frame $f's after three steps"
+    xdotool key z
+    "$probe" match "$window" "$(reference "$f")" 440 363 144 1 3000 >/dev/null ||
+        fail "fit-$way: z did not show the whole factor's picture in the middle"
+    xdotool key z
+    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 3000 >/dev/null ||
+        fail "fit-$way: a second z did not fit the picture again"
+    end_demo
+    echo "fit-$way: fullscreen on 1366 x 768 showed 1024 x 768 fitted, exact frame by frame; z switched to the whole factor and back"
 }
 
 if ! command -v Xvfb >/dev/null; then
