@@ -93,6 +93,15 @@ line_frame() {
 # hint, no label over it.
 bare_frame() { "$probe" match "$window" "$(reference "$1")" 480 0 0 1 "${2:-3000}" >/dev/null 2>&1; }
 
+# Whether the window shows rows 0..$2-1 of the frame that demo $1 shows
+# while it plays on: a frame may give way to the next during one look.
+shows_shown() {
+    for _ in 1 2 3 4; do
+        "$probe" match "$window" "$(reference "$(shown "$1")")" "$2" 0 0 1 800 >/dev/null 2>&1 && return 0
+    done
+    return 1
+}
+
 # Presses $2 and checks that frame $3 shows, as the recording has it.
 control() {
     local name=$1 key=$2 want=$3
@@ -275,8 +284,7 @@ mouse() {
     xdotool mousemove --window "$window" 320 200 click 1
     wait_for_title "vgademo — spokes" || fail "mouse: a second click did not play on"
     sleep 2.2
-    f=$(shown mouse)
-    bare_frame "$f" 1500 || fail "mouse: 2 s after the click the bar still covers frame $f"
+    shows_shown mouse 480 || fail "mouse: 2 s after the click the bar still covers the picture"
     f=$(shown mouse)
     xdotool mousemove --window "$window" 330 210
     sleep 0.2
@@ -302,7 +310,7 @@ help() {
     shows_frame 1 || fail "help: the hint reached above the bar's rows"
     bare_frame 1 300 && fail "help: no hint in the first seconds"
     sleep 3.2
-    bare_frame "$(shown help)" || fail "help: the hint stayed past 3 s"
+    shows_shown help 480 || fail "help: the hint stayed past 3 s"
     local f
     f=$(shown help)
     xdotool key shift+slash
@@ -310,7 +318,7 @@ help() {
     "$probe" match "$window" "$(reference "$f")" 440 0 0 1 300 >/dev/null 2>&1 && [ "$(shown help)" = "$f" ] &&
         fail "help: ? showed no help over the picture"
     xdotool key a
-    bare_frame "$(shown help)" || fail "help: a key did not close the help"
+    shows_shown help 480 || fail "help: a key did not close the help"
     xdotool key F1
     sleep 0.3
     f=$(shown help)
@@ -319,7 +327,7 @@ help() {
     xdotool mousemove --window "$window" 320 100 click 1
     sleep 0.2
     [ "$(xdotool getwindowname "$window")" = "vgademo — rings" ] || fail "help: the click that closed the help paused"
-    shows_frame "$(shown help)" || fail "help: a click did not close the help"
+    shows_shown help 440 || fail "help: a click did not close the help"
     end_demo
 
     # Open through a whole run: no snapshot or figure has it, nor the hint.
