@@ -235,6 +235,8 @@ void Player::take_button(const SDL_MouseButtonEvent& button) {
         seek_to_line(point->x);
         return;
     }
+    // The rest of the bar, while it shows, is no part of the picture.
+    if (point && point->y >= screen_height - osd_height && drawn_.bar) return;
     // A double click is two clicks: the second takes the first's pause
     // back, so that only fullscreen changes, as video sites do.
     control({Control::toggle_pause});

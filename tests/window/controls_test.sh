@@ -23,7 +23,8 @@
 #   mouse  in --from 20 --to 40: a click on the picture pauses; a click and
 #          a drag on the timeline go to the frames of their columns, as
 #          recorded, with the pointer's label over the bar while it hovers;
-#          the wheel seeks 5 s; a move shows the bar; a double click toggles
+#          the wheel seeks 5 s; a click on the bar's words does nothing; a
+#          move shows the bar; a double click toggles
 #          fullscreen and leaves the pause as it was.
 #   help   the first seconds' hint and ? (typed as Shift+/) and F1 show
 #          over the picture and nowhere else; any key or a click closes the
@@ -280,6 +281,10 @@ mouse() {
     xdotool click 5
     wait_for_frame mouse "$f" || fail "mouse: the wheel down did not go 5 s back to frame $f"
     wait_for_title "vgademo — paused" || fail "mouse: the wheel ended the pause"
+    # The bar's words are the bar's, not the picture: a click there plays nothing.
+    xdotool mousemove --window "$window" 320 445 click 1
+    sleep 0.3
+    [ "$(xdotool getwindowname "$window")" = "vgademo — paused" ] || fail "mouse: a click on the bar's words played on"
     # Playing, the bar goes after 2 s and a move brings it back.
     xdotool mousemove --window "$window" 320 200 click 1
     wait_for_title "vgademo — spokes" || fail "mouse: a second click did not play on"
