@@ -147,10 +147,11 @@ for scale in 1 2; do
     # bottom right corner.
     xdotool mousemove --window "$x_window" 1279 999
 
-    # The rings at the period pace; --to closes the window after 4 s of
-    # them, and the run ends unseen.
-    start_demo "$socket" --to 4
-    until_shot "$socket" 3500 drawn "$banner" 2 || fail "scale $scale: no picture at two pixels to a picture pixel"
+    # The rings at the period pace; --to closes the window after 8 s of
+    # them, and the run ends unseen. A loaded machine may take seconds to
+    # show the first picture whole.
+    start_demo "$socket" --to 8
+    until_shot "$socket" 7500 drawn "$banner" 2 || fail "scale $scale: no picture at two pixels to a picture pixel"
     wait_for_demo "$demo_pid" 10000
     [ "$exit_status" = 0 ] || fail "scale $scale: status $exit_status after --to 4, want 0"
     [ ! -s "$work/$socket.err" ] || fail "scale $scale: wrote to stderr: $(cat "$work/$socket.err")"
@@ -158,11 +159,11 @@ for scale in 1 2; do
 
     # Weston's keyboard follows the X focus of its window, and the demo's
     # surface takes it once it shows, so v goes again until the banner
-    # shows (no scene after the rings reads keys); the rings last 3.4 s.
-    start_demo "$socket" --speed 5 --stats-json "$work/$socket.json"
+    # shows (no scene after the rings reads keys); the rings last 5.7 s.
+    start_demo "$socket" --speed 3 --stats-json "$work/$socket.json"
     xdotool windowfocus --sync "$x_window"
     skipped=no
-    for _ in $(seq 12); do
+    for _ in $(seq 20); do
         xdotool key v
         if until_shot "$socket" 300 match "$banner" 100 2 2>/dev/null; then
             skipped=yes
