@@ -51,6 +51,9 @@ present_ns() { echo $(($1 * 50000000 / 3)); }
 frame_at() { echo $(((3 * $1 + 2) / 50000000)); }
 seconds_of() { printf '%d.%09d' $(($1 / 1000000000)) $(($1 % 1000000000)); }
 
+# The frame digests of a --stats-json file: each play's, then the run's.
+frame_digests() { json_query "$1" '" ".join([p["frames_sha256"] for p in j["scenes"]] + [j["frames_sha256"]])'; }
+
 # The frame the window showed last.
 shown() { tail -n 1 "$work/$1.frames" 2>/dev/null; }
 
@@ -173,7 +176,7 @@ rings() {
     [ "$exit_status" = 0 ] || fail "rings: status $exit_status at the end, want 0"
     if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
     local plays last
-    plays=$(grep -o '"name": *"[a-z]*"' "$work/rings.json" | sed 's/.*"\([a-z]*\)"$/\1/' | tr '\n' ' ')
+    plays=$(scene_plays "$work/rings.json")
     [ "$plays" = "rings spokes bands squares greetings curves banner bands tunnel " ] ||
         fail "rings: the path after Home played: $plays"
     last=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["presents"])' "$work/rings.json")
@@ -245,7 +248,7 @@ osd() {
     [ "$exit_status" = 0 ] || fail "osd: status $exit_status at the end, want 0"
     if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
     diff -r "$work/headless" "$work/window" >/dev/null || fail "osd: the snapshots differ from the headless ones"
-    [ "$(grep '"frames_sha256"' "$work/osd.json")" = "$(grep '"frames_sha256"' "$work/headless.json")" ] ||
+    [ "$(frame_digests "$work/osd.json")" = "$(frame_digests "$work/headless.json")" ] ||
         fail "osd: the stats' frames differ from the headless run's"
     echo "osd: the bar showed over the picture and reached no saved picture, snapshot or figure"
 }
@@ -344,7 +347,7 @@ help() {
     [ "$exit_status" = 0 ] || fail "help: status $exit_status at the end, want 0"
     if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
     diff -r "$work/headless" "$work/window" >/dev/null || fail "help: the snapshots differ from the headless ones"
-    [ "$(grep '"frames_sha256"' "$work/helped.json")" = "$(grep '"frames_sha256"' "$work/headless.json")" ] ||
+    [ "$(frame_digests "$work/helped.json")" = "$(frame_digests "$work/headless.json")" ] ||
         fail "help: the stats' frames differ from the headless run's"
     echo "help: the hint, ? and F1 showed over the picture, closed on a key and a click, and reached no snapshot or figure"
 }
