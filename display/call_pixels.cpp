@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/raster.hpp"
 #include "display/surface.hpp"
 
 namespace vga {
@@ -28,23 +29,14 @@ std::uint64_t circle_pixels_set(Point centre, int radius) {
     // and a pass meets a mirrored one only at the end: a last pass on the
     // diagonal is its own mirror, and a last pass (y - 1, y) after one at
     // (y, y - 1) is that pass mirrored, and mirrors it.
-    int x = radius;
-    int y = 0;
-    int decision = 1 - radius;
-    int previous_x = -1;
+    int x = -1, y = -1, previous_x = -1;
     std::uint64_t pixels = 0;
-    for (;;) {
-        pixels += images_on_screen(centre, x, y) + images_on_screen(centre, y, x);
-        if (y >= x) break;
+    walk_circle_passes(radius, [&](int pass_x, int pass_y) {
+        pixels += images_on_screen(centre, pass_x, pass_y) + images_on_screen(centre, pass_y, pass_x);
         previous_x = x;
-        if (decision >= 0) {
-            decision += 2 * (y - x) + 5;
-            --x;
-        } else {
-            decision += 2 * y + 3;
-        }
-        ++y;
-    }
+        x = pass_x;
+        y = pass_y;
+    });
     if (x == y) return pixels - images_on_screen(centre, x, y);
     if (x == y - 1 && previous_x == y) return pixels - images_on_screen(centre, x, y) - images_on_screen(centre, y, x);
     return pixels;

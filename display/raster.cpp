@@ -166,31 +166,7 @@ std::uint64_t rasterise_box(Surface& surface, Point corner1, Point corner2, std:
 
 namespace {
 
-// The midpoint walk of a circle of `radius`: calls pass(x, y) for every
-// pass, whose eight points are (+-x, +-y) and (+-y, +-x), and returns the
-// points visited.
-template <class Pass>
-std::uint64_t walk_circle_passes(int radius, Pass&& pass) {
-    int x = radius;
-    int y = 0;
-    int decision = 1 - radius;
-    std::uint64_t visited = 0;
-    for (;;) {
-        pass(x, y);
-        visited += 8;
-        if (y >= x) break;
-        if (decision >= 0) {
-            decision += 2 * (y - x) + 5;
-            --x;
-        } else {
-            decision += 2 * y + 3;
-        }
-        ++y;
-    }
-    return visited;
-}
-
-// The same walk, calling plot(dx, dy) for each of the eight points.
+// The midpoint walk (walk_circle_passes), calling plot(dx, dy) for each of the eight points.
 template <class Plot>
 std::uint64_t walk_circle(int radius, Plot&& plot) {
     return walk_circle_passes(radius, [&](int x, int y) {

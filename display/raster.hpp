@@ -40,6 +40,30 @@ std::uint64_t rasterise_line(Surface& surface, Point from, Point to, std::uint8_
 // clamped to the screen. Returns the pixels filled.
 std::uint64_t rasterise_box(Surface& surface, Point corner1, Point corner2, std::uint8_t attribute);
 
+// The midpoint walk of a circle of `radius`: calls pass(x, y) for every
+// pass, whose eight points are (+-x, +-y) and (+-y, +-x), and returns the
+// points visited. The outline and the count of its pixels take the same walk.
+template <class Pass>
+inline std::uint64_t walk_circle_passes(int radius, Pass&& pass) {
+    int x = radius;
+    int y = 0;
+    int decision = 1 - radius;
+    std::uint64_t visited = 0;
+    for (;;) {
+        pass(x, y);
+        visited += 8;
+        if (y >= x) break;
+        if (decision >= 0) {
+            decision += 2 * (y - x) + 5;
+            --x;
+        } else {
+            decision += 2 * y + 3;
+        }
+        ++y;
+    }
+    return visited;
+}
+
 // Midpoint circle outline; off-screen points are skipped. Returns the points
 // the loop visited, on screen or not (8 per pass): a circle wholly off screen
 // sets nothing but counts them all the same.
