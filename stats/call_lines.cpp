@@ -9,6 +9,7 @@
 
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
+#include "stats/shortest_float.hpp"
 
 namespace vga {
 
@@ -47,7 +48,11 @@ void append_coordinate(LineWriter& out, float value) {
         out += "-0.0";
         return;
     }
+#if defined(__cpp_lib_to_chars)
     append_number(out, value);
+#else
+    out.at = write_shortest(out.at, value);  // no to_chars of floats in this library
+#endif
 }
 
 // Virtual nanoseconds as seconds, exactly: no trailing zeros, no point for

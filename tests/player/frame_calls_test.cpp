@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/session.hpp"
-#include "figures/call_lines.hpp"
+#include "stats/call_lines.hpp"
 #include "player/frame_calls.hpp"
 #include "sequencer/sequence.hpp"
 
