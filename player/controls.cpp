@@ -31,6 +31,7 @@ constexpr std::array rows{
     ControlRow{Control::toggle_fullscreen, "fullscreen", "f, Alt+Enter", "f, Alt+Enter", "fullscreen on / off"},
     ControlRow{Control::toggle_fit, "fit", "z", "z", "the picture fitted to the room, or at whole pixels"},
     ControlRow{Control::toggle_help, "help", "?, F1", "?, F1", "these keys, over the picture"},
+    ControlRow{Control::toggle_inspector, "inspector", "", "i", "the calls that drew the frame, and who set each pixel"},
     ControlRow{Control::toggle_loop, "loop", "", "", "loop on / off (the page's button; --loop)"},
     ControlRow{Control::escape, "escape", "Esc", "", "leave fullscreen; in a window, quit"},
     ControlRow{Control::quit, "quit", "q, Ctrl+Q", "", "quit"},
@@ -133,6 +134,7 @@ bool shows_position(Control control) {
         case Control::toggle_fullscreen:
         case Control::toggle_fit:
         case Control::toggle_help:
+        case Control::toggle_inspector:
         case Control::hold: return false;
         default: return true;
     }

@@ -43,6 +43,7 @@ enum class Control : std::uint8_t {
     save_picture,  // the window's
     seek_frame,    // value: a frame, clamped to the range (the page's timeline)
     set_speed,     // value: a place on the speed ladder (the page's slider)
+    toggle_inspector,  // the page's: the calls of the frame showing, beside the picture
 };
 
 // A control and its value, for the controls that take one.

@@ -27,10 +27,10 @@ namespace vga {
 // written as --calls writes it and drawn again.
 struct KeptCall {
     explicit KeptCall(const DisplayCall& told) : call(told) {}
-    DisplayCall call;     // its text and play are read from the fields below (see told())
+    DisplayCall call;  // its text and play are read from the fields below (see told())
     std::string text;
-    std::string play;     // empty for a call outside every play
-    TextCursor before;    // the text cursor before the call
+    std::string play;   // empty for a call outside every play
+    TextCursor before;  // the text cursor before the call
 };
 
 // The call as the listener was told it, pointing into `kept` and `play`
@@ -89,7 +89,7 @@ private:
     }
 
     const DisplaySession& display_;
-    TextCursor cursor_;  // the text cursor after the last call
+    TextCursor cursor_;           // the text cursor after the last call
     std::uint64_t building_ = 0;  // the frame whose calls calls_ holds
     std::vector<KeptCall> calls_;
     std::vector<std::string> plays_;

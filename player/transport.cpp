@@ -183,6 +183,7 @@ bool Transport::apply(ControlCall call, std::int64_t now_ns) {
         case Control::toggle_fullscreen:
         case Control::toggle_fit:
         case Control::toggle_help:
+        case Control::toggle_inspector:
         case Control::escape:
         case Control::quit:
         case Control::save_picture: return false;

@@ -21,6 +21,7 @@
 #include "command_line/timeline_table.hpp"
 #include "command_line/where.hpp"
 #include "display/shown_text.hpp"
+#include "web/page_inspector.hpp"
 #include "web/web_keys.hpp"
 #include "web/web_picture.hpp"
 
@@ -230,7 +231,7 @@ std::string_view table_name(std::string_view key) {
 // the door.
 bool page_own(vga::Control control) {
     return control == Control::toggle_fullscreen || control == Control::toggle_fit ||
-           control == Control::toggle_help;
+           control == Control::toggle_help || control == Control::toggle_inspector;
 }
 
 // The frame reduced for a preview: each pixel the average of a block.
@@ -271,8 +272,8 @@ void play_on_page(const WebOptions& options) {
         page.next = Production{&frames, play, std::move(presses), kept, stopping};
         return std::make_unique<SliceRun>(stopping);
     };
-    page.path = std::make_unique<PathPlayer>([](DisplaySession& display) { return run_demo(display); },
-                                             options.presses, changes_path, start);
+    const PlayPath play_path = [](DisplaySession& display) { return run_demo(display); };
+    page.path = std::make_unique<PathPlayer>(play_path, options.presses, changes_path, start);
     page.cursor = std::make_unique<FrameCursor>(page.path->frames());
     page.preview_cursor = std::make_unique<FrameCursor>(page.path->frames());
     web_player_ready();
@@ -285,7 +286,9 @@ void play_on_page(const WebOptions& options) {
     };
     for (;;) {
         if (!page.next) {
-            web_give_turn(idle_ms);
+            // The inspector plays the path only while the producer has nothing to do.
+            if (!inspect_between_jobs(*page.path, play_path, [&page] { return page.next.has_value(); }))
+                web_give_turn(idle_ms);
             continue;
         }
         const Production job = std::move(*page.next);
@@ -356,6 +359,7 @@ EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_key(const char* key_value, int fla
     page.view.fullscreen = own == vga::Control::toggle_fullscreen ? 1 : 0;
     page.view.fit = own == vga::Control::toggle_fit ? 1 : 0;
     page.view.help = own == vga::Control::toggle_help ? 1 : 0;
+    page.view.inspector = own == vga::Control::toggle_inspector ? 1 : 0;
     return view;
 }
 

@@ -35,6 +35,7 @@ struct PageView {
     double fit = 0;         // the key asks the page to switch between the fitted and the whole-factor picture
     double help = 0;        // the key asks the page to show or hide the keys
     double notice = 0;      // what the viewer should know of the address, "" when nothing: it plays anyway
+    double inspector = 0;   // the key asks the page to open or close the inspector
 };
 
 // A preview of a frame for the page's timeline, as doubles in this order

@@ -26,10 +26,27 @@ std::string shortest(float value) {
 }
 
 TEST(ShortestFloat, WritesWhatToCharsWrites) {
-    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 120.0f, 100000.0f, 123456.0f, 1e-5f, 0.0001f,
-                                 370.25f, 42.70421f, 32767.5f, -32768.5f, 1e10f, 3e-8f,
-                                 std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
-                                 std::numeric_limits<float>::denorm_min(), 8388608.0f, 16777216.0f};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -1.0f,
+                                 0.5f,
+                                 120.0f,
+                                 100000.0f,
+                                 123456.0f,
+                                 1e-5f,
+                                 0.0001f,
+                                 370.25f,
+                                 42.70421f,
+                                 32767.5f,
+                                 -32768.5f,
+                                 1e10f,
+                                 3e-8f,
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 8388608.0f,
+                                 16777216.0f};
     for (int power = -40; power <= 38; ++power) values.push_back(std::ldexp(1.0f, power));  // the narrow gaps
     std::mt19937 random(31);
     for (int i = 0; i < 200'000; ++i) {

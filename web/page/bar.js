@@ -54,7 +54,8 @@ export class Bar {
     this.scrubber.addEventListener('input', () => this.send('seek-frame', Number(this.scrubber.value)));
     this.speed.addEventListener('input', () => this.send('set-speed', Number(this.speed.value)));
     for (const button of this.controls.querySelectorAll('button[data-control]')) {
-      if (button.dataset.control !== 'fullscreen') button.addEventListener('click', () => this.send(button.dataset.control));
+      // Fullscreen and the inspector are the page's own.
+      if (!['fullscreen', 'inspector'].includes(button.dataset.control)) button.addEventListener('click', () => this.send(button.dataset.control));
     }
     $('fullscreen').addEventListener('click', () => fullscreen());
     $('replay').addEventListener('click', () => this.send('pause'));

@@ -153,6 +153,19 @@ function play() {
   const tell = makeNotice();
   let program = null, bar = null, media = null, stopped = false, firstPicture = true, notice = '';
   const keys = $('keys');
+  // The inspector's module and style load at its first opening: a visitor
+  // who never opens it loads nothing of it.
+  let inspector = null, inspectorLoading = null;
+  const toggleInspector = () => {
+    if (inspector) return inspector.toggle();
+    inspectorLoading ??= import('../inspector/inspector.js')
+      .then((module) => module.load(program, { stage, screen: $('screen') }))
+      .then((loaded) => {
+        inspector = loaded;
+        inspector.toggle();
+        if (program.lastView) inspector.update(program.lastView);
+      }, (error) => tell(`The inspector could not be loaded: ${error.message}.`));
+  };
 
   const showKeys = (shown) => {
     keys.hidden = !shown;
@@ -176,6 +189,7 @@ function play() {
       if (text) tell(text, 8000);
     }
     media(view, bar.scene);
+    if (inspector) inspector.update(view);
   };
   const animate = () => {
     if (stopped) return;
@@ -199,6 +213,7 @@ function play() {
       event.stopPropagation();
       return;
     }
+    if (inspector && inspector.key(event)) return;
     if (event.key === 'Tab' || event.isComposing || event.metaKey) return;
     const focused = document.activeElement;
     if ((event.key === 'Enter' || event.key === ' ') && focused instanceof HTMLButtonElement &&
@@ -210,6 +225,7 @@ function play() {
     if (view.fullscreen) toggleFullscreen(stage);
     if (view.fit) picture.toggleFit();
     if (view.help) showKeys(keys.hidden);
+    if (view.inspector) toggleInspector();
     show(view);
   }, { capture: true });
 
@@ -272,6 +288,7 @@ function play() {
       // The first seconds tell that the keys exist.
       $('hint').hidden = false;
       setTimeout(() => { $('hint').hidden = true; }, 3000);
+      $('inspect').addEventListener('click', toggleInspector);
       requestAnimationFrame(animate);
     },
   };

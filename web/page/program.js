@@ -4,7 +4,8 @@
 // each returning what the program wrote (web/page_door.hpp's PageView and
 // PagePreview): what to paint and what the bar shows.
 const fields = ['picture', 'frame', 'timeNs', 'firstFrame', 'lastFrame', 'totalKnown', 'paused', 'ended', 'loop', 'speed',
-  'speedStep', 'timelineVersion', 'timeText', 'scene', 'ticks', 'state', 'taken', 'fullscreen', 'fit', 'help', 'notice'];
+  'speedStep', 'timelineVersion', 'timeText', 'scene', 'ticks', 'state', 'taken', 'fullscreen', 'fit', 'help', 'notice',
+  'inspector'];
 const previewFields = ['pixels', 'frame', 'timeText', 'scene'];
 export const previewWidth = 160, previewHeight = 120;
 

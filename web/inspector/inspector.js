@@ -1,0 +1,288 @@
+// The inspector: a panel beside the picture (over it on a narrow screen)
+// with the calls that drew the frame showing since the frame before, as
+// --calls writes them, a count per operation, and the call that last set
+// the pixel under the pointer. Hovering or choosing a call outlines its
+// pixels; stepping through the calls (the slider, or Up and Down in the
+// list) shows the frame drawn up to that call. The program plays the path
+// up to the frame while the panel is open (web/page_inspector.hpp); while
+// it is closed nothing here runs at the page's frames; a visitor who never
+// opens it loads none of it (page/main.js loads it at the first opening).
+const width = 640, height = 480;
+const rowHeight = 20;
+const viewFields = ['readyFrame', 'version', 'working', 'reached', 'lines', 'count', 'fillMs'];
+// Keys the panel's own elements take while one of them has the focus.
+const panelKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown']);
+
+function element(tag, properties = {}, ...children) {
+  const made = Object.assign(document.createElement(tag), properties);
+  made.append(...children);
+  return made;
+}
+
+// A call's arguments as the scene passed them.
+function argumentsOf(call) {
+  if (call.op === 'print_text') return JSON.stringify(call.text);
+  return (call.args || []).join(', ');
+}
+
+export class Inspector {
+  constructor(program, { stage, screen }) {
+    this.program = program;
+    this.stage = stage;
+    this.screen = screen;
+    this.opened = false;
+    this.version = -1;
+    this.frame = 0;
+    this.calls = [];
+    this.chosen = -1;   // the call stepped to: the frame shows drawn up to it
+    this.hovered = -1;  // the call under the pointer, in the list or on the picture
+    this.build();
+  }
+
+  build() {
+    this.title = element('strong', { textContent: 'Calls' });
+    this.state = element('span', { className: 'inspector-state' });
+    const close = element('button', { type: 'button', className: 'inspector-close', textContent: '×',
+      title: 'Close the inspector' });
+    close.setAttribute('aria-label', 'Close the inspector');
+    close.addEventListener('click', () => this.toggle());
+    this.counts = element('p', { className: 'inspector-counts' });
+    this.step = element('input', { type: 'range', min: '0', max: '0', step: '1', value: '0', id: 'inspector-step' });
+    this.step.setAttribute('aria-label', 'The frame drawn up to call');
+    this.stepText = element('span', { className: 'inspector-step-text' });
+    this.step.addEventListener('input', () => this.choose(Number(this.step.value) - 1));
+    this.list = element('div', { id: 'inspector-list', tabIndex: 0 });
+    this.list.setAttribute('role', 'listbox');
+    this.list.setAttribute('aria-label', 'The calls of the frame');
+    this.spacer = element('div', { className: 'inspector-spacer' });
+    this.list.append(this.spacer);
+    this.list.addEventListener('scroll', () => this.renderRows());
+    this.list.addEventListener('keydown', (event) => this.listKey(event));
+    this.list.addEventListener('mouseleave', () => this.hover(-1));
+    this.pixel = element('p', { id: 'inspector-pixel', textContent: 'Point at the picture for a pixel.' });
+    this.panel = element('aside', { id: 'inspector', hidden: true },
+      element('header', {}, this.title, ' ', this.state, close), this.counts,
+      element('label', { className: 'inspector-step' }, 'drawn up to ', this.stepText, this.step),
+      this.list, this.pixel);
+    this.panel.setAttribute('aria-label', 'Inspector');
+    document.body.append(this.panel);
+    this.overlay = element('canvas', { id: 'inspector-overlay', width, height, hidden: true });
+    this.stage.append(this.overlay);
+    this.overlayContext = this.overlay.getContext('2d');
+    this.screen.addEventListener('pointermove', (event) => this.point(event));
+    this.screen.addEventListener('pointerleave', () => { if (this.opened) this.showPixel(null); });
+  }
+
+  // The view's functions of the program: its exports, by name.
+  call(name, ...args) { return window[`_vga_inspector_${name}`](...args); }
+  heap() { return this.program.bridge.heap(); }
+  readView(pointer) {
+    const values = new Float64Array(this.heap().buffer, pointer, viewFields.length);
+    const view = {};
+    viewFields.forEach((name, i) => { view[name] = values[i]; });
+    return view;
+  }
+
+  toggle() {
+    this.opened = !this.opened;
+    this.panel.hidden = !this.opened;
+    this.overlay.hidden = !this.opened;
+    document.body.classList.toggle('inspecting', this.opened);
+    document.getElementById('inspect').setAttribute('aria-pressed', String(this.opened));
+    this.call('open', this.opened ? 1 : 0, this.frame);
+    this.version = -1;
+    this.calls = [];
+    this.chosen = this.hovered = -1;
+    if (this.opened) this.list.focus({ preventScroll: true });
+    this.render();
+  }
+
+  // Whether a key is for the panel's own element that has the focus, so
+  // that nothing else should see it.
+  key(event) { return this.panel.contains(document.activeElement) && panelKeys.has(event.key); }
+
+  // Takes the program's view after a crossing: the frame showing.
+  update(view) {
+    this.frame = view.frame;
+    if (!this.opened) return;
+    const state = this.readView(this.call('view', view.frame));
+    if (state.version !== this.version && state.readyFrame > 0) {
+      this.version = state.version;
+      this.readyFrame = state.readyFrame;
+      const lines = this.program.bridge.text(state.lines);
+      this.calls = lines ? lines.split('\n').filter(Boolean).map((line) => JSON.parse(line)) : [];
+      this.chosen = this.hovered = -1;
+      this.fillMs = state.fillMs;
+      this.panel.dataset.frame = String(state.readyFrame);
+      this.panel.dataset.fillMs = String(state.fillMs);
+      this.render();
+    }
+    const waiting = state.readyFrame !== view.frame;
+    const stateText = waiting ? `working… frame ${state.reached} of ${view.frame}` :
+      `frame ${state.readyFrame}, ready in ${(this.fillMs / 1000).toFixed(2)} s`;
+    if (this.state.textContent !== stateText) this.state.textContent = stateText;
+    this.panel.classList.toggle('working', waiting);
+    this.placeOverlay();
+  }
+
+  render() {
+    const counts = new Map();
+    for (const call of this.calls) counts.set(call.op, (counts.get(call.op) || 0) + 1);
+    this.counts.textContent = `${this.calls.length} calls` +
+      (counts.size ? ': ' + [...counts].map(([op, n]) => `${op} ${n}`).join(' · ') : '');
+    this.step.max = String(this.calls.length);
+    this.step.value = String(this.chosen < 0 ? this.calls.length : this.chosen + 1);
+    this.stepText.textContent = this.chosen < 0 ? `all ${this.calls.length}` : `call ${this.chosen + 1} of ${this.calls.length}`;
+    this.spacer.style.height = `${this.calls.length * rowHeight}px`;
+    this.renderRows(true);
+    this.drawOverlay();
+  }
+
+  renderRows(again = false) {
+    const first = Math.max(0, Math.floor(this.list.scrollTop / rowHeight) - 2);
+    const last = Math.min(this.calls.length, first + Math.ceil(this.list.clientHeight / rowHeight) + 4);
+    if (!again && first === this.firstRow && last === this.lastRow) return;
+    this.firstRow = first;
+    this.lastRow = last;
+    const rows = [];
+    for (let i = first; i < last; ++i) {
+      const call = this.calls[i];
+      const row = element('div', { className: 'inspector-call' },
+        element('span', { className: 'number', textContent: `${call.call}` }),
+        element('span', { className: 'op', textContent: call.op }),
+        element('span', { className: 'args', textContent: argumentsOf(call) }),
+        element('span', { className: 'px', textContent: `${call.px} px` }));
+      row.style.top = `${i * rowHeight}px`;
+      row.dataset.index = String(i);
+      row.title = JSON.stringify(call);
+      row.setAttribute('role', 'option');
+      row.setAttribute('aria-selected', String(i === this.chosen));
+      row.classList.toggle('hovered', i === this.hovered);
+      row.addEventListener('mouseenter', () => this.hover(i));
+      row.addEventListener('click', () => this.choose(i));
+      rows.push(row);
+    }
+    this.spacer.replaceChildren(...rows);
+  }
+
+  hover(index) {
+    if (index === this.hovered) return;
+    this.hovered = index;
+    for (const row of this.spacer.children) row.classList.toggle('hovered', Number(row.dataset.index) === index);
+    this.drawOverlay();
+  }
+
+  // Steps to call `index`: the frame shows drawn up to it; -1 is the whole frame.
+  choose(index) {
+    this.chosen = index >= this.calls.length ? -1 : index;
+    if (this.chosen >= 0) {
+      const top = this.chosen * rowHeight;
+      if (top < this.list.scrollTop || top + rowHeight > this.list.scrollTop + this.list.clientHeight) {
+        this.list.scrollTop = top - this.list.clientHeight / 2;
+      }
+    }
+    this.render();
+  }
+
+  listKey(event) {
+    const last = this.calls.length - 1;
+    const at = this.chosen < 0 ? last + 1 : this.chosen;
+    const page = Math.max(1, Math.floor(this.list.clientHeight / rowHeight) - 1);
+    const moves = { ArrowUp: at - 1, ArrowDown: at + 1, PageUp: at - page, PageDown: at + page, Home: 0, End: last + 1 };
+    if (!(event.key in moves)) return;
+    event.preventDefault();
+    this.choose(Math.max(0, Math.min(last + 1, moves[event.key])));
+  }
+
+  // The overlay lies over the picture, pixel for pixel.
+  placeOverlay() {
+    const screen = this.screen.getBoundingClientRect(), stage = this.stage.getBoundingClientRect();
+    const left = `${screen.left - stage.left}px`, top = `${screen.top - stage.top}px`;
+    const style = this.overlay.style;
+    if (style.left !== left) style.left = left;
+    if (style.top !== top) style.top = top;
+    if (style.width !== `${screen.width}px`) style.width = `${screen.width}px`;
+    if (style.height !== `${screen.height}px`) style.height = `${screen.height}px`;
+  }
+
+  // The frame drawn up to the chosen call, and the outline of the call
+  // hovered (or else the chosen one).
+  drawOverlay() {
+    this.placeOverlay();
+    const image = this.overlayContext.createImageData(width, height);
+    if (this.chosen >= 0) {
+      const drawn = this.call('drawn', this.chosen + 1);
+      if (drawn) image.data.set(this.heap().subarray(drawn, drawn + width * height * 4));
+    }
+    const outlined = this.hovered >= 0 ? this.hovered : this.chosen;
+    const mask = outlined >= 0 ? this.call('outline', outlined) : 0;
+    let box = null;
+    if (mask) {
+      const set = this.heap().subarray(mask, mask + width * height);
+      for (let i = 0; i < set.length; ++i) {
+        if (!set[i]) continue;
+        image.data.set([255, 64, 255, 255], i * 4);
+        const x = i % width, y = (i - x) / width;
+        if (!box) box = { left: x, right: x, top: y, bottom: y };
+        box.left = Math.min(box.left, x);
+        box.right = Math.max(box.right, x);
+        box.top = Math.min(box.top, y);
+        box.bottom = Math.max(box.bottom, y);
+      }
+    }
+    this.overlayContext.putImageData(image, 0, 0);
+    if (box) {
+      this.overlayContext.strokeStyle = '#ffdd00';
+      this.overlayContext.lineWidth = 1;
+      this.overlayContext.strokeRect(box.left - 2.5, box.top - 2.5, box.right - box.left + 5, box.bottom - box.top + 5);
+    }
+  }
+
+  // The pixel under the pointer and the call that last set it.
+  point(event) {
+    if (!this.opened) return;
+    const rect = this.screen.getBoundingClientRect();
+    const x = Math.floor((event.clientX - rect.left) / rect.width * width);
+    const y = Math.floor((event.clientY - rect.top) / rect.height * height);
+    const text = this.program.bridge.text(this.call('pixel', x, y));
+    this.showPixel(JSON.parse(text));
+  }
+
+  showPixel(pixel) {
+    const shown = this.pixel;
+    delete shown.dataset.play;
+    delete shown.dataset.call;
+    delete shown.dataset.frame;
+    if (!pixel) {
+      shown.textContent = this.opened && this.panel.classList.contains('working') ? 'working…' :
+        'Point at the picture for a pixel.';
+      this.hover(-1);
+      return;
+    }
+    const swatch = element('span', { className: 'swatch' });
+    swatch.style.background = pixel.colour;
+    const setter = pixel.setter;
+    const by = setter ? `set by ${setter.play ?? 'no play'} call ${setter.call}, frame ${setter.frame}` :
+      'set by no call: the graphics mode\'s black screen';
+    shown.replaceChildren(`x ${pixel.x}, y ${pixel.y} · colour ${pixel.attribute} `, swatch, ` ${pixel.colour} · ${by}`);
+    if (setter) Object.assign(shown.dataset, { play: setter.play ?? '', call: String(setter.call), frame: String(setter.frame) });
+    shown.dataset.x = String(pixel.x);
+    shown.dataset.y = String(pixel.y);
+    // A call of this frame is outlined, and its row found.
+    const index = setter && setter.frame === this.readyFrame ?
+      this.calls.findIndex((call) => call.call === setter.call && call.play === setter.play) : -1;
+    this.hover(index);
+  }
+}
+
+// The inspector with its style loaded.
+export async function load(program, places) {
+  const style = element('link', { rel: 'stylesheet', href: new URL('inspector.css', import.meta.url).href });
+  const loaded = new Promise((done, failed) => {
+    style.onload = done;
+    style.onerror = () => failed(new Error('inspector.css could not be loaded'));
+  });
+  document.head.append(style);
+  await loaded;
+  return new Inspector(program, places);
+}
