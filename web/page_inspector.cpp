@@ -61,6 +61,24 @@ struct Inspector {
 
 Inspector inspector;
 
+// Frame `index` becomes the ready one: its calls, their lines and its
+// picture. It never pauses: called through a pointer, which keeps it out of
+// line even after the module's own optimiser, Asyncify leaves it as it is
+// (asyncify_never_unwinds.txt) instead of adding its checks to all of it.
+void make_inspector_ready(const FrameCalls& calls, const Surface& surface, std::uint64_t index) {
+    inspector.kept = calls.calls_of(index);
+    inspector.lines.clear();
+    ScenePlay play;
+    for (const KeptCall& kept : inspector.kept) append_call_line(inspector.lines, told(kept, play));
+    inspector.picture = surface;
+    InspectorView& view = inspector.view;
+    view.ready_frame = static_cast<double>(index);
+    view.version += 1;
+    view.count = static_cast<double>(inspector.kept.size());
+    view.fill_ms = inspector_clock_ms() - inspector.asked_ms;
+}
+void (*volatile make_ready)(const FrameCalls&, const Surface&, std::uint64_t) = make_inspector_ready;
+
 // The platform of the inspector's play: at each present it gives the page
 // its turn now and then, stops the play when it is no longer wanted, and
 // waits at the frame wanted.
@@ -87,7 +105,7 @@ public:
                 continue;
             }
             reached_wanted_ = true;
-            if (inspector.view.ready_frame != static_cast<double>(index)) make_ready(surface, index);
+            if (inspector.view.ready_frame != static_cast<double>(index)) make_ready(*calls_, surface, index);
             inspector.calls = calls_;
             inspector.view.working = 0;
             inspector_give_turn(wait_ms);
@@ -102,18 +120,6 @@ private:
     bool stops(std::uint64_t index) const {
         return !inspector.open || inspector.wanted < index || frames_.generation() != generation_ ||
                production_wanted_();
-    }
-    void make_ready(const Surface& surface, std::uint64_t index) {
-        inspector.kept = calls_->calls_of(index);
-        inspector.lines.clear();
-        ScenePlay play;
-        for (const KeptCall& kept : inspector.kept) append_call_line(inspector.lines, told(kept, play));
-        inspector.picture = surface;
-        InspectorView& view = inspector.view;
-        view.ready_frame = static_cast<double>(index);
-        view.version += 1;
-        view.count = static_cast<double>(inspector.kept.size());
-        view.fill_ms = inspector_clock_ms() - inspector.asked_ms;
     }
 
     const PathFrames& frames_;

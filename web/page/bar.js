@@ -55,7 +55,8 @@ export class Bar {
     this.speed.addEventListener('input', () => this.send('set-speed', Number(this.speed.value)));
     for (const button of this.controls.querySelectorAll('button[data-control]')) {
       // Fullscreen and the inspector are the page's own.
-      if (!['fullscreen', 'inspector'].includes(button.dataset.control)) button.addEventListener('click', () => this.send(button.dataset.control));
+      if (['fullscreen', 'inspector'].includes(button.dataset.control)) continue;
+      button.addEventListener('click', () => this.send(button.dataset.control));
     }
     $('fullscreen').addEventListener('click', () => fullscreen());
     $('replay').addEventListener('click', () => this.send('pause'));
