@@ -21,7 +21,6 @@
 #include "command_line/timeline_table.hpp"
 #include "command_line/where.hpp"
 #include "display/shown_text.hpp"
-#include "web/page_inspector.hpp"
 #include "web/web_keys.hpp"
 #include "web/web_picture.hpp"
 
@@ -272,8 +271,8 @@ void play_on_page(const WebOptions& options) {
         page.next = Production{&frames, play, std::move(presses), kept, stopping};
         return std::make_unique<SliceRun>(stopping);
     };
-    const PlayPath play_path = [](DisplaySession& display) { return run_demo(display); };
-    page.path = std::make_unique<PathPlayer>(play_path, options.presses, changes_path, start);
+    page.path = std::make_unique<PathPlayer>([](DisplaySession& display) { return run_demo(display); },
+                                             options.presses, changes_path, start);
     page.cursor = std::make_unique<FrameCursor>(page.path->frames());
     page.preview_cursor = std::make_unique<FrameCursor>(page.path->frames());
     web_player_ready();
@@ -286,9 +285,7 @@ void play_on_page(const WebOptions& options) {
     };
     for (;;) {
         if (!page.next) {
-            // The inspector plays the path only while the producer has nothing to do.
-            if (!inspect_between_jobs(*page.path, play_path, [&page] { return page.next.has_value(); }))
-                web_give_turn(idle_ms);
+            web_give_turn(idle_ms);
             continue;
         }
         const Production job = std::move(*page.next);
@@ -407,6 +404,24 @@ EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_seek_moment(const char* text, doub
         }
     }
     return vga::view_at(page, now);
+}
+
+// The path's keys as they stand, for the inspector's worker, a line each:
+// the virtual time in nanoseconds, a tab and the key's bytes in hexadecimal.
+EMSCRIPTEN_KEEPALIVE const char* vga_presses() {
+    static std::string text;
+    text.clear();
+    if (!vga::player) return text.c_str();
+    for (const vga::ScheduledKey& press : vga::player->path->presses()) {
+        text += std::to_string(press.at_ns) + '\t';
+        for (const char byte : press.key) {
+            const auto code = static_cast<unsigned char>(byte);
+            text += "0123456789abcdef"[code >> 4];
+            text += "0123456789abcdef"[code & 15];
+        }
+        text += '\n';
+    }
+    return text.c_str();
 }
 
 // The page's controls from the one table, a line each:

@@ -3,13 +3,13 @@
 // --calls writes them, a count per operation, and the call that last set
 // the pixel under the pointer. Hovering or choosing a call outlines its
 // pixels; stepping through the calls (the slider, or Up and Down in the
-// list) shows the frame drawn up to that call. The program plays the path
-// up to the frame while the panel is open (web/page_inspector.hpp); while
-// it is closed nothing here runs at the page's frames; a visitor who never
-// opens it loads none of it (page/main.js loads it at the first opening).
+// list) shows the frame drawn up to that call. Its own program, in a
+// worker (worker.js, inspector_main.cpp), plays the path up to the frame
+// while the panel is open; while it is closed nothing here runs at the
+// page's frames, and a visitor who never opens it loads none of it
+// (page/main.js loads it at the first opening).
 const width = 640, height = 480;
 const rowHeight = 20;
-const viewFields = ['readyFrame', 'version', 'working', 'reached', 'lines', 'count', 'fillMs'];
 // Keys the panel's own elements take while one of them has the focus.
 const panelKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown']);
 
@@ -36,12 +36,45 @@ export class Inspector {
     this.calls = [];
     this.chosen = -1;   // the call stepped to: the frame shows drawn up to it
     this.hovered = -1;  // the call under the pointer, in the list or on the picture
+    this.state = { readyFrame: 0, working: 1, reached: 0 };
+    this.presses = null;
+    this.asked = 0;
+    this.answers = new Map();  // id -> what waits for the worker's answer
+    this.worker = new Worker(new URL('worker.js', import.meta.url));
+    this.worker.onmessage = (event) => this.hear(event.data);
     this.build();
+  }
+
+  // Asks the worker; resolves with its answer.
+  ask(type, fields) {
+    const id = ++this.asked;
+    this.worker.postMessage({ type, id, ...fields });
+    return new Promise((resolve) => this.answers.set(id, resolve));
+  }
+
+  hear(message) {
+    if (message.id) {
+      const resolve = this.answers.get(message.id);
+      this.answers.delete(message.id);
+      if (resolve) resolve(message);
+      return;
+    }
+    this.state = message.view;
+    if (message.type === 'ready' && this.opened) {
+      this.readyFrame = message.view.readyFrame;
+      this.calls = message.lines ? message.lines.split('\n').filter(Boolean).map((line) => JSON.parse(line)) : [];
+      this.chosen = this.hovered = -1;
+      this.fillMs = message.view.fillMs;
+      this.panel.dataset.frame = String(this.readyFrame);
+      this.panel.dataset.fillMs = String(this.fillMs);
+      this.render();
+    }
+    this.showState();
   }
 
   build() {
     this.title = element('strong', { textContent: 'Calls' });
-    this.state = element('span', { className: 'inspector-state' });
+    this.stateText = element('span', { className: 'inspector-state' });
     const close = element('button', { type: 'button', className: 'inspector-close', textContent: '×',
       title: 'Close the inspector' });
     close.setAttribute('aria-label', 'Close the inspector');
@@ -61,7 +94,7 @@ export class Inspector {
     this.list.addEventListener('mouseleave', () => this.hover(-1));
     this.pixel = element('p', { id: 'inspector-pixel', textContent: 'Point at the picture for a pixel.' });
     this.panel = element('aside', { id: 'inspector', hidden: true },
-      element('header', {}, this.title, ' ', this.state, close), this.counts,
+      element('header', {}, this.title, ' ', this.stateText, close), this.counts,
       element('label', { className: 'inspector-step' }, 'drawn up to ', this.stepText, this.step),
       this.list, this.pixel);
     this.panel.setAttribute('aria-label', 'Inspector');
@@ -73,15 +106,6 @@ export class Inspector {
     this.screen.addEventListener('pointerleave', () => { if (this.opened) this.showPixel(null); });
   }
 
-  // The view's functions of the program: its exports, by name.
-  call(name, ...args) { return window[`_vga_inspector_${name}`](...args); }
-  heap() { return this.program.bridge.heap(); }
-  readView(pointer) {
-    const values = new Float64Array(this.heap().buffer, pointer, viewFields.length);
-    const view = {};
-    viewFields.forEach((name, i) => { view[name] = values[i]; });
-    return view;
-  }
 
   toggle() {
     this.opened = !this.opened;
@@ -89,9 +113,11 @@ export class Inspector {
     this.overlay.hidden = !this.opened;
     document.body.classList.toggle('inspecting', this.opened);
     document.getElementById('inspect').setAttribute('aria-pressed', String(this.opened));
-    this.call('open', this.opened ? 1 : 0, this.frame);
-    this.version = -1;
+    this.presses = null;
+    this.wanted = -1;
+    this.want(this.opened ? this.frame : 0);
     this.calls = [];
+    delete this.panel.dataset.frame;
     this.chosen = this.hovered = -1;
     if (this.opened) this.list.focus({ preventScroll: true });
     this.render();
@@ -101,28 +127,34 @@ export class Inspector {
   // that nothing else should see it.
   key(event) { return this.panel.contains(document.activeElement) && panelKeys.has(event.key); }
 
-  // Takes the program's view after a crossing: the frame showing.
+  // Takes the program's view after a crossing: the frame showing, and the
+  // path's keys, which the worker plays with.
   update(view) {
     this.frame = view.frame;
     if (!this.opened) return;
-    const state = this.readView(this.call('view', view.frame));
-    if (state.version !== this.version && state.readyFrame > 0) {
-      this.version = state.version;
-      this.readyFrame = state.readyFrame;
-      const lines = this.program.bridge.text(state.lines);
-      this.calls = lines ? lines.split('\n').filter(Boolean).map((line) => JSON.parse(line)) : [];
-      this.chosen = this.hovered = -1;
-      this.fillMs = state.fillMs;
-      this.panel.dataset.frame = String(state.readyFrame);
-      this.panel.dataset.fillMs = String(state.fillMs);
-      this.render();
+    const presses = this.program.bridge.text(window._vga_presses());
+    if (presses !== this.presses) {
+      this.presses = presses;
+      this.worker.postMessage({ type: 'presses', text: presses });
     }
-    const waiting = state.readyFrame !== view.frame;
-    const stateText = waiting ? `working… frame ${state.reached} of ${view.frame}` :
-      `frame ${state.readyFrame}, ready in ${(this.fillMs / 1000).toFixed(2)} s`;
-    if (this.state.textContent !== stateText) this.state.textContent = stateText;
-    this.panel.classList.toggle('working', waiting);
+    this.want(view.frame);
     this.placeOverlay();
+  }
+
+  want(frame) {
+    if (frame === this.wanted) return;
+    this.wanted = frame;
+    this.worker.postMessage({ type: 'want', frame });
+    this.showState();
+  }
+
+  showState() {
+    if (!this.opened) return;
+    const waiting = this.state.readyFrame !== this.frame || this.panel.dataset.frame !== String(this.frame);
+    const stateText = waiting ? `working… frame ${this.state.reached} of ${this.frame}` :
+      `frame ${this.readyFrame}, ready in ${(this.fillMs / 1000).toFixed(2)} s`;
+    if (this.stateText.textContent !== stateText) this.stateText.textContent = stateText;
+    this.panel.classList.toggle('working', waiting);
   }
 
   render() {
@@ -206,19 +238,21 @@ export class Inspector {
   }
 
   // The frame drawn up to the chosen call, and the outline of the call
-  // hovered (or else the chosen one).
-  drawOverlay() {
+  // hovered (or else the chosen one), from the worker: the last asked for
+  // is the one drawn.
+  async drawOverlay() {
     this.placeOverlay();
-    const image = this.overlayContext.createImageData(width, height);
-    if (this.chosen >= 0) {
-      const drawn = this.call('drawn', this.chosen + 1);
-      if (drawn) image.data.set(this.heap().subarray(drawn, drawn + width * height * 4));
-    }
+    const drawing = this.drawing = (this.drawing || 0) + 1;
     const outlined = this.hovered >= 0 ? this.hovered : this.chosen;
-    const mask = outlined >= 0 ? this.call('outline', outlined) : 0;
+    const [drawn, outline] = await Promise.all([
+      this.chosen >= 0 ? this.ask('drawn', { calls: this.chosen + 1 }) : null,
+      outlined >= 0 ? this.ask('outline', { index: outlined }) : null]);
+    if (drawing !== this.drawing) return;
+    const image = this.overlayContext.createImageData(width, height);
+    if (drawn && drawn.rgba) image.data.set(drawn.rgba);
     let box = null;
-    if (mask) {
-      const set = this.heap().subarray(mask, mask + width * height);
+    const set = outline && outline.mask;
+    if (set) {
       for (let i = 0; i < set.length; ++i) {
         if (!set[i]) continue;
         image.data.set([255, 64, 255, 255], i * 4);
@@ -236,6 +270,7 @@ export class Inspector {
       this.overlayContext.lineWidth = 1;
       this.overlayContext.strokeRect(box.left - 2.5, box.top - 2.5, box.right - box.left + 5, box.bottom - box.top + 5);
     }
+    this.overlay.dataset.drawn = String(drawing);
   }
 
   // The pixel under the pointer and the call that last set it.
@@ -244,8 +279,8 @@ export class Inspector {
     const rect = this.screen.getBoundingClientRect();
     const x = Math.floor((event.clientX - rect.left) / rect.width * width);
     const y = Math.floor((event.clientY - rect.top) / rect.height * height);
-    const text = this.program.bridge.text(this.call('pixel', x, y));
-    this.showPixel(JSON.parse(text));
+    const pointing = this.pointing = (this.pointing || 0) + 1;
+    this.ask('pixel', { x, y }).then(({ pixel }) => { if (pointing === this.pointing) this.showPixel(pixel); });
   }
 
   showPixel(pixel) {

@@ -47,7 +47,7 @@ async function openAt(t) {
   await page.waitForFunction(() => document.title.startsWith('vgademo — ') &&
     !document.getElementById('timeline').classList.contains('growing'), null, { timeout: 120_000 });
   // Paused: the frame stays.
-  await page.waitForFunction(() => window._vga_inspector_view !== undefined);
+  await page.waitForFunction(() => window._vga_presses !== undefined);
   if (await page.locator('#play').getAttribute('aria-label') === 'Pause') await page.locator('#play').click();
   await page.locator('#play').blur();
   return page;
@@ -90,13 +90,14 @@ describe('the inspector', () => {
     const drawing = calls.slice(0, shown).findIndex((call) => call.px > 20 && call.px < 100_000);
     assert.ok(drawing >= 0 && drawing < shown, 'a call that set pixels is shown');
     await rows.nth(drawing).hover();
-    const outlined = await page.evaluate(() => {
+    // The outline comes from the inspector's worker.
+    const outlined = await page.waitForFunction((expected) => {
       const canvas = document.getElementById('inspector-overlay');
       const rgba = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
       let count = 0;
       for (let i = 0; i < rgba.length; i += 4) if (rgba[i] === 255 && rgba[i + 1] === 64 && rgba[i + 2] === 255) ++count;
-      return count;
-    });
+      return count > 0 ? count : false;
+    }, calls[drawing].px, { timeout: 10_000 }).then((handle) => handle.jsonValue());
     assert.equal(outlined, calls[drawing].px, 'the outline has the pixels the call set');
 
     // A pixel hovered: the last call to set it, a native call in its colour.
