@@ -14,6 +14,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, palette, watch } from './browser.mjs';
+import { paletteIndices, readPng } from './png.mjs';
 
 const url = process.env.VGA_URL;
 const native = process.env.VGA_NATIVE;
@@ -118,15 +119,16 @@ describe('the inspector', () => {
     const attribute = Number(/colour (\d+)/.exec(named.text)[1]);
     const drawn = setter.args[setter.args.length - 1];
     assert.equal(Math.min(drawn === -1 ? 15 : drawn & 0xff, 15), attribute, 'the setter drew the pixel\'s colour');
-    const rgb = await page.evaluate(([px, py]) => {
-      const copy = document.createElement('canvas');
-      copy.width = 640;
-      copy.height = 480;
-      const context = copy.getContext('2d', { willReadFrequently: true });
-      context.drawImage(document.getElementById('screen'), 0, 0);
-      return Array.from(context.getImageData(px, py, 1, 1).data.slice(0, 3));
-    }, [x, y]);
-    assert.deepEqual(rgb, palette[attribute], 'the picture shows the colour named');
+    assert.equal(named.text.includes(`colour ${attribute} `), true);
+    // The native program's picture of the frame has that colour there.
+    const png = join(work, `frame-${frame}.png`);
+    execFileSync(native, ['--headless', '--record', png, '--from', seconds(presentNs(frame))],
+      { stdio: ['ignore', 'ignore', 'pipe'] });
+    assert.equal(paletteIndices(readPng(readFileSync(png)))[y * 640 + x], attribute,
+      'the native picture has the colour named');
+    const [r, g, b] = palette[attribute];
+    assert.equal(named.text.includes(`#${[r, g, b].map((c) => c.toString(16).padStart(2, '0')).join('')}`), true,
+      'the colour named is the palette\'s');
     if (setterFrame === frame) {
       assert.equal(await page.locator('.inspector-call.hovered').count(), 1, 'the setter\'s row is outlined');
     }

@@ -754,8 +754,10 @@ describe('help', () => {
       assert.equal(words.get('these keys, over the picture'), '? F1');
       assert.equal(words.get('pause / play'), 'Space k');
       assert.equal(rows.at(-1)[0], 'v', 'the demo\'s key last');
-      // Every control listed is the program's --help's too, in its words.
-      for (const [, text] of rows) assert.ok(helpText.includes(text), `--help lists "${text}"`);
+      // Every control listed is the program's --help's too, in its words,
+      // but the inspector (i), which is the page's alone.
+      assert.equal(words.get('the calls that drew the frame, and who set each pixel'), 'i');
+      for (const [keys, text] of rows) if (keys !== 'i') assert.ok(helpText.includes(text), `--help lists "${text}"`);
       if (close === 'click') await page.mouse.click(500, 400);
       else await page.keyboard.press(close);
       await settled(page);
