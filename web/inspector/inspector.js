@@ -31,7 +31,6 @@ export class Inspector {
     this.stage = stage;
     this.screen = screen;
     this.opened = false;
-    this.version = -1;
     this.frame = 0;
     this.calls = [];
     this.chosen = -1;   // the call stepped to: the frame shows drawn up to it

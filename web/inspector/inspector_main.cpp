@@ -67,11 +67,13 @@ struct Inspector {
 
 Inspector inspector;
 
+}  // namespace
+
 // Frame `index` becomes the ready one. It never pauses: called through a
 // pointer, it stays out of line, and Asyncify leaves it as it is
 // (asyncify_never_unwinds.txt) instead of adding its checks to all of it.
-void make_inspector_ready(std::vector<KeptCall>& calls, const Surface& surface, const Surface& before,
-                          std::uint64_t index) {
+void make_inspector_frame_ready(std::vector<KeptCall>& calls, const Surface& surface, const Surface& before,
+                                std::uint64_t index) {
     inspector.kept.swap(calls);
     inspector.lines.clear();
     ScenePlay play;
@@ -85,7 +87,9 @@ void make_inspector_ready(std::vector<KeptCall>& calls, const Surface& surface, 
     view.fill_ms = inspector_clock_ms() - inspector.asked_ms;
 }
 void (*volatile make_ready)(std::vector<KeptCall>&, const Surface&, const Surface&,
-                            std::uint64_t) = make_inspector_ready;
+                            std::uint64_t) = make_inspector_frame_ready;
+
+namespace {
 
 // The platform of the inspector's play: at each present it takes the
 // worker's messages now and then, stops the play when it is no longer
