@@ -46,6 +46,8 @@ set -uo pipefail
 which=${1:-}
 vgademo=${2:-}
 failures=0
+# A sanitizer build draws a few times slower (VGADEMO_SLOWDOWN).
+slowdown=${VGADEMO_SLOWDOWN:-1}
 
 # shellcheck source=x_session.sh
 . "$(dirname "$0")/x_session.sh"
@@ -211,7 +213,7 @@ huge() {
             break
         fi
         xdotool windowsize "$window" 1440 1080
-        "$probe" fitted "$window" "$banner" 225 0 0 1440 1080 5000 ||
+        "$probe" fitted "$window" "$banner" 225 0 0 1440 1080 $((5000 * slowdown)) ||
             fail "huge-$way: no picture after the huge size (try $try)"
     done
     stop_demo "huge-$way" TERM 143
