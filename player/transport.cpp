@@ -21,6 +21,17 @@ constexpr std::int64_t seconds(std::int64_t count) { return count * 1'000'000'00
 
 }  // namespace
 
+std::string link_moment(std::uint64_t frame) {
+    const std::uint64_t hundredths = (VirtualClock::present_time(frame) + 9'999'999) / 10'000'000;
+    std::string text = std::to_string(hundredths / 100);
+    if (const std::uint64_t rest = hundredths % 100; rest != 0) {
+        text += '.';
+        text += static_cast<char>('0' + rest / 10);
+        if (rest % 10 != 0) text += static_cast<char>('0' + rest % 10);
+    }
+    return text;
+}
+
 std::string BarState::time_text() const {
     return clock_text(time_ns) + " / " + length_text(total_ns);
 }

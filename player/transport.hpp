@@ -59,6 +59,11 @@ struct BarState {
     std::string speed_text() const;  // "2×", "0.5×"
 };
 
+// The moment a link to frame `frame` names, in seconds to the hundredth
+// ("40.02", "7"): the first hundredth at or after the frame's time, which
+// opens at that frame (frames lie 1/60 s apart).
+std::string link_moment(std::uint64_t frame);
+
 class Transport {
 public:
     // The speeds of the keys, the buttons and the slider; --speed may choose

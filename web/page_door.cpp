@@ -79,7 +79,8 @@ struct PagePlayer {
     std::uint64_t painted_version = 0;  // the picture's version the page has
     bool painted = false;
     PageView view;
-    std::string time_text, scene, ticks;
+    std::string time_text, scene, ticks, link;
+    std::uint64_t link_frame = 0;  // the frame `link` names
     std::uint64_t ticks_version = 0;  // the timeline's version the ticks were written at
     bool ticks_made = false;
     // The address's range, once settled.
@@ -176,6 +177,7 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     view.scene = pointer_to(page.scene);
     view.ticks = pointer_to(page.ticks);
     view.notice = pointer_to(page.notice);
+    view.link = pointer_to(page.link);
     if (!page.transport) {
         if (!settle_range(page)) return &view;
         page.transport.emplace(*page.path, page.settings);
@@ -210,9 +212,15 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
         page.ticks_version = version;
         page.ticks_made = true;
     }
+    if (bar.frame != page.link_frame) {
+        page.link = link_moment(bar.frame);
+        page.link_frame = bar.frame;
+    }
+    view.last_ns = static_cast<double>(VirtualClock::present_time(bar.last_frame));
     view.time_text = pointer_to(page.time_text);
     view.scene = pointer_to(page.scene);
     view.ticks = pointer_to(page.ticks);
+    view.link = pointer_to(page.link);
     return &view;
 }
 

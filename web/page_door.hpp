@@ -36,6 +36,8 @@ struct PageView {
     double help = 0;        // the key asks the page to show or hide the keys
     double notice = 0;      // what the viewer should know of the address, "" when nothing: it plays anyway
     double inspector = 0;   // the key asks the page to open or close the inspector
+    double link = 0;        // the moment a link to the frame names: "40.02"
+    double last_ns = 0;     // the virtual time of the range's last frame, or the last produced
 };
 
 // A preview of a frame for the page's timeline, as doubles in this order

@@ -234,5 +234,25 @@ TEST(Transport, HoldFreezesUntilTheNextKey) {
     EXPECT_EQ(played.after(1'000 * ms), 61u);
 }
 
+// A link names its frame's moment to the hundredth, and opens at that very
+// frame: every frame of the path (frames lie 1/60 s apart) has one.
+TEST(Transport, EveryFramesLinkMomentOpensAtThatFrame) {
+    EXPECT_EQ(link_moment(1), "0.02");
+    EXPECT_EQ(link_moment(2400), "40");
+    EXPECT_EQ(link_moment(2401), "40.02");
+    EXPECT_EQ(link_moment(6), "0.1");
+    for (std::uint64_t frame = 1; frame <= 8809; ++frame) {
+        const std::string moment = link_moment(frame);
+        const std::size_t point = moment.find('.');
+        std::uint64_t hundredths = std::stoull(moment.substr(0, point)) * 100;
+        if (point != std::string::npos) {
+            const std::string decimals = moment.substr(point + 1);
+            ASSERT_LE(decimals.size(), 2u) << moment;
+            hundredths += std::stoull(decimals) * (decimals.size() == 1 ? 10 : 1);
+        }
+        ASSERT_EQ(frame_at(hundredths * 10'000'000), frame) << moment;
+    }
+}
+
 }  // namespace
 }  // namespace vga

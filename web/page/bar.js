@@ -10,15 +10,6 @@ const $ = (id) => document.getElementById(id);
 // The range input's thumb: the timeline's ends lie half of it inside.
 const thumbWidth = 16;
 
-// The shortest text of `ns` in hundredths of a second at or after it whose
-// frame (the last presented at or before it) is `frame`; null if none is.
-export function hundredthsOf(frame, ns) {
-  const hundredths = Math.ceil(ns / 1e7);
-  const at = hundredths * 1e7;
-  if (Math.max(1, Math.floor((3 * at + 2) / 50_000_000)) !== frame) return null;
-  return `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, '0')}`.replace(/\.?0+$/, '');
-}
-
 export class Bar {
   // `control(name, value)` sends a control to the program; `fullscreen()`
   // switches the page's fullscreen.
@@ -225,12 +216,8 @@ export class Bar {
     const address = new URL(location.href);
     address.hash = '';
     address.searchParams.delete('t');
-    const frame = this.view ? this.view.frame : 1, ns = this.view ? this.view.timeNs : 0;
-    // Every frame has such a hundredth (frames lie 1/60 s apart); nine
-    // decimals otherwise, which open at the frame too.
-    const seconds = hundredthsOf(frame, ns) ??
-      `${Math.floor(ns / 1e9)}.${String(ns % 1e9).padStart(9, '0')}`.replace(/\.?0+$/, '');
-    address.searchParams.set('t', seconds);
+    // The program names the moment: a hundredth that opens at this frame.
+    address.searchParams.set('t', this.view ? this.view.text('link') : '0');
     return address.href;
   }
 

@@ -129,7 +129,7 @@ function followMediaSession(program, control, clock) {
     // second while it plays.
     if ((playing !== state || now - placedAt > 1000) && session.setPositionState && view.lastFrame >= 1) {
       placedAt = now;
-      const duration = Math.floor(view.lastFrame * 50_000_000 / 3) / 1e9;
+      const duration = view.lastNs / 1e9;
       try {
         session.setPositionState({ duration, position: Math.min(duration, view.timeNs / 1e9),
           playbackRate: playing === 'playing' ? view.speed : 1 });

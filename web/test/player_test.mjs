@@ -318,16 +318,6 @@ describe('the controls', () => {
     await page.close();
   });
 
-  it('has a hundredth for every frame of the path, which is that frame', async () => {
-    const { hundredthsOf } = await import('../page/bar.js');
-    for (let frame = 1; frame <= 8809; ++frame) {
-      const text = hundredthsOf(frame, presentNs(frame));
-      if (text === null || frameAtNs(Math.round(Number(text) * 100) * 1e7) !== frame) {
-        assert.fail(`frame ${frame}: ${text}`);
-      }
-    }
-  });
-
   it('offers to play again at the end, and starts again at once with loop on', async () => {
     const page = await open('?t=146.5');
     await page.locator('#replay').waitFor({ state: 'visible', timeout: 20_000 });
