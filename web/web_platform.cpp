@@ -7,7 +7,7 @@
 
 #include "web/web_keys.hpp"
 
-// The page's functions, in web_page.js.
+// The fast test mode's page functions, in fast/fast.js.
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
 EM_JS(double, web_now_ns, (), { return vgaPage.nowNs(); });
