@@ -10,7 +10,10 @@
       rows 0..ROWS-1 of SNAPSHOT, scaled by SCALE, at the top of the picture
       centred in SHOT, pixel for pixel.
 
-Exit 0 when it holds, 1 with the reason on stderr when it does not.
+Exit 0 when it holds, 1 with the reason on stderr when it does not. The
+compositor draws its pointer into the shot where it last was, which on a
+loaded machine may still be the output's top left corner: the picture's
+first POINTER_CORNER x POINTER_CORNER pixels are left out of both checks.
 """
 import sys
 
@@ -18,6 +21,7 @@ import numpy
 from PIL import Image
 
 WIDTH, HEIGHT = 640, 480
+POINTER_CORNER = 24  # picture pixels, the pointer's size at scale 1 and more
 
 
 def snapshot_of(path):
@@ -39,9 +43,16 @@ def picture_in(shot_path, scale):
     return shot[y:y + HEIGHT * scale, x:x + WIDTH * scale]
 
 
+def without_pointer(picture, scale, fill):
+    """The picture with its top left corner, where the pointer may be, set to `fill`."""
+    picture = picture.copy()
+    picture[:POINTER_CORNER * scale, :POINTER_CORNER * scale] = fill
+    return picture
+
+
 def drawn(shot_path, snapshot_path, scale):
     _, colours = snapshot_of(snapshot_path)
-    picture = picture_in(shot_path, scale).astype(numpy.int32)
+    picture = without_pointer(picture_in(shot_path, scale).astype(numpy.int32), scale, 0)
     corners = picture[::scale, ::scale]
     blocks = numpy.repeat(numpy.repeat(corners, scale, axis=0), scale, axis=1)
     if not numpy.array_equal(blocks, picture):
@@ -63,6 +74,7 @@ def match(shot_path, snapshot_path, rows, scale):
     want = numpy.repeat(numpy.repeat(want, scale, axis=0), scale, axis=1)
     got = picture_in(shot_path, scale)[:rows * scale]
     differ = numpy.any(got != want, axis=2)
+    differ[:POINTER_CORNER * scale, :POINTER_CORNER * scale] = False
     if differ.any():
         y, x = numpy.argwhere(differ)[0]
         return f"{int(differ.sum())} pixels differ, first at ({x}, {y}): {tuple(got[y, x])}, want {tuple(want[y, x])}"
