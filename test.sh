@@ -68,12 +68,14 @@ quietly tools/install-deps.sh test
 # package stage packages this build.
 begin "optimised build and its tests"
 mapfile -t debian_flags < <(tools/debian-build-flags.sh)
-quietly cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON -DVGA_MARGIN=ON "${debian_flags[@]}"
+quietly cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DVGA_WERROR=ON -DVGA_MARGIN=ON -DVGA_TEST_JOBS="$jobs" \
+  "${debian_flags[@]}"
 quietly cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 
 begin "sanitizer build and its tests"
-quietly cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVGA_WERROR=ON -DVGA_SANITIZE=ON -DVGA_BENCH=OFF
+quietly cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVGA_WERROR=ON -DVGA_SANITIZE=ON -DVGA_BENCH=OFF \
+  -DVGA_TEST_JOBS="$jobs"
 quietly cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
