@@ -171,7 +171,7 @@ for scale in 1 2; do
         fi
     done
     [ "$skipped" = yes ] || fail "scale $scale: the banner never showed after v"
-    wait_for_demo "$demo_pid" 30000
+    wait_for_demo "$demo_pid" 90000  # the rest of the path at speed 3 is 20 s, more on a loaded machine
     [ "$exit_status" = 0 ] || fail "scale $scale: status $exit_status at the end, want 0"
     [ ! -s "$work/$socket.err" ] || fail "scale $scale: wrote to stderr: $(cat "$work/$socket.err")"
     [ ! -s "$work/$socket.out" ] || fail "scale $scale: wrote to stdout: $(cat "$work/$socket.out")"
