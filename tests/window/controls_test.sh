@@ -194,7 +194,7 @@ escape() {
     wait_for_size 640x480 || fail "escape: Esc did not leave fullscreen"
     kill -0 "$demo_pid" 2>/dev/null || fail "escape: the first Esc ended the program"
     xdotool key Escape
-    wait_for_exit "$demo_pid" 2000
+    wait_for_exit "$demo_pid" $((2 * at_once_ms))
     demo_pid=""
     [ "$exit_status" = 0 ] || fail "escape: status $exit_status after the second Esc, want 0"
     [ ! -s "$work/escape.err" ] || fail "escape: wrote to stderr: $(cat "$work/escape.err")"

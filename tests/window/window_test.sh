@@ -87,7 +87,7 @@ headless_frame=${4:-}
 reference=${5:-}
 
 # Ends the current demo with $2 (a signal name, or "close") and checks that
-# it stops within a second with status $3.
+# it stops at once (at_once_ms) with status $3.
 stop_demo() {
     local name=$1 how=$2 want=$3 start status elapsed
     start=$(now_ms)
@@ -96,7 +96,7 @@ stop_demo() {
     else
         kill -s "$how" "$demo_pid"
     fi
-    wait_for_exit "$demo_pid" 1000
+    wait_for_exit "$demo_pid" "$at_once_ms"
     status=$exit_status
     elapsed=$(($(now_ms) - start))
     if [ "$status" = running ]; then
@@ -237,7 +237,7 @@ closed_stats() {
     start_demo closed_stats --stats-json "$work/closed.json" || return
     sleep 0.5
     "$probe" close "$window" || fail "closed_stats: could not send the close request"
-    wait_for_exit "$demo_pid" 1000
+    wait_for_exit "$demo_pid" "$at_once_ms"
     [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
     demo_pid=""
     [ "$exit_status" = 0 ] || fail "closed_stats: status $exit_status, want 0"
@@ -269,7 +269,7 @@ destroyed() {
     if [ "$exit_status" = running ]; then
         fail "$name: still running 5 s after its window was destroyed"
         kill -TERM "$demo_pid"
-        wait_for_exit "$demo_pid" 1000
+        wait_for_exit "$demo_pid" "$at_once_ms"
         [ "$exit_status" = running ] && fail "$name: SIGTERM does not stop it" && kill -KILL "$demo_pid" &&
             wait "$demo_pid" 2>/dev/null
     fi
@@ -308,7 +308,7 @@ held_keys() {
     done
     ls "$work"/vgademo-*.png >/dev/null 2>&1 || fail "$name: s pressed after the release saved no picture"
     xdotool key q
-    wait_for_exit "$demo_pid" 2000
+    wait_for_exit "$demo_pid" $((2 * at_once_ms))
     [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
     demo_pid=""
     [ "$exit_status" = 0 ] || fail "$name: q pressed after the release: status $exit_status, want 0"

@@ -5,6 +5,11 @@
 # shellcheck source=../shell/helpers.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../shell/helpers.sh"
 
+# How long "ends at once" may take: a second in a plain build. A sanitizer
+# build (VGADEMO_SLOWDOWN) also looks for leaks as it ends, which on a
+# loaded machine alone can take over a second.
+at_once_ms=$((1000 * ${VGADEMO_SLOWDOWN:-1}))
+
 work=""
 xvfb_pid=""
 demo_pid=""
@@ -62,7 +67,7 @@ start_demo() {
 end_demo() {
     [ -n "$demo_pid" ] || return 0
     kill -TERM "$demo_pid" 2>/dev/null
-    wait_for_exit "$demo_pid" 2000
+    wait_for_exit "$demo_pid" $((2 * at_once_ms))
     [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
     demo_pid=""
 }
