@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "workers/usable_cores.hpp"
 
 namespace vga {
 
@@ -77,9 +80,22 @@ AVDictionary* codec_options(const CodecSettings& settings) {
     // otherwise; its level 0 keeps only the fatal ones: the errors it would
     // print come with an error FFmpeg reports to the program. A level the
     // user set stays.
-    if (std::strcmp(settings.codec, "libsvtav1") == 0) setenv("SVT_LOG", "0", 0);
+    const bool svt = std::strcmp(settings.codec, "libsvtav1") == 0;
+    if (svt) setenv("SVT_LOG", "0", 0);
     AVDictionary* options = nullptr;
     av_dict_parse_string(&options, settings.options, "=", " ", 0);
+    // SVT-AV1 counts every core of the machine, not those this process may
+    // run on, and sizes its buffers by that count: pinned to two cores of
+    // fifteen it held 1.3 GB where two threads' worth, 0.4 GB, encode as
+    // fast. The count does not change the stream.
+    if (svt) {
+        const AVDictionaryEntry* params = av_dict_get(options, "svtav1-params", nullptr, 0);
+        std::string joined = params ? params->value : "";
+        if (joined.find("lp=") == std::string::npos) {
+            joined += (joined.empty() ? "lp=" : ":lp=") + std::to_string(usable_cores());
+            av_dict_set(&options, "svtav1-params", joined.c_str(), 0);
+        }
+    }
     return options;
 }
 

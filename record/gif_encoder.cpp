@@ -8,9 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "record/scaled_rows.hpp"
+#include "workers/usable_cores.hpp"
 
 namespace vga {
 
@@ -161,7 +161,7 @@ void GifEncoder::write(const Frame& frame) {
                                       gif_delay(frame.start_ns, frame.end_ns)));
     shown_ = frame.pixels;
     ++frames_written_;
-    const std::size_t most = std::max(2u, 2 * std::thread::hardware_concurrency());
+    const std::size_t most = std::max(2u, 2 * usable_cores());
     while (compressing_.size() > most) {
         std::vector<std::uint8_t> bytes = compressing_.front().get();
         compressing_.pop_front();

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
-#include <thread>
 
 #include "output/output_file.hpp"
 #include "output/palette_png.hpp"
+#include "workers/usable_cores.hpp"
 
 namespace vga {
 
@@ -27,7 +27,7 @@ bool frame_file(std::string_view name) {
 
 PngFrames::PngFrames(std::filesystem::path directory)
     : directory_(std::move(directory)), folder_(directory_, frame_file) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    const unsigned threads = std::clamp(usable_cores(), 1u, 16u);
     jobs_ = std::make_unique<WorkerQueue<Job>>(
         threads, WorkerQueueLimits{.most_waiting = 2 * threads, .reuse_jobs = true}, [this](unsigned) {
             return [this](Job& job) {

@@ -17,6 +17,7 @@
 #include "workers/worker_queue.hpp"
 #include "stats/digest.hpp"
 #include "stats/drawing_log_readers.hpp"
+#include "workers/usable_cores.hpp"
 
 namespace vga {
 
@@ -133,7 +134,7 @@ HashingThreads hashing_threads() {
             return {workers, workers == 0 ? 0u : workers >= 4 ? 2u : 1u};
         }
     }
-    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const unsigned cores = usable_cores();
     const unsigned replayers = cores >= 8 ? 2 : 1;
     return {std::clamp(cores > replayers + 1 ? cores - replayers - 1 : 1u, 1u, 16u), replayers};
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "display/clock.hpp"
+#include "record/codec_settings.hpp"
 #include "record/gif_encoder.hpp"
 #include "record/png_frames.hpp"
 #include "record/progress.hpp"
@@ -133,6 +135,32 @@ TEST(VideoQualityTest, EachFormatTakesItsLevels) {
     EXPECT_EQ(default_video_quality(RecordFormat::mp4), VideoQuality::balanced);
     EXPECT_EQ(default_video_quality(RecordFormat::webm), VideoQuality::balanced);
     EXPECT_EQ(default_video_quality(RecordFormat::mkv), VideoQuality::lossless);
+}
+
+// SVT-AV1 sizes its buffers by the cores it counts, which are the
+// machine's: the encoder is told those this process may run on.
+TEST(CodecSettingsTest, TheAv1EncoderGetsTheCoresThisProcessMayUse) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &before)) {
+            CPU_SET(core, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    AVDictionary* webm = codec_options(codec_settings(RecordFormat::webm, VideoQuality::balanced));
+    AVDictionary* mp4 = codec_options(codec_settings(RecordFormat::mp4, VideoQuality::balanced));
+    sched_setaffinity(0, sizeof before, &before);
+
+    const AVDictionaryEntry* params = av_dict_get(webm, "svtav1-params", nullptr, 0);
+    ASSERT_NE(params, nullptr);
+    EXPECT_STREQ(params->value, "scm=1:lp=1");
+    EXPECT_EQ(av_dict_get(mp4, "svtav1-params", nullptr, 0), nullptr);
+    av_dict_free(&webm);
+    av_dict_free(&mp4);
 }
 
 TEST(RecorderTest, LengthInRangeCountsPresentsAndVirtualTime) {
