@@ -35,7 +35,7 @@ public:
         size_ = {0, 0};  // laid out again at the next show
     }
 
-    void show(const Surface& surface, bool whole) override {
+    void show(const Surface& surface, const Surface* bar, bool whole) override {
         if (!window_within_limit(window_)) return;
         SDL_Surface* screen = SDL_GetWindowSurface(window_);  // a new one after every resize
         if (!screen) return;
@@ -44,41 +44,35 @@ public:
             whole = true;
         }
         SDL_Surface* target = canvas_ ? canvas_ : screen;
-        SDL_Rect drawn{0, 0, 0, 0};
-        if (!whole && (squares() || resampled_) && shown_.pixels()) {
-            // The usual case: one pass over the picture and the one on screen.
-            if (!shown_.may_differ(surface)) return;
-            if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-            drawn = squares() ? draw_whole_factor_changes(surface, target, shown_.pixels_to_update(surface))
-                              : draw_resampled_changes(surface, target, shown_.pixels_to_update(surface));
-            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-            if (drawn.w == 0) return;
-        } else {
-            Box box = whole_picture;
-            if (!whole) {
-                const std::optional<Box> changed = shown_.changes(surface);
-                if (!changed) return;
-                box = *changed;
-            }
-            if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-            if (whole) SDL_FillRect(target, nullptr, black_);
-            drawn = draw(surface, box, target, whole ? nullptr : shown_.pixels());
-            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-            shown_.remember(surface, box);
-        }
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        if (whole) SDL_FillRect(target, nullptr, black_);
+        const SDL_Rect drawn = draw_picture(surface, target, whole);
+        const SDL_Rect bar_drawn = draw_bar(bar_area_ ? bar : nullptr, target, whole);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
 #if defined(__SSE2__)
         _mm_sfence();  // the streamed pixels are in memory before they are read
 #endif
+        std::array<SDL_Rect, 2> sent{};
+        int count = 0;
+        for (const SDL_Rect& rect : {drawn, bar_drawn})
+            if (rect.w > 0 && rect.h > 0) sent[static_cast<std::size_t>(count++)] = rect;
+        if (whole) {
+            sent[0] = {0, 0, screen->w, screen->h};
+            count = 1;
+        }
+        if (count == 0) return;
         if (canvas_) {
-            SDL_Rect from = whole ? SDL_Rect{0, 0, screen->w, screen->h} : drawn;
-            SDL_Rect to = from;
-            SDL_BlitSurface(canvas_, &from, screen, &to);
+            for (int i = 0; i < count; ++i) {
+                SDL_Rect from = sent[static_cast<std::size_t>(i)];
+                SDL_Rect to = from;
+                SDL_BlitSurface(canvas_, &from, screen, &to);
+            }
         }
         if (whole) {
             SDL_UpdateWindowSurface(window_);
-        } else if (drawn.w > 0 && drawn.h > 0) {
-            SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
+        } else {
+            SDL_UpdateWindowSurfaceRects(window_, sent.data(), count);
         }
     }
 
@@ -103,10 +97,59 @@ private:
         black_ = SDL_MapRGB(format, 0, 0, 0);
 
         area_ = picture_area(size_, fit_);
+        bar_area_ = strip_below_area(size_, fit_, osd_height);
+        bar_shown_ = 0;
         whole_factor_ = whole_factor(area_) ? area_.width / screen_width : 0;
         resampled_.reset();
         if (!squares() && area_.width > 0 && area_.height > 0) resampled_.emplace(area_.width, area_.height);
         return true;
+    }
+
+    // Brings the picture in the window up to date; returns the window
+    // rectangle it drew (empty when nothing changed). The target is locked.
+    SDL_Rect draw_picture(const Surface& surface, SDL_Surface* target, bool whole) {
+        if (!whole && (squares() || resampled_) && shown_.pixels()) {
+            // The usual case: one pass over the picture and the one on screen.
+            if (!shown_.may_differ(surface)) return {0, 0, 0, 0};
+            return squares() ? draw_whole_factor_changes(surface, target, shown_.pixels_to_update(surface))
+                             : draw_resampled_changes(surface, target, shown_.pixels_to_update(surface));
+        }
+        Box box = whole_picture;
+        if (!whole) {
+            const std::optional<Box> changed = shown_.changes(surface);
+            if (!changed) return {0, 0, 0, 0};
+            box = *changed;
+        }
+        const SDL_Rect drawn = draw(surface, box, target, whole ? nullptr : shown_.pixels());
+        shown_.remember(surface, box);
+        return drawn;
+    }
+
+    // Draws the bar's rows of `bar` below the picture (bar_area_), or black
+    // there when the bar has gone; returns the window rectangle drawn
+    // (empty when nothing changed). The target is locked.
+    SDL_Rect draw_bar(const Surface* bar, SDL_Surface* target, bool whole) {
+        const std::uint64_t now = bar ? bar->version() : 0;
+        if (!bar_area_ || (now == bar_shown_ && !whole)) return {0, 0, 0, 0};
+        bar_shown_ = now;
+        const PictureArea& area = *bar_area_;
+        SDL_Rect rect{area.x, area.y, area.width, area.height};
+        if (!bar) {
+            SDL_FillRect(target, &rect, black_);
+            return rect;
+        }
+        std::vector<int> columns(static_cast<std::size_t>(area.width));
+        for (int x = 0; x < area.width; ++x)
+            columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * screen_width / area.width);
+        for (int y = 0; y < area.height; ++y) {
+            const int row = screen_height - osd_height + static_cast<int>(static_cast<long long>(y) * osd_height / area.height);
+            const std::uint8_t* source = bar->row(row);
+            auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                          static_cast<std::ptrdiff_t>(area.y + y) * target->pitch) +
+                         area.x;
+            for (int x = 0; x < area.width; ++x) line[x] = colours_[source[columns[static_cast<std::size_t>(x)]] & 0x0F];
+        }
+        return rect;
     }
 
     // Whether every picture pixel is a square of whole_factor_ window pixels.
@@ -270,6 +313,8 @@ private:
     PixelSize size_{0, 0};
     Uint32 format_ = 0;
     PictureArea area_{};
+    std::optional<PictureArea> bar_area_;  // where a bar below the picture goes, when there is room
+    std::uint64_t bar_shown_ = 0;          // the version of the bar shown there, 0 for none
     Fit fit_ = Fit::fitted;
     std::optional<ResampledPicture> resampled_;  // the picture at the area's size, when no whole factor
     int whole_factor_ = 0;            // window columns per picture column, when whole

@@ -39,6 +39,7 @@ public:
     }
     ~RendererScreen() override {
         if (texture_) SDL_DestroyTexture(texture_);
+        if (bar_texture_) SDL_DestroyTexture(bar_texture_);
         forget_resampled();
         if (renderer_) SDL_DestroyRenderer(renderer_);
     }
@@ -48,13 +49,16 @@ public:
     void reset() override {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
+        if (bar_texture_) SDL_DestroyTexture(bar_texture_);
+        bar_texture_ = nullptr;
+        bar_shown_ = 0;
         forget_resampled();
         shown_.forget();
     }
 
     void set_fit(Fit fit) override { fit_ = fit; }
 
-    void show(const Surface& surface, bool whole) override {
+    void show(const Surface& surface, const Surface* bar, bool whole) override {
         if (!window_within_limit(window_)) return;
         if (!renderer_ && !create_renderer()) return;
         if (!texture_ && !create_texture()) return;
@@ -69,7 +73,14 @@ public:
             resampled_->height() == area.height)
             update_resampled(surface);
         if (changed) upload(surface, *changed);
-        if (!changed && !whole) return;
+        const std::optional<PictureArea> bar_area =
+            bar ? strip_below_area({width, height}, fit_, osd_height) : std::nullopt;
+        // What the bar below the picture shows: its version, 0 for none.
+        const std::uint64_t bar_now = bar_area ? bar->version() : 0;
+        const bool bar_changed = bar_now != bar_shown_;
+        if (bar_area && bar_changed && !upload_bar(*bar)) return;
+        bar_shown_ = bar_now;
+        if (!changed && !whole && !bar_changed) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (area.width > 0 && area.height > 0) {
@@ -81,6 +92,10 @@ public:
                 picture = resampled_texture(surface, area, changed);
             }
             if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &target);
+        }
+        if (bar_area) {
+            const SDL_Rect target{bar_area->x, bar_area->y, bar_area->width, bar_area->height};
+            SDL_RenderCopy(renderer_, bar_texture_, nullptr, &target);
         }
         // The driver has taken the window's size by the time it has drawn;
         // a window grown past the limit since the last event must not be
@@ -145,6 +160,26 @@ private:
         }
         SDL_UnlockTexture(texture_);
         shown_.remember(surface, box);
+    }
+
+    // The bar's rows of `bar` into a texture of their own, made at the first.
+    bool upload_bar(const Surface& bar) {
+        if (!bar_texture_) {
+            bar_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             screen_width, osd_height);
+            if (!bar_texture_) return false;
+            SDL_SetTextureScaleMode(bar_texture_, SDL_ScaleModeNearest);
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(bar_texture_, nullptr, &pixels, &pitch) != 0) return false;
+        for (int y = 0; y < osd_height; ++y) {
+            const std::uint8_t* source = bar.row(screen_height - osd_height + y);
+            auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < screen_width; ++x) target[x] = colours_[source[x] & 0x0F];
+        }
+        SDL_UnlockTexture(bar_texture_);
+        return true;
     }
 
     // A picture at no whole factor (a window too small for it, or one it is
@@ -231,6 +266,8 @@ private:
     SDL_Renderer* renderer_;
     std::uint32_t flags_;  // what the renderer was made with
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* bar_texture_ = nullptr;
+    std::uint64_t bar_shown_ = 0;  // the version of the bar below the picture, 0 for none
     SDL_Texture* resampled_texture_ = nullptr;
     std::optional<ResampledPicture> resampled_;
     bool resampled_fresh_ = false;  // update_resampled took this show's changes in

@@ -35,17 +35,49 @@ PictureArea picture_area(PixelSize drawable, Fit fit) {
     return {(width - shown_width) / 2, (height - shown_height) / 2, shown_width, shown_height};
 }
 
-std::optional<PicturePoint> picture_point(PixelSize window, PixelSize drawable, Fit fit, int x, int y) {
-    if (window.width <= 0 || window.height <= 0) return std::nullopt;
-    // The point's pixel of the drawable, then the picture pixel it shows.
-    const long long px = static_cast<long long>(x) * drawable.width / window.width;
-    const long long py = static_cast<long long>(y) * drawable.height / window.height;
+std::optional<PictureArea> strip_below_area(PixelSize drawable, Fit fit, int rows) {
     const PictureArea area = picture_area(drawable, fit);
-    if (area.width <= 0 || area.height <= 0 || px < area.x || py < area.y || px >= area.x + area.width ||
-        py >= area.y + area.height)
+    if (area.width <= 0 || area.height <= 0 || rows <= 0 || rows > screen_height) return std::nullopt;
+    const int height = static_cast<int>(static_cast<long long>(rows) * area.height / screen_height);
+    const int below = std::max(drawable.height, 0) - (area.y + area.height);
+    if (height <= 0 || height > below) return std::nullopt;
+    return PictureArea{area.x, area.y + area.height, area.width, height};
+}
+
+namespace {
+
+// The drawable's pixel under window point (x, y).
+std::optional<PicturePoint> drawable_point(PixelSize window, PixelSize drawable, int x, int y) {
+    if (window.width <= 0 || window.height <= 0) return std::nullopt;
+    return PicturePoint{static_cast<int>(static_cast<long long>(x) * drawable.width / window.width),
+                        static_cast<int>(static_cast<long long>(y) * drawable.height / window.height)};
+}
+
+// The source pixel of `columns` x `rows` that drawable pixel `point` of
+// `area` shows; empty outside the area.
+std::optional<PicturePoint> point_in(const PictureArea& area, PicturePoint point, int columns, int rows) {
+    if (area.width <= 0 || area.height <= 0 || point.x < area.x || point.y < area.y ||
+        point.x >= area.x + area.width || point.y >= area.y + area.height)
         return std::nullopt;
-    return PicturePoint{static_cast<int>((px - area.x) * screen_width / area.width),
-                        static_cast<int>((py - area.y) * screen_height / area.height)};
+    return PicturePoint{static_cast<int>(static_cast<long long>(point.x - area.x) * columns / area.width),
+                        static_cast<int>(static_cast<long long>(point.y - area.y) * rows / area.height)};
+}
+
+}  // namespace
+
+std::optional<PicturePoint> picture_point(PixelSize window, PixelSize drawable, Fit fit, int x, int y) {
+    const std::optional<PicturePoint> point = drawable_point(window, drawable, x, y);
+    if (!point) return std::nullopt;
+    return point_in(picture_area(drawable, fit), *point, screen_width, screen_height);
+}
+
+std::optional<PicturePoint> strip_below_point(PixelSize window, PixelSize drawable, Fit fit, int rows, int x, int y) {
+    const std::optional<PicturePoint> point = drawable_point(window, drawable, x, y);
+    const std::optional<PictureArea> strip = strip_below_area(drawable, fit, rows);
+    if (!point || !strip) return std::nullopt;
+    std::optional<PicturePoint> in_strip = point_in(*strip, *point, screen_width, rows);
+    if (in_strip) in_strip->y += screen_height - rows;
+    return in_strip;
 }
 
 namespace {

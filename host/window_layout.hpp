@@ -43,6 +43,12 @@ enum class Fit : std::uint8_t {
 // rectangle either way, so the whole picture stays visible.
 PictureArea picture_area(PixelSize drawable, Fit fit = Fit::whole);
 
+// Where a strip of `rows` picture rows (the bar) goes when the room has
+// space for it below the picture: right under it, as wide as the picture
+// and at the picture's own scale down; empty when the space below the
+// picture is too small.
+std::optional<PictureArea> strip_below_area(PixelSize drawable, Fit fit, int rows);
+
 // Whether every picture pixel of the area is a square of whole window pixels.
 inline bool whole_factor(const PictureArea& area) {
     return area.width >= 640 && area.width % 640 == 0 && area.height * 640 == area.width * 480;
@@ -56,6 +62,10 @@ struct PicturePoint {
     bool operator==(const PicturePoint&) const = default;
 };
 std::optional<PicturePoint> picture_point(PixelSize window, PixelSize drawable, Fit fit, int x, int y);
+// The same for the strip below the picture (strip_below_area): the point of
+// the picture's last `rows` rows that it stands for, as if the strip were
+// drawn over them; empty outside the strip or when there is none.
+std::optional<PicturePoint> strip_below_point(PixelSize window, PixelSize drawable, Fit fit, int rows, int x, int y);
 
 // Nearest-neighbour stretch of `source` picture pixels over `target` window
 // pixels that start at `offset`, along one axis.

@@ -44,17 +44,6 @@ std::string speed_text(long double speed) {
     return text;
 }
 
-void draw_hover(Surface& picture, const BarState& state, int x) {
-    const int at = std::clamp(x, line_left, line_right);
-    fill_box(picture, at, line_top - 3, at, line_top + 6, hover_colour);
-    const std::string words = hover_words(state, x);
-    const int width = text_width(words) + 8;
-    const int left = std::clamp(at - width / 2, 0, screen_width - width);
-    const int top = bar_top - hover_label_height;
-    fill_box(picture, left, top, left + width - 1, bar_top - 1, bar_colour);
-    fill_box(picture, left, top, left + width - 1, top, edge_colour);
-    draw_text(picture, left + 4, top + 3, words, text_colour);
-}
 
 }  // namespace
 
@@ -88,6 +77,23 @@ std::string hover_words(const BarState& state, int x) {
 }
 
 void draw_osd(Surface& picture, const BarState& state, const OsdExtras& extras) {
+    draw_bar(picture, state, extras);
+    draw_hover_label(picture, state, extras, bar_top);
+}
+
+void draw_hover_label(Surface& picture, const BarState& state, const OsdExtras& extras, int above_row) {
+    if (!extras.hover_x) return;
+    const int at = std::clamp(*extras.hover_x, line_left, line_right);
+    const std::string words = hover_words(state, *extras.hover_x);
+    const int width = text_width(words) + 8;
+    const int left = std::clamp(at - width / 2, 0, screen_width - width);
+    const int top = above_row - hover_label_height;
+    fill_box(picture, left, top, left + width - 1, above_row - 1, bar_colour);
+    fill_box(picture, left, top, left + width - 1, top, edge_colour);
+    draw_text(picture, left + 4, top + 3, words, text_colour);
+}
+
+void draw_bar(Surface& picture, const BarState& state, const OsdExtras& extras) {
     fill_box(picture, 0, bar_top, screen_width - 1, screen_height - 1, bar_colour);
     fill_box(picture, 0, bar_top, screen_width - 1, bar_top, edge_colour);
     const OsdWords words = osd_words(state, extras);
@@ -104,7 +110,10 @@ void draw_osd(Surface& picture, const BarState& state, const OsdExtras& extras) 
         fill_box(picture, x, line_top - 2, x + 1, line_top + 5, mark_colour);
     }
     fill_box(picture, position - 1, line_top - 3, position + 1, line_top + 6, position_colour);
-    if (extras.hover_x) draw_hover(picture, state, *extras.hover_x);
+    if (extras.hover_x) {
+        const int at = std::clamp(*extras.hover_x, line_left, line_right);
+        fill_box(picture, at, line_top - 3, at, line_top + 6, hover_colour);
+    }
 }
 
 }  // namespace vga

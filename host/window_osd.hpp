@@ -45,7 +45,14 @@ std::uint64_t frame_at_line(const BarState& state, int x);
 // the scene play it belongs to ("1:23.45  squares").
 std::string hover_words(const BarState& state, int x);
 
-// Draws the bar over the bottom of `picture` in the program's 8 x 16 font.
+// Draws the bar over the bottom of `picture` in the program's 8 x 16 font,
+// the pointer's label above it.
 void draw_osd(Surface& picture, const BarState& state, const OsdExtras& extras = {});
+
+// The same in two parts, for a bar shown below the picture rather than
+// over it: the bar alone in the last osd_height rows of `strip`, and the
+// pointer's label (with extras.hover_x) over the bottom rows of `picture`.
+void draw_bar(Surface& strip, const BarState& state, const OsdExtras& extras = {});
+void draw_hover_label(Surface& picture, const BarState& state, const OsdExtras& extras, int above_row);
 
 }  // namespace vga

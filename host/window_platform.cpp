@@ -13,6 +13,7 @@
 #include "display/shown_text.hpp"
 #include "numeric/fatal.hpp"
 #include "host/window_layout.hpp"
+#include "host/window_osd.hpp"
 #include "host/window_probes.hpp"
 #include "host/window_screen.hpp"
 #include "host/video_drivers.hpp"
@@ -316,13 +317,36 @@ void HostWindow::toggle_fit() {
     redraw_needed_ = true;
 }
 
-std::optional<PicturePoint> HostWindow::picture_point(int x, int y) const {
-    if (!window_) return std::nullopt;
+namespace {
+
+struct WindowSizes {
     PixelSize points{0, 0};
     PixelSize pixels{0, 0};
-    SDL_GetWindowSize(window_, &points.width, &points.height);
-    SDL_GetWindowSizeInPixels(window_, &pixels.width, &pixels.height);
-    return vga::picture_point(points, pixels, fit_, x, y);
+};
+
+WindowSizes sizes_of(SDL_Window* window) {
+    WindowSizes sizes;
+    SDL_GetWindowSize(window, &sizes.points.width, &sizes.points.height);
+    SDL_GetWindowSizeInPixels(window, &sizes.pixels.width, &sizes.pixels.height);
+    return sizes;
+}
+
+}  // namespace
+
+std::optional<PicturePoint> HostWindow::picture_point(int x, int y) const {
+    if (!window_) return std::nullopt;
+    const WindowSizes sizes = sizes_of(window_);
+    return vga::picture_point(sizes.points, sizes.pixels, fit_, x, y);
+}
+
+std::optional<PicturePoint> HostWindow::bar_point(int x, int y) const {
+    if (!window_) return std::nullopt;
+    const WindowSizes sizes = sizes_of(window_);
+    return strip_below_point(sizes.points, sizes.pixels, fit_, osd_height, x, y);
+}
+
+bool HostWindow::bar_below() const {
+    return window_ && strip_below_area(sizes_of(window_).pixels, fit_, osd_height).has_value();
 }
 
 // Only a changed title reaches the window manager.
@@ -333,11 +357,11 @@ void HostWindow::set_title(const TitleState& state) {
     shown_title_ = std::move(title);
 }
 
-void HostWindow::show(const Surface& picture) {
+void HostWindow::show(const Surface& picture, const Surface* bar) {
     // A hidden window has nothing to show, and some drivers hold a vsync'd
     // present to one back for a long time.
     if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return;
-    screen_->show(picture, redraw_needed_);
+    screen_->show(picture, bar, redraw_needed_);
     shown_version_ = picture.version();
     redraw_needed_ = false;
 }

@@ -45,9 +45,13 @@ public:
     std::optional<SDL_Event> next_event();
     void stop_if_asked();
 
-    // Shows the picture; only what changed since the last one goes to the
-    // screen, unless the window needs a whole repaint.
-    void show(const Surface& picture);
+    // Shows the picture and, with `bar`, the bar in its last osd_height rows
+    // below it (only where bar_below()); only what changed since the last
+    // show goes to the screen, unless the window needs a whole repaint.
+    void show(const Surface& picture, const Surface* bar = nullptr);
+    // Whether the window has room for the bar below the picture rather than
+    // over it, as a fullscreen picture leaves in the margin.
+    bool bar_below() const;
     bool shows(const Surface& picture) const { return !redraw_needed_ && shown_version_ == picture.version(); }
 
     void set_title(const TitleState& title);
@@ -59,6 +63,10 @@ public:
     // The picture pixel under a point of the window (as mouse events give
     // it); empty outside the picture.
     std::optional<PicturePoint> picture_point(int x, int y) const;
+    // The bar pixel under a point of the window while the bar is below the
+    // picture, in the picture's rows the bar would cover over it; empty
+    // outside it.
+    std::optional<PicturePoint> bar_point(int x, int y) const;
     // How often the display shows a new picture.
     std::int64_t refresh_ns() const { return refresh_ns_; }
 

@@ -43,6 +43,7 @@ constexpr std::int64_t hint_shown_ns = 3'000'000'000;
 // What the window draws over the frame's picture.
 struct Overlays {
     bool bar = false;
+    bool below = false;  // the bar goes below the picture, where the window has room for it
     OsdExtras extras;
     bool hint = false;
     bool help = false;
@@ -92,6 +93,9 @@ private:
     void take_button(const SDL_MouseButtonEvent& button);
     void take_wheel(const SDL_MouseWheelEvent& wheel);
     void seek_to_line(int x);
+    std::optional<PicturePoint> timeline_point(int x, int y) const;
+    bool on_bar(int x, int y) const;
+    void present();
     void control(ControlCall call);
     void show(std::uint64_t frame);
     void compose();
@@ -104,6 +108,7 @@ private:
     std::optional<Transport> transport_;
     std::optional<FrameCursor> cursor_;
     Surface composed_;                    // the frame with the bar, the window's alone
+    Surface bar_strip_;                   // the bar in its last rows, when it goes below the picture
     std::uint64_t composed_version_ = 0;  // the version of the frame's picture in composed_
     bool swallow_text_ = false;           // the typed text of a key that was the window's
     std::int64_t osd_until_ns_ = std::numeric_limits<std::int64_t>::min();
@@ -121,6 +126,7 @@ private:
 Overlays Player::overlays(std::int64_t now) const {
     Overlays overlays;
     overlays.bar = transport_->paused() || now < osd_until_ns_;
+    overlays.below = overlays.bar && window_.bar_below();
     overlays.help = help_open_;
     if (overlays.bar) {
         if (now < message_until_ns_) overlays.extras.message = title_.message;
@@ -152,7 +158,7 @@ void Player::run() {
             retitle();
         }
         if (frame != 0 && drawn_ != overlays(now)) compose();
-        if (frame != 0 && !window_.shows(composed_)) window_.show(composed_);
+        if (frame != 0 && !window_.shows(composed_)) present();
         sleep_ns(transport_->nap_ns(monotonic_ns()));
     }
 }
@@ -166,7 +172,7 @@ void Player::show(std::uint64_t frame) {
         retitle();
     }
     if (cursor_->picture().version() != composed_version_ || overlays(monotonic_ns()).any()) compose();
-    window_.show(composed_);
+    present();
     if (shown_frames_) {
         std::fprintf(shown_frames_, "%llu\n", static_cast<unsigned long long>(frame));
         std::fflush(shown_frames_);
@@ -178,10 +184,32 @@ void Player::compose() {
     std::copy(picture.data(), picture.data() + screen_pixels, composed_.row(0));
     composed_version_ = picture.version();
     drawn_ = overlays(monotonic_ns());
-    if (drawn_.bar) draw_osd(composed_, transport_->bar(), drawn_.extras);
+    if (drawn_.bar && drawn_.below) {
+        draw_bar(bar_strip_, transport_->bar(), drawn_.extras);
+        draw_hover_label(composed_, transport_->bar(), drawn_.extras, screen_height);
+        bar_strip_.touch();
+    } else if (drawn_.bar) {
+        draw_osd(composed_, transport_->bar(), drawn_.extras);
+    }
     if (drawn_.hint) draw_hint(composed_);
     if (drawn_.help) draw_help(composed_);
     composed_.touch();
+}
+
+void Player::present() { window_.show(composed_, drawn_.bar && drawn_.below ? &bar_strip_ : nullptr); }
+
+// The pointer's point on the bar's timeline: on the bar below the picture
+// where the window has room for it, else over the picture's bottom rows.
+std::optional<PicturePoint> Player::timeline_point(int x, int y) const {
+    const std::optional<PicturePoint> point = window_.bar_below() ? window_.bar_point(x, y) : window_.picture_point(x, y);
+    if (point && on_timeline(point->x, point->y)) return point;
+    return std::nullopt;
+}
+
+bool Player::on_bar(int x, int y) const {
+    if (window_.bar_below()) return window_.bar_point(x, y).has_value();
+    const std::optional<PicturePoint> point = window_.picture_point(x, y);
+    return point && point->y >= screen_height - osd_height;
 }
 
 void Player::take_event(const SDL_Event& event) {
@@ -201,16 +229,14 @@ void Player::take_event(const SDL_Event& event) {
 void Player::take_motion(const SDL_MouseMotionEvent& motion) {
     const std::int64_t now = monotonic_ns();
     osd_until_ns_ = now + osd_shown_ns;
-    const std::optional<PicturePoint> point = window_.picture_point(motion.x, motion.y);
     hover_x_.reset();
-    if (point && on_timeline(point->x, point->y)) hover_x_ = point->x;
+    if (const std::optional<PicturePoint> line = timeline_point(motion.x, motion.y)) hover_x_ = line->x;
     if (dragging_ && (motion.state & SDL_BUTTON_LMASK) != 0) {
-        // Off the picture the drag holds to its nearer end.
-        if (point) {
-            seek_to_line(point->x);
-        } else if (hover_x_) {
-            seek_to_line(*hover_x_);
-        }
+        // Anywhere over the picture or the bar the drag follows the
+        // pointer's column; off both it holds where it was.
+        std::optional<PicturePoint> point = window_.picture_point(motion.x, motion.y);
+        if (!point) point = window_.bar_point(motion.x, motion.y);
+        if (point) seek_to_line(point->x);
         return;
     }
     if (transport_->frame() != 0 && drawn_ != overlays(now)) compose();
@@ -227,16 +253,15 @@ void Player::take_button(const SDL_MouseButtonEvent& button) {
         if (transport_->frame() != 0) compose();
         return;
     }
-    const std::optional<PicturePoint> point = window_.picture_point(button.x, button.y);
-    if (point && on_timeline(point->x, point->y)) {
+    if (const std::optional<PicturePoint> line = timeline_point(button.x, button.y)) {
         dragging_ = true;
         osd_until_ns_ = monotonic_ns() + osd_shown_ns;
-        hover_x_ = point->x;
-        seek_to_line(point->x);
+        hover_x_ = line->x;
+        seek_to_line(line->x);
         return;
     }
     // The rest of the bar, while it shows, is no part of the picture.
-    if (point && point->y >= screen_height - osd_height && drawn_.bar) return;
+    if (drawn_.bar && on_bar(button.x, button.y)) return;
     // A double click is two clicks: the second takes the first's pause
     // back, so that only fullscreen changes, as video sites do.
     control({Control::toggle_pause});
@@ -306,13 +331,22 @@ void Player::control(ControlCall call) {
             case Control::escape:
                 if (window_.fullscreen()) {
                     window_.toggle_fullscreen();
+                    hover_x_.reset();
                     break;
                 }
                 throw ProgramExit{0};
             case Control::quit: throw ProgramExit{0};
             case Control::save_picture: save_picture(); break;
-            case Control::toggle_fullscreen: window_.toggle_fullscreen(); break;
-            case Control::toggle_fit: window_.toggle_fit(); break;
+            // The picture moves under the pointer: what it hovered is no
+            // longer under it until it moves.
+            case Control::toggle_fullscreen:
+                window_.toggle_fullscreen();
+                hover_x_.reset();
+                break;
+            case Control::toggle_fit:
+                window_.toggle_fit();
+                hover_x_.reset();
+                break;
             case Control::toggle_help:
                 help_open_ = !help_open_;
                 hint_until_ns_ = std::numeric_limits<std::int64_t>::min();

@@ -11,16 +11,20 @@
 
 #include "display/surface.hpp"
 #include "host/window_layout.hpp"
+#include "host/window_osd.hpp"
 
 namespace vga {
 
 class Screen {
 public:
     virtual ~Screen() = default;
-    // Shows the surface. `whole` repaints the entire window (after it was
-    // exposed or resized); otherwise only what changed since the last show
-    // is sent, and nothing at all when nothing changed.
-    virtual void show(const Surface& surface, bool whole) = 0;
+    // Shows the surface and, with `bar`, the bar in its last osd_height
+    // rows below the picture (strip_below_area; the caller asks only where
+    // there is room, and draws it over the picture elsewhere). `whole`
+    // repaints the entire window (after it was exposed or resized);
+    // otherwise only what changed since the last show is sent, and nothing
+    // at all when nothing changed.
+    virtual void show(const Surface& surface, const Surface* bar, bool whole) = 0;
     // How the picture fills a window larger than itself; the next show
     // repaints the whole window.
     virtual void set_fit(Fit fit) = 0;

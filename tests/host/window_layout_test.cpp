@@ -113,6 +113,43 @@ TEST(WindowLetterbox, APointOfTheWindowIsThePicturePixelUnderIt) {
     }
 }
 
+// The bar goes below the picture only where the room leaves it space there,
+// at the picture's own scale; a point on it is the bar's pixel.
+TEST(WindowLetterbox, TheBarGoesBelowThePictureWhereThereIsRoom) {
+    struct Case {
+        PixelSize drawable;
+        Fit fit;
+        std::optional<PictureArea> strip;
+    };
+    const Case cases[] = {
+        // 1366 x 768 at the whole factor: 144 rows below the picture.
+        {{1366, 768}, Fit::whole, PictureArea{363, 624, 640, 40}},
+        // Fitted, the picture takes the screen's whole height.
+        {{1366, 768}, Fit::fitted, std::nullopt},
+        {{1600, 1200}, Fit::whole, PictureArea{160, 1080, 1280, 80}},
+        {{1920, 1080}, Fit::whole, std::nullopt},  // 60 rows below, 80 wanted
+        // A screen in portrait: the fitted picture across its width, 810
+        // rows high, its bar 67 rows.
+        {{1080, 1920}, Fit::fitted, PictureArea{0, 1365, 1080, 67}},
+        {{640, 480}, Fit::fitted, std::nullopt},
+        {{640, 520}, Fit::fitted, std::nullopt},  // 20 rows below
+        {{640, 560}, Fit::fitted, PictureArea{0, 520, 640, 40}},
+        {{0, 0}, Fit::fitted, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drawable.width << " x " << c.drawable.height);
+        EXPECT_EQ(strip_below_area(c.drawable, c.fit, 40), c.strip);
+    }
+    const PixelSize screen{1366, 768};
+    EXPECT_EQ(strip_below_point(screen, screen, Fit::whole, 40, 363, 624), (PicturePoint{0, 440}));
+    EXPECT_EQ(strip_below_point(screen, screen, Fit::whole, 40, 1002, 663), (PicturePoint{639, 479}));
+    EXPECT_EQ(strip_below_point(screen, screen, Fit::whole, 40, 683, 623), std::nullopt);  // the picture's last row
+    EXPECT_EQ(strip_below_point(screen, screen, Fit::whole, 40, 683, 664), std::nullopt);  // below the bar
+    EXPECT_EQ(strip_below_point(screen, screen, Fit::fitted, 40, 683, 700), std::nullopt);
+    // A HiDPI window: points are half its pixels.
+    EXPECT_EQ(strip_below_point({683, 384}, screen, Fit::whole, 40, 200, 320), (PicturePoint{37, 456}));
+}
+
 TEST(WindowStretch, SpansOfWholeFactors) {
     struct Case {
         Stretch stretch;

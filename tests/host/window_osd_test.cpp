@@ -126,5 +126,37 @@ TEST(WindowOsd, TheMessageAndTheHoverLabelStayInAndJustAboveTheBar) {
     }
 }
 
+// Below the picture the bar is the same bar, and the pointer's label sits
+// over the picture's last rows, just above it.
+TEST(WindowOsd, TheBarBelowThePictureIsTheBarOverItInTwoParts) {
+    OsdExtras extras;
+    extras.hover_x = 320;
+    Surface over;
+    over.fill(4);
+    draw_osd(over, squares_frame(), extras);
+    Surface strip;
+    Surface picture;
+    picture.fill(4);
+    draw_bar(strip, squares_frame(), extras);
+    draw_hover_label(picture, squares_frame(), extras, screen_height);
+    const int bar_top = screen_height - osd_height;
+    for (int y = bar_top; y < screen_height; ++y)
+        ASSERT_TRUE(std::equal(strip.row(y), strip.row(y) + screen_width, over.row(y))) << "bar row " << y;
+    // The label over the picture: the rows it takes over the bar, moved down
+    // by the bar's height.
+    for (int y = 0; y < screen_height; ++y) {
+        const int label_row = y - osd_height;
+        const bool in_label = label_row >= bar_top - hover_label_height;
+        const std::uint8_t* want = in_label ? over.row(label_row) : nullptr;
+        for (int x = 0; x < screen_width; ++x)
+            ASSERT_EQ(picture.row(y)[x], in_label ? want[x] : 4) << "picture pixel " << x << ", " << y;
+    }
+    extras.hover_x.reset();
+    Surface untouched;
+    untouched.fill(4);
+    draw_hover_label(untouched, squares_frame(), extras, screen_height);
+    EXPECT_TRUE(std::all_of(untouched.data(), untouched.data() + screen_pixels, [](std::uint8_t a) { return a == 4; }));
+}
+
 }  // namespace
 }  // namespace vga

@@ -388,13 +388,26 @@ fit_by() {
     "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 3000 >/dev/null ||
         fail "fit-$way: the fitted picture is not frame $f's after three steps"
     xdotool key z
-    "$probe" match "$window" "$(reference "$f")" 440 363 144 1 3000 >/dev/null ||
-        fail "fit-$way: z did not show the whole factor's picture in the middle"
+    # The whole factor leaves 144 rows below the picture: the bar (paused, it
+    # shows) goes there, under the picture's last row, and covers none of it.
+    "$probe" match "$window" "$(reference "$f")" 480 363 144 1 3000 >/dev/null ||
+        fail "fit-$way: z did not show the whole factor's picture in the middle, bare"
+    "$probe" bar "$window" 363 624 640 40 3000 >/dev/null ||
+        fail "fit-$way: no bar below the whole factor's picture"
+    # Its timeline there seeks: column 600 of the bar, its row 470.
+    local want
+    want=$(line_frame 600 146826926360 1 8809)
+    xdotool mousemove --window "$window" 963 654 click 1
+    wait_for_frame "fit-$way" "$want" || fail "fit-$way: a click on the bar below did not go to frame $want"
+    # The pointer's label sits over the picture's last 20 rows.
+    "$probe" match "$window" "$(reference "$want")" 460 363 144 1 3000 >/dev/null ||
+        fail "fit-$way: after the click below, the picture is not frame $want's"
+    f=$want
     xdotool key z
     "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 3000 >/dev/null ||
         fail "fit-$way: a second z did not fit the picture again"
     end_demo
-    echo "fit-$way: fullscreen on 1366 x 768 showed 1024 x 768 fitted, exact frame by frame; z switched to the whole factor and back"
+    echo "fit-$way: fullscreen on 1366 x 768 showed 1024 x 768 fitted, exact frame by frame; z switched to the whole factor, its bar below the picture, and back"
 }
 
 if ! command -v Xvfb >/dev/null; then

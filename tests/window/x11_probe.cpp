@@ -19,6 +19,10 @@
 //       0..Y+ROWS-1 show SNAPSHOT resampled to WIDTH x HEIGHT
 //       (host/shrunk_picture) with its top left corner at (X, Y), black
 //       around it.
+//   x11_probe bar WINDOW X Y WIDTH HEIGHT TIMEOUT_MS
+//       captures the window's WIDTH x HEIGHT pixels at (X, Y) until they
+//       show the bar: its words (colour 15), its timeline (7 or 8) and the
+//       position's mark (12); exit 0 once they do, 1 after TIMEOUT_MS.
 //   x11_probe still WINDOW MS
 //       captures the window again and again for MS; exit 0 when every
 //       capture equals the first (and the first is not all black), 1 when
@@ -169,6 +173,45 @@ std::vector<unsigned long> capture(Display* display, Window window) {
     return pixels;
 }
 
+// `bar`: the rectangle shows the bar's words, timeline and mark.
+int watch_for_bar(Display* display, Window window, int left, int top, int width, int height, long timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const auto is = [](const unsigned got[3], int colour) {
+        const vga::Rgb& want = vga::palette[static_cast<std::size_t>(colour)];
+        return got[0] == want.red && got[1] == want.green && got[2] == want.blue;
+    };
+    do {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes)) {
+            std::fprintf(stderr, "x11_probe: the window is gone\n");
+            return 1;
+        }
+        if (attributes.width >= left + width && attributes.height >= top + height) {
+            if (XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                                          static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
+                const Channel red(attributes.visual->red_mask);
+                const Channel green(attributes.visual->green_mask);
+                const Channel blue(attributes.visual->blue_mask);
+                bool words = false, line = false, mark = false;
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        const unsigned long pixel = XGetPixel(image, x, y);
+                        const unsigned got[3] = {red.value(pixel), green.value(pixel), blue.value(pixel)};
+                        words = words || is(got, 15);
+                        line = line || is(got, 7) || is(got, 8);
+                        mark = mark || is(got, 12);
+                    }
+                }
+                XDestroyImage(image);
+                if (words && line && mark) return 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    std::fprintf(stderr, "x11_probe: no bar at %d, %d (%d x %d) within %ld ms\n", left, top, width, height, timeout_ms);
+    return 1;
+}
+
 // `still`: every capture for `ms` equals the first; `moves`: one differs
 // within `ms`.
 int watch_window(Display* display, Window window, bool want_still, long ms) {
@@ -203,6 +246,7 @@ int usage() {
                  "       x11_probe match WINDOW SNAPSHOT ROWS X Y SCALE TIMEOUT_MS\n"
                  "       x11_probe shrunk WINDOW SNAPSHOT ROWS WIDTH HEIGHT TIMEOUT_MS\n"
                  "       x11_probe fitted WINDOW SNAPSHOT ROWS X Y WIDTH HEIGHT TIMEOUT_MS\n"
+                 "       x11_probe bar WINDOW X Y WIDTH HEIGHT TIMEOUT_MS\n"
                  "       x11_probe still WINDOW MS\n"
                  "       x11_probe moves WINDOW TIMEOUT_MS\n");
     return 2;
@@ -226,6 +270,9 @@ int main(int argc, char** argv) {
             status = close_window(display, window);
         } else if ((command == "still" || command == "moves") && argc == 4) {
             status = watch_window(display, window, command == "still", std::atol(argv[3]));
+        } else if (command == "bar" && argc == 8) {
+            status = watch_for_bar(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                                   std::atoi(argv[6]), std::atol(argv[7]));
         } else if (command == "match" && argc == 9) {
             const std::vector<std::uint8_t> picture = vga::read_snapshot(argv[3]);
             const int rows = std::atoi(argv[4]);
