@@ -103,14 +103,17 @@ Producer::~Producer() {
 
 void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<ScheduledKey>& presses,
                   std::uint64_t kept, const std::atomic<bool>& stopping, const std::function<void()>& at_present) {
-    FrameWriter writer(frames, kept, stopping, at_present);
-    // The session holds the 640 x 480 surface and more: too big for a
-    // thread's stack, which a small limit makes smaller still.
-    const auto session = std::make_unique<DisplaySession>(writer);
-    DisplaySession& display = *session;
-    for (const ScheduledKey& press : presses) display.schedule_key(press);
-    writer.follow(display);
+    // Whatever fails, from the first allocation on, reaches the doors
+    // through `frames`: thrown out of a producer's thread it would end the
+    // program.
     try {
+        FrameWriter writer(frames, kept, stopping, at_present);
+        // The session holds the 640 x 480 surface and more: too big for a
+        // thread's stack, which a small limit makes smaller still.
+        const auto session = std::make_unique<DisplaySession>(writer);
+        DisplaySession& display = *session;
+        for (const ScheduledKey& press : presses) display.schedule_key(press);
+        writer.follow(display);
         play(display);
         if (stopping) return;
         writer.close_log();

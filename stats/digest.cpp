@@ -1,5 +1,8 @@
 #include "stats/digest.hpp"
 
+#include <openssl/crypto.h>
+
+#include <new>
 #include <stdexcept>
 
 namespace vga {
@@ -8,9 +11,13 @@ namespace {
 
 // SHA-256 as fetched once for the whole program: naming it by EVP_sha256()
 // at every use has OpenSSL look it up again under a lock that all hashing
-// threads share.
+// threads share. It is fetched from a library context of the program's
+// own: OpenSSL's default one, when it cannot be made (under a limit on
+// memory), is used all the same with no lock, which crashes.
 const EVP_MD* sha256() {
-    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    static OSSL_LIB_CTX* const library = OSSL_LIB_CTX_new();
+    if (!library) throw std::bad_alloc();
+    static EVP_MD* const method = EVP_MD_fetch(library, "SHA256", nullptr);
     if (!method) throw std::runtime_error("SHA-256 is not available");
     return method;
 }

@@ -31,11 +31,17 @@ std::unique_ptr<DrawingChunk> DrawingLogReaders::fresh_chunk() {
     return chunk;
 }
 
+// A shared pointer's deleter, which must not throw: a chunk that finds no
+// room among the spares (a limit on memory) is freed instead.
 void DrawingLogReaders::recycle(DrawingChunk* chunk) {
     chunk->size = 0;
     chunk->text.clear();
     const std::lock_guard lock(mutex_);
-    spare_.emplace_back(chunk);
+    try {
+        spare_.emplace_back(chunk);
+    } catch (...) {
+        delete chunk;
+    }
 }
 
 void DrawingLogReaders::close() {
@@ -48,9 +54,10 @@ void DrawingLogReaders::close() {
 
 std::shared_ptr<const DrawingChunk> DrawingLogReaders::next(std::size_t reader) {
     std::unique_lock lock(mutex_);
+    // Once stopped the readers' queues are gone.
+    readable_.wait(lock, [&] { return stopped_ || closed_ || !unread_[reader].empty(); });
+    if (stopped_ || unread_[reader].empty()) return nullptr;
     auto& queue = unread_[reader];
-    readable_.wait(lock, [&] { return !queue.empty() || closed_ || stopped_; });
-    if (stopped_ || queue.empty()) return nullptr;
     std::shared_ptr<const DrawingChunk> chunk = std::move(queue.front());
     queue.pop_front();
     lock.unlock();
@@ -58,12 +65,14 @@ std::shared_ptr<const DrawingChunk> DrawingLogReaders::next(std::size_t reader) 
     return chunk;
 }
 
+// Allocates nothing: it is called as a reader fails for want of memory, and
+// from the destructor.
 void DrawingLogReaders::stop() {
-    std::vector<std::deque<std::shared_ptr<const DrawingChunk>>> dropped(unread_.size());
+    std::vector<std::deque<std::shared_ptr<const DrawingChunk>>> dropped;
     {
         const std::lock_guard lock(mutex_);
         stopped_ = true;
-        for (std::size_t reader = 0; reader < unread_.size(); ++reader) dropped[reader].swap(unread_[reader]);
+        dropped.swap(unread_);
     }
     readable_.notify_all();
     writable_.notify_all();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -177,6 +178,8 @@ struct FrameHashing::Threads {
 
     void copy_and_submit(const Surface& surface, std::size_t copy, std::shared_ptr<const Pixels>& last);
     void replay(Replayer& replayer);
+    // The first failure of a replaying thread; the others stop.
+    void keep_replay_failure(std::exception_ptr failure);
     std::shared_ptr<Pixels> take_buffer();
     void give_back(Pixels* buffer);
     static HashResult hash(const HashJob& job, UnpackRoom& room, DigestContext& digest);
@@ -211,11 +214,15 @@ struct FrameHashing::Threads {
     std::unique_ptr<DrawingLogReaders> readers_;
     std::unique_ptr<DrawingLog> log_;
     std::vector<std::unique_ptr<Replayer>> replayers_;
+    std::mutex replay_failure_mutex_;
+    std::exception_ptr replay_failure_;
 };
 
 FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
     const auto [workers, replaying] = hashing_threads();
     buffer_limit_ = 2 * workers + 2;
+    // Room for every buffer up front: giving one back allocates nothing.
+    free_.reserve(buffer_limit_);
     if (workers == 0) {
         room_ = std::make_unique<UnpackRoom>();
         digest_ = std::make_unique<DigestContext>();
@@ -238,7 +245,17 @@ FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
         replayers_.push_back(std::make_unique<Replayer>(reader, replaying, display.surface()));
     }
     try {
-        for (auto& replayer : replayers_) replayer->thread = std::thread([this, &own = *replayer] { replay(own); });
+        for (auto& replayer : replayers_)
+            replayer->thread = std::thread([this, &own = *replayer] {
+                // What fails here (a copy buffer beyond a limit on memory,
+                // say) ends the replaying and waits in digests(); thrown out
+                // of the thread it would end the program.
+                try {
+                    replay(own);
+                } catch (...) {
+                    keep_replay_failure(std::current_exception());
+                }
+            });
     } catch (...) {
         // A thread that cannot be started (a limit on threads or memory):
         // those started end before the error goes on.
@@ -246,6 +263,21 @@ FrameHashing::Threads::Threads(DisplaySession& display) : display_(display) {
         throw;
     }
     display_.log_drawing(log_.get());
+}
+
+void FrameHashing::Threads::keep_replay_failure(std::exception_ptr failure) {
+    {
+        const std::lock_guard lock(replay_failure_mutex_);
+        if (!replay_failure_) replay_failure_ = std::move(failure);
+    }
+    // The writer no longer waits for readers that have left, nor the other
+    // replayers for buffers.
+    {
+        const std::lock_guard lock(buffers_mutex_);
+        replay_stopping_ = true;
+    }
+    buffer_free_.notify_all();
+    readers_->stop();
 }
 
 void FrameHashing::Threads::stop_replaying() {
@@ -322,6 +354,7 @@ std::vector<std::string> FrameHashing::Threads::digests() {
         display_.log_drawing(nullptr);
         log_->close();
         for (auto& replayer : replayers_) replayer->thread.join();
+        if (replay_failure_) std::rethrow_exception(replay_failure_);
     }
     if (jobs_) jobs_->finish();
 
@@ -341,23 +374,27 @@ std::vector<std::string> FrameHashing::Threads::digests() {
 // A copy buffer from the pool; waits while all of them are in use. Gives
 // none once the replay is stopping.
 std::shared_ptr<Pixels> FrameHashing::Threads::take_buffer() {
-    std::unique_lock lock(buffers_mutex_);
-    if (free_.empty() && buffers_ >= buffer_limit_) {
-        // Every buffer is in a job: none may wait for a wake-up now.
-        lock.unlock();
-        if (jobs_) jobs_->wake();
-        lock.lock();
-    }
-    buffer_free_.wait(lock, [this] { return !free_.empty() || buffers_ < buffer_limit_ || replay_stopping_; });
-    if (replay_stopping_) return nullptr;
     Pixels* buffer;
-    if (!free_.empty()) {
-        buffer = free_.back().release();
-        free_.pop_back();
-    } else {
-        buffer = new Pixels;
-        ++buffers_;
+    {
+        std::unique_lock lock(buffers_mutex_);
+        if (free_.empty() && buffers_ >= buffer_limit_) {
+            // Every buffer is in a job: none may wait for a wake-up now.
+            lock.unlock();
+            if (jobs_) jobs_->wake();
+            lock.lock();
+        }
+        buffer_free_.wait(lock, [this] { return !free_.empty() || buffers_ < buffer_limit_ || replay_stopping_; });
+        if (replay_stopping_) return nullptr;
+        if (!free_.empty()) {
+            buffer = free_.back().release();
+            free_.pop_back();
+        } else {
+            buffer = new Pixels;
+            ++buffers_;
+        }
     }
+    // Out of the lock: a shared pointer that cannot be made (a limit on
+    // memory) hands the buffer back at once, which takes the lock.
     return {buffer, [this](Pixels* returned) { give_back(returned); }};
 }
 

@@ -24,8 +24,11 @@
 #                           of frames: refused before the run;
 #   closed_standard_streams --stats-json into /dev/stdout and its kind while
 #                           that stream is closed;
-#   stats_threads_limit   the stats' threads under a limit on memory that
-#                           leaves no room for them.
+#   stats_threads_limit   the stats under limits on memory, down to one
+#                           that leaves no room for their threads;
+#   memory_limits         every kind of run under limits on memory from the
+#                           lowest the program starts at: its output whole,
+#                           or one line and none, never an abort or a hang.
 # Each must exit with its status, say one line that names the file and the
 # reason, leave no temporary and no partial file, and leave an older file of
 # the same name, or a device or FIFO, as it was.
@@ -330,22 +333,75 @@ closed_standard_streams() {
     echo "closed standard streams: each refused with status 1"
 }
 
-# The stats' threads cannot start under a small limit on memory: status
-# 1, one line naming the stats' file and what ran out, no abort.
+# The stats under limits on memory from the lowest the program starts at:
+# written whole, or status 1 with one line naming the stats' file (or the
+# demo) and what ran out, no file, no abort. How many threads fit depends
+# on the cores the run may use; some limit of these fails on any machine.
 stats_threads_limit() {
-    local status
-    starts_under_limit_or_skip 120000
-    (
-        ulimit -v 120000
-        exec "$vgademo" --headless --stats-json "$work/j.json" 2>"$work/limit.err"
-    )
-    status=$?
-    [ "$status" -eq 1 ] || fail "stats under a limit: status $status, want 1"
-    [ "$(wc -l <"$work/limit.err")" -eq 1 ] &&
-        grep -q "^vgademo: cannot \(measure the stats for $work/j.json\|play the demo\): \(no thread could be started\|out of memory\)" \
-            "$work/limit.err" || fail "stats under a limit: said '$(cat "$work/limit.err")'"
-    [ ! -e "$work/j.json" ] || fail "stats under a limit: j.json was written"
-    echo "stats under a limit: status $status; $(cat "$work/limit.err")"
+    local limit status failed=0
+    starts_under_limit_or_skip 30000
+    for limit in 30000 40000 120000; do
+        rm -f "$work/j.json"
+        (
+            ulimit -v "$limit"
+            exec timeout 60 "$vgademo" --headless --stats-json "$work/j.json" 2>"$work/limit.err"
+        )
+        status=$?
+        if [ "$status" -eq 0 ]; then
+            grep -q '"frames_sha256"' "$work/j.json" || fail "stats under ulimit -v $limit: status 0 without the stats"
+            continue
+        fi
+        failed=1
+        [ "$status" -eq 1 ] || fail "stats under ulimit -v $limit: status $status, want 0 or 1"
+        [ "$(wc -l <"$work/limit.err")" -eq 1 ] &&
+            grep -q "^vgademo: cannot \(measure the stats for $work/j.json\|play the demo\): \(no thread could be started\|out of memory\)" \
+                "$work/limit.err" || fail "stats under ulimit -v $limit: said '$(cat "$work/limit.err")'"
+        [ ! -e "$work/j.json" ] || fail "stats under ulimit -v $limit: j.json was written"
+        echo "stats under ulimit -v $limit: status $status; $(cat "$work/limit.err")"
+    done
+    [ "$failed" = 1 ] || fail "stats: no limit down to 30000 made the run fail"
+}
+
+# Each kind of run under limits on memory from the lowest the program
+# starts at up: it ends by itself with 0 and its output whole, or with 1,
+# one line of its own and no output (but the snapshots of the plays that
+# ended before); never an abort, a crash or a hang.
+# Where an allocation fails differs from run to run (the threads race), so
+# each limit is tried twice.
+memory_limits() {
+    local limit try status kind output
+    starts_under_limit_or_skip 20000
+    for kind in "j.json --headless --stats-json j.json" "s --headless --snapshots s --to 20" "D --record D/ --to 2" \
+        "x.gif --record x.gif --to 2"; do
+        output=${kind%% *}
+        kind=${kind#* }
+        for limit in 20000 25000 30000 40000 60000 120000 200000; do
+            for try in 1 2; do
+                rm -rf "$work/run" && mkdir "$work/run"
+                # shellcheck disable=SC2086 # the kind's words
+                (
+                    cd "$work/run" && ulimit -v "$limit" &&
+                        exec timeout 60 "$vgademo" $kind >/dev/null 2>"$work/limit.err"
+                )
+                status=$?
+                case $status in
+                    0) [ -s "$work/run/$output" ] || [ -d "$work/run/$output" ] ||
+                           fail "'$kind' under ulimit -v $limit: status 0 without its $output" ;;
+                    1) [ "$(wc -l <"$work/limit.err")" -eq 1 ] && grep -q '^vgademo: ' "$work/limit.err" ||
+                           fail "'$kind' under ulimit -v $limit: said '$(cat "$work/limit.err")'"
+                       # Snapshots are whole one by one: those of the plays
+                       # that ended before the failure stay.
+                       [ "$output" = s ] && [ -d "$work/run/s" ] && [ "$(ls -A "$work/run")" = s ] &&
+                           [ -z "$(ls -A "$work/run/s" | grep -v '^[0-9][0-9]-[a-z]*\.png$')" ] && continue
+                       [ -z "$(ls -A "$work/run")" ] ||
+                           fail "'$kind' under ulimit -v $limit: left $(ls -A "$work/run" | tr '\n' ' ')" ;;
+                    124) fail "'$kind' under ulimit -v $limit: still running after 60 s" ;;
+                    *) fail "'$kind' under ulimit -v $limit (try $try): status $status: $(head -c 300 "$work/limit.err")" ;;
+                esac
+            done
+        done
+    done
+    echo "memory limits: every run ended with 0 and its output or 1 and one line"
 }
 
 case "$drill" in
@@ -357,7 +413,7 @@ case "$drill" in
     sigterm_while_writing) while_writing TERM ;;
     frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | stats_into_a_device | \
         stats_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | \
-        stats_threads_limit) "$drill" ;;
+        stats_threads_limit | memory_limits) "$drill" ;;
     *)
         echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2
         exit 2

@@ -284,23 +284,47 @@ folders_named_as_files() {
   [ "$(ls x.mp4 | wc -l)" = 6 ] || fail "x.mp4/ holds $(ls x.mp4 | wc -l) frames, want 6"
 }
 
+# Under limits on memory from the lowest the program starts at: the frames
+# are recorded whole, or the run fails with one line that says what ran out
+# (the writers' threads, or memory) and leaves nothing. How many threads
+# fit depends on the cores the run may use, so the limit at which it stops
+# failing does too; some limit of these fails on any machine.
 frames_threads_limit() {
-  local out status
-  starts_under_limit_or_skip 100000
-  out=$(ulimit -v 100000; "$vgademo" --record D/ --to 1 2>&1); status=$?
-  [ $status = 1 ] || fail "frames under a limit: status $status, want 1"
-  said_one_line "frames under a limit" "$out" "vgademo: cannot *D/: *@(no thread could be started|out of memory)*"
-  [ -z "$(ls -A)" ] || fail "frames under a limit left: $(ls -A | tr '\n' ' ')"
+  local limit out status failed=0
+  starts_under_limit_or_skip 30000
+  for limit in 30000 40000 60000 100000; do
+    out=$(ulimit -v $limit; timeout 60 "$vgademo" --record D/ --to 1 2>&1); status=$?
+    case $status in
+      0) [ "$(ls D | wc -l)" = 60 ] || fail "frames under ulimit -v $limit: $(ls D | wc -l) frames, want 60"
+         rm -rf D ;;
+      1) failed=1
+         said_one_line "frames under ulimit -v $limit" "$out" \
+           "vgademo: cannot @(record D/|play the demo): *@(no thread could be started|out of memory)*"
+         [ -z "$(ls -A)" ] || fail "frames under ulimit -v $limit left: $(ls -A | tr '\n' ' ')" ;;
+      *) fail "frames under ulimit -v $limit: status $status, want 0 or 1: $out" ;;
+    esac
+  done
+  [ $failed = 1 ] || fail "frames: no limit down to 30000 made the recording fail"
 }
 
+# The AV1 encoder under limits on memory: where it cannot start, one line
+# says so before any frame; where it can, the recording is whole. At 1 GB
+# and 1.6 GB it never can (SVT-AV1 reserves its buffers by the cores it
+# may use: two cores' worth fit in 2.5 GB, fifteen need more than 4 GB).
 webm_memory_limit() {
   local limit out status
   starts_under_limit_or_skip 1000000
   for limit in 1000000 1600000 4000000; do
     out=$(ulimit -v $limit; timeout 60 "$vgademo" --record w.webm --to 1 2>&1); status=$?
-    [ $status = 1 ] || fail "WebM under ulimit -v $limit: status $status, want 1"
-    said_one_line "WebM under ulimit -v $limit" "$out" "*cannot record w.webm: *limit on memory (ulimit -v $limit)*"
-    left_nothing w.webm
+    if [ $limit -lt 4000000 ] || [ $status != 0 ]; then
+      [ $status = 1 ] || fail "WebM under ulimit -v $limit: status $status, want 1"
+      said_one_line "WebM under ulimit -v $limit" "$out" "*cannot record w.webm: *limit on memory (ulimit -v $limit)*"
+      left_nothing w.webm
+    else
+      said_one_line "WebM under ulimit -v $limit" "$out" "vgademo: recorded 60 frames *: w.webm"
+      [ -s w.webm ] || fail "WebM under ulimit -v $limit: no file"
+      rm -f w.webm
+    fi
   done
   # Room enough: it records.
   (ulimit -v 16000000; "$vgademo" --record w.webm --to 1 2>/dev/null) || fail "WebM under ulimit -v 16000000 failed"

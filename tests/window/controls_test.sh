@@ -372,7 +372,9 @@ fit() {
 
 fit_by() {
     local way=$1 f
-    start_demo "fit-$way" --fullscreen --scale 1 --speed 0.01 || return
+    # --to 60: the timeline's end is known from the start, however far the
+    # path is computed when the bar below is clicked.
+    start_demo "fit-$way" --fullscreen --scale 1 --speed 0.01 --to 60 || return
     wait_for_size 1366x768 || fail "fit-$way: --fullscreen did not fill the screen"
     wait_for_frame "fit-$way" 1 || return
     xdotool key k
@@ -396,7 +398,7 @@ fit_by() {
         fail "fit-$way: no bar below the whole factor's picture"
     # Its timeline there seeks: column 600 of the bar, its row 470.
     local want
-    want=$(line_frame 600 146826926360 1 8809)
+    want=$(line_frame 600 60000000000 1 3600)
     xdotool mousemove --window "$window" 963 654 click 1
     wait_for_frame "fit-$way" "$want" || fail "fit-$way: a click on the bar below did not go to frame $want"
     # The pointer's label sits over the picture's last 20 rows.
