@@ -286,7 +286,8 @@ folders_named_as_files() {
 
 # Under limits on memory from the lowest the program starts at: the frames
 # are recorded whole, or the run fails with one line that says what ran out
-# (the writers' threads, or memory) and leaves nothing. How many threads
+# (the writers' threads, or memory, where a frame was written) and leaves
+# nothing. How many threads
 # fit depends on the cores the run may use, so the limit at which it stops
 # failing does too; some limit of these fails on any machine.
 frames_threads_limit() {
@@ -299,7 +300,7 @@ frames_threads_limit() {
          rm -rf D ;;
       1) failed=1
          said_one_line "frames under ulimit -v $limit" "$out" \
-           "vgademo: cannot @(record D/|play the demo): *@(no thread could be started|out of memory)*"
+           "vgademo: cannot @(record D/|play the demo|write D/+([0-9]).png): *@(no thread could be started|out of memory|Cannot allocate memory)*"
          [ -z "$(ls -A)" ] || fail "frames under ulimit -v $limit left: $(ls -A | tr '\n' ' ')" ;;
       *) fail "frames under ulimit -v $limit: status $status, want 0 or 1: $out" ;;
     esac
