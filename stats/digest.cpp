@@ -1,6 +1,7 @@
 #include "stats/digest.hpp"
 
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 
 #include <new>
 #include <stdexcept>
@@ -18,7 +19,11 @@ const EVP_MD* sha256() {
     static OSSL_LIB_CTX* const library = OSSL_LIB_CTX_new();
     if (!library) throw std::bad_alloc();
     static EVP_MD* const method = EVP_MD_fetch(library, "SHA256", nullptr);
-    if (!method) throw std::runtime_error("SHA-256 is not available");
+    if (!method) {
+        // For want of memory, or a configuration without the default provider.
+        if (ERR_GET_REASON(ERR_peek_last_error()) == ERR_R_MALLOC_FAILURE) throw std::bad_alloc();
+        throw std::runtime_error("SHA-256 is not available");
+    }
     return method;
 }
 
