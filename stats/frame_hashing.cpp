@@ -180,6 +180,8 @@ struct FrameHashing::Threads {
     void replay(Replayer& replayer);
     // The first failure of a replaying thread; the others stop.
     void keep_replay_failure(std::exception_ptr failure);
+    // The replayers' reading and their waits for buffers end (from any thread).
+    void stop_reading();
     std::shared_ptr<Pixels> take_buffer();
     void give_back(Pixels* buffer);
     static HashResult hash(const HashJob& job, UnpackRoom& room, DigestContext& digest);
@@ -272,6 +274,10 @@ void FrameHashing::Threads::keep_replay_failure(std::exception_ptr failure) {
     }
     // The writer no longer waits for readers that have left, nor the other
     // replayers for buffers.
+    stop_reading();
+}
+
+void FrameHashing::Threads::stop_reading() {
     {
         const std::lock_guard lock(buffers_mutex_);
         replay_stopping_ = true;
@@ -282,12 +288,7 @@ void FrameHashing::Threads::keep_replay_failure(std::exception_ptr failure) {
 
 void FrameHashing::Threads::stop_replaying() {
     display_.log_drawing(nullptr);
-    {
-        const std::lock_guard lock(buffers_mutex_);
-        replay_stopping_ = true;
-    }
-    buffer_free_.notify_all();
-    readers_->stop();
+    stop_reading();
     for (auto& replayer : replayers_)
         if (replayer->thread.joinable()) replayer->thread.join();
 }

@@ -49,6 +49,27 @@ sys.exit(0 if same else 1)
 PY
 }
 
+# A virtual X server of its own, 1600 x 1200, as DISPLAY.
+start_x_server() {
+  for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "readme-screenshot: needs $tool" >&2; exit 1; }; done
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+# Sets window to the demo's window once it shows.
+find_window() {
+  window=""
+  for _ in $(seq 1000); do
+    window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.005
+  done
+  [ -n "$window" ] || { echo "readme-screenshot: no window appeared" >&2; exit 1; }
+}
+
 "$build/tests/headless_frame" "$from_ns" "$work/frame.png"
 
 case "$mode" in
@@ -58,22 +79,11 @@ case "$mode" in
     echo "readme-screenshot: doc/screenshot.png is the frame at $from_seconds s"
     ;;
   bar)
-    for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "readme-screenshot: needs $tool" >&2; exit 1; }; done
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    start_x_server
     xdotool mousemove 0 0
     (cd "$work" && exec "$build/vgademo" --scale 1 --from 125 --speed 0.01) &
     pids+=($!)
-    window=""
-    for _ in $(seq 1000); do
-      window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1 || true)
-      [ -n "$window" ] && break
-      sleep 0.005
-    done
-    [ -n "$window" ] || { echo "readme-screenshot: no window appeared" >&2; exit 1; }
+    find_window
     xdotool windowmove --sync "$window" 0 0
     xdotool key k
     # Past the first seconds' hint, the pointer over the timeline.
@@ -88,22 +98,11 @@ PY
     echo "readme-screenshot: $screenshot renewed from the window with its bar"
     ;;
   renew)
-    for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "readme-screenshot: needs $tool" >&2; exit 1; }; done
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    start_x_server
     # At the slowest speed the frame at --from stays on screen for 1.7 s.
     (cd "$work" && exec "$build/vgademo" --from "$from_seconds" --speed 0.01) &
     pids+=($!)
-    window=""
-    for _ in $(seq 1000); do
-      window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1 || true)
-      [ -n "$window" ] && break
-      sleep 0.005
-    done
-    [ -n "$window" ] || { echo "readme-screenshot: no window appeared" >&2; exit 1; }
+    find_window
     # Once the window shows the frame (at scale 2 on this screen), it has
     # 1.7 s before the next. Its bottom rows are the window's own in the
     # first seconds (the hint that ? lists the keys); PrintScreen saves the

@@ -106,6 +106,20 @@ shows_shown() {
     return 1
 }
 
+# Waits for demo $1, started with --snapshots $work/window and --stats-json
+# $work/$1.json, to play to its end, and checks that what the window drew
+# over the picture reached neither: they are those of the headless run in
+# $work/headless and $work/headless.json.
+ends_as_headless() {
+    local name=$1
+    wait_for_exit "$demo_pid" 30000
+    [ "$exit_status" = 0 ] || fail "$name: status $exit_status at the end, want 0"
+    if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
+    diff -r "$work/headless" "$work/window" >/dev/null || fail "$name: the snapshots differ from the headless ones"
+    [ "$(frame_digests "$work/$name.json")" = "$(frame_digests "$work/headless.json")" ] ||
+        fail "$name: the stats' frames differ from the headless run's"
+}
+
 # Presses $2 and checks that frame $3 shows, as the recording has it.
 control() {
     local name=$1 key=$2 want=$3
@@ -244,12 +258,7 @@ osd() {
     saved=$(ls "$work"/vgademo-*.png 2>/dev/null | head -n 1)
     [ -n "$saved" ] && cmp -s "$saved" "$(reference "$f")" || fail "osd: the saved picture is not frame $f as recorded"
     xdotool key space Right Left
-    wait_for_exit "$demo_pid" 30000
-    [ "$exit_status" = 0 ] || fail "osd: status $exit_status at the end, want 0"
-    if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
-    diff -r "$work/headless" "$work/window" >/dev/null || fail "osd: the snapshots differ from the headless ones"
-    [ "$(frame_digests "$work/osd.json")" = "$(frame_digests "$work/headless.json")" ] ||
-        fail "osd: the stats' frames differ from the headless run's"
+    ends_as_headless osd
     echo "osd: the bar showed over the picture and reached no saved picture, snapshot or figure"
 }
 
@@ -343,12 +352,7 @@ help() {
         fail "help: the headless run failed"
     start_demo helped --scale 1 --speed 20 --snapshots "$work/window" --stats-json "$work/helped.json" || return
     xdotool key shift+slash
-    wait_for_exit "$demo_pid" 30000
-    [ "$exit_status" = 0 ] || fail "help: status $exit_status at the end, want 0"
-    if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
-    diff -r "$work/headless" "$work/window" >/dev/null || fail "help: the snapshots differ from the headless ones"
-    [ "$(frame_digests "$work/helped.json")" = "$(frame_digests "$work/headless.json")" ] ||
-        fail "help: the stats' frames differ from the headless run's"
+    ends_as_headless helped
     echo "help: the hint, ? and F1 showed over the picture, closed on a key and a click, and reached no snapshot or figure"
 }
 
