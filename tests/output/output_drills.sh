@@ -66,9 +66,10 @@ mount_or_skip() {
 }
 
 # Whether process $1 has a file open in folder $2: an output being written,
-# named or not.
+# named or not. (Not a pipe into grep -q: under pipefail, ls killed by
+# SIGPIPE once grep has its match would read as no match.)
 writing_into() {
-    ls -l "/proc/$1/fd" 2>/dev/null | grep -qF -- "-> $2/"
+    [[ $(ls -l "/proc/$1/fd" 2>/dev/null) == *"-> $2/"* ]]
 }
 
 # Waits up to 30 s for process $1 to have a file open in folder $2.

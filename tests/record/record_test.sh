@@ -342,8 +342,10 @@ library_messages() {
   said_one_line "MP4 into a FIFO" "$out" "vgademo: cannot write f.mp4: *FFmpeg: muxer does not support non seekable output"
   # A sanitizer's runtime probes memory through a pipe of its own, which a
   # limit this low leaves it no descriptor for: it reports what it cannot
-  # probe as a fault of the program's.
-  if ldd "$vgademo" 2>/dev/null | grep -q libasan; then
+  # probe as a fault of the program's. (ldd's whole output, not a pipe into
+  # grep -q: under pipefail, ldd killed by SIGPIPE after the match would
+  # read as a plain build.)
+  if [[ $(ldd "$vgademo" 2>/dev/null) == *libasan* ]]; then
     echo "(a sanitizer build: the MP4 with 6 descriptors is left out)"
   else
     out=$(ulimit -n 6; "$vgademo" --record n.mp4 --to 0.5 2>&1); status=$?
