@@ -73,7 +73,7 @@ no_display() {
         sed -n 2p "$err" | grep -q -- "--headless" || fail "$name: the second line does not point to --headless"
         [ "$(wc -l <"$err")" = 2 ] || fail "$name: more than the program's two lines: $(cat "$err")"
         [ ! -s "$out" ] || fail "$name: wrote to stdout: $(cat "$out")"
-        ((elapsed < 1000)) || fail "$name: took $elapsed ms"
+        ((elapsed < at_once_ms)) || fail "$name: took $elapsed ms, want under $at_once_ms"
         echo "$name: status $status after $elapsed ms; stderr:"
         sed 's/^/    /' "$err"
     done
