@@ -13,6 +13,12 @@ public:
 
     std::uint64_t now() const { return now_ns_; }
     void advance(std::uint64_t ns) { now_ns_ += ns; }
+    // The clock of a run taken up at `now_ns`: every present point up to it
+    // was taken there.
+    void resume_at(std::uint64_t now_ns) {
+        now_ns_ = now_ns;
+        next_present_ = 3 * now_ns / 50'000'000 + 1;
+    }
 
     // Present point k lies at k * 50,000,000 / 3 ns; it is due once
     // 3 * now >= k * 50,000,000, which keeps the test in integers.

@@ -82,6 +82,14 @@ void DisplaySession::set_graphics_mode() {
     cursor_ = {};
 }
 
+void DisplaySession::resume_at(std::uint64_t now_ns, TextCursor cursor, std::uint64_t last_poll_ns) {
+    if (now_ns > VirtualClock::last_ns) clock_past_range();
+    platform_.open();
+    clock_.resume_at(now_ns);
+    cursor_ = cursor;
+    last_poll_ns_ = last_poll_ns;
+}
+
 void DisplaySession::fill_box(float x1, float y1, float x2, float y2, int colour) {
     const Point corner1{to_pixel(x1), to_pixel(y1)};
     const Point corner2{to_pixel(x2), to_pixel(y2)};

@@ -40,6 +40,10 @@ public:
     void schedule_key(ScheduledKey key);
 
     void set_graphics_mode();
+    // Takes a run up where the path had reached virtual time `now_ns` (not
+    // past VirtualClock::last_ns), with its text cursor and last key poll
+    // there; the surface stays blank until the run draws it.
+    void resume_at(std::uint64_t now_ns, TextCursor cursor, std::uint64_t last_poll_ns);
     void draw_line(float x1, float y1, float x2, float y2, int colour);
     void fill_box(float x1, float y1, float x2, float y2, int colour);
     void draw_circle(float cx, float cy, float radius, int colour);

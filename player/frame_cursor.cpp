@@ -8,7 +8,7 @@ bool FrameCursor::go_to(std::uint64_t frame) {
     const std::uint64_t generation = frames_.generation();
     const std::optional<FrameSegment> segment = frames_.segment_for(frame);
     if (!segment) return false;
-    const std::uint64_t first = frame - frame % PathFrames::keyframe_interval;
+    const std::uint64_t first = segment->first_frame;
     const bool onwards = placed_ && generation == generation_ && frame >= frame_ && frame_ >= first &&
                          segment->keyframe == segment_.keyframe;
     segment_ = *segment;  // the segment may have grown since

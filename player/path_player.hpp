@@ -40,6 +40,9 @@ public:
     }
 
     const PathFrames& frames() const { return frames_; }
+    // What is known of the path ahead (see PathFrames::foresee), until a
+    // key changes it.
+    void foresee(const ForeseenPath& path) { frames_.foresee(path); }
 
     // A key typed while frame `frame` showed. Returns whether it changed the
     // path: a key that no poll of the path can read any more changes nothing

@@ -20,37 +20,50 @@ namespace {
 // the frames' record.
 class FrameWriter final : public Platform, public RunObserver {
 public:
-    FrameWriter(PathFrames& frames, std::uint64_t kept, const std::atomic<bool>& stopping,
-                const std::function<void()>& at_present)
-        : frames_(frames), kept_(kept), stopping_(stopping), at_present_(at_present), sink_(frames) {}
+    FrameWriter(PathFrames& frames, std::uint64_t write_from, bool stop_at_frames, const std::atomic<bool>& stopping,
+                const AtPresent& at_present)
+        : frames_(frames),
+          write_from_(write_from),
+          stop_at_frames_(stop_at_frames),
+          stopping_(stopping),
+          at_present_(at_present),
+          sink_(frames, stretch_) {}
 
     void follow(DisplaySession& display) {
         display_ = &display;
         display.watch(*this);
-        if (kept_ == 0) start_log();  // the whole path is written, set_graphics_mode first
+        if (write_from_ == 0) start_log();  // the whole path is written, set_graphics_mode first
     }
     void close_log() {
         if (log_) log_->close();
     }
+    std::size_t stretch() const { return stretch_; }
+    // Whether it stopped where the frames were produced already.
+    bool met_frames() const { return met_frames_; }
 
     void open() override {}
     void present(const Surface& surface, std::uint64_t index, std::uint64_t) override {
-        if (at_present_) at_present_();
+        if (at_present_) at_present_(index);
         if (stopping_.load(std::memory_order_relaxed)) throw ProgramExit{0};
-        if (index < kept_) return;
-        if (index == kept_) {
-            start_log();  // on from the frames kept
+        if (index < write_from_) return;
+        if (index == write_from_) {
+            stretch_ = frames_.begin_stretch(index, surface);
+            start_log();
             return;
         }
         // The session wrote the present's marker into the log before this.
         if (index % PathFrames::keyframe_interval != 0) return;
         log_->close();
-        frames_.add_keyframe(index, surface);
-        frames_.publish(index);
+        frames_.add_keyframe(stretch_, index, surface);
+        frames_.publish(stretch_, index);
+        if (stop_at_frames_ && frames_.available(index + 1)) {
+            met_frames_ = true;
+            throw ProgramExit{0};
+        }
         start_log();
     }
     void play_started(const ScenePlay& play) override {
-        if (play.first_frame > kept_) frames_.add_play(play);
+        if (play.first_frame > write_from_) frames_.add_play(play);
     }
     void play_ended(const ScenePlay& play, const Surface&) override { frames_.end_play(play); }
     void close() override {}
@@ -59,15 +72,16 @@ private:
     // The chunks of the log go to the segment being written.
     class SegmentSink final : public ChunkSink {
     public:
-        explicit SegmentSink(PathFrames& frames) : frames_(frames) {}
+        SegmentSink(PathFrames& frames, const std::size_t& stretch) : frames_(frames), stretch_(stretch) {}
         std::unique_ptr<DrawingChunk> hand_over(std::unique_ptr<DrawingChunk> full) override {
-            frames_.add_chunk(std::move(full));
+            frames_.add_chunk(stretch_, std::move(full));
             return std::make_unique<DrawingChunk>();
         }
         void close() override {}
 
     private:
         PathFrames& frames_;
+        const std::size_t& stretch_;
     };
 
     void start_log() {
@@ -76,9 +90,12 @@ private:
     }
 
     PathFrames& frames_;
-    std::uint64_t kept_;
+    std::uint64_t write_from_;
+    bool stop_at_frames_;
     const std::atomic<bool>& stopping_;
-    const std::function<void()>& at_present_;
+    const AtPresent& at_present_;
+    std::size_t stretch_ = PathFrames::first_stretch;
+    bool met_frames_ = false;
     DisplaySession* display_ = nullptr;
     SegmentSink sink_;
     std::optional<DrawingLog> log_;
@@ -102,12 +119,12 @@ Producer::~Producer() {
 }
 
 void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<ScheduledKey>& presses,
-                  std::uint64_t kept, const std::atomic<bool>& stopping, const std::function<void()>& at_present) {
+                  const FramesWritten& written, const std::atomic<bool>& stopping, const AtPresent& at_present) {
     // Whatever fails, from the first allocation on, reaches the doors
     // through `frames`: thrown out of a producer's thread it would end the
     // program.
     try {
-        FrameWriter writer(frames, kept, stopping, at_present);
+        FrameWriter writer(frames, written.from, written.stop_at_frames, stopping, at_present);
         // The session holds the 640 x 480 surface and more: too big for a
         // thread's stack, which a small limit makes smaller still.
         const auto session = std::make_unique<DisplaySession>(writer);
@@ -115,11 +132,11 @@ void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<Sc
         for (const ScheduledKey& press : presses) display.schedule_key(press);
         writer.follow(display);
         play(display);
-        if (stopping) return;
+        if (stopping || writer.met_frames()) return;
         writer.close_log();
         // Whether a key typed after the end still reaches a poll.
         frames.note_poll(display.last_poll_ns());
-        frames.finish({display.clock().presents_taken(), display.clock().now()});
+        frames.finish(writer.stretch(), {display.clock().presents_taken(), display.clock().now()});
     } catch (...) {
         frames.fail(std::current_exception());
     }
@@ -133,7 +150,7 @@ StartProducer producer_thread() {
 
 void Producer::run() {
     yield_to_the_door();
-    produce_path(frames_, play_, presses_, kept_, stopping_);
+    produce_path(frames_, play_, presses_, {kept_}, stopping_);
 }
 
 }  // namespace vga

@@ -22,14 +22,22 @@ class DisplaySession;
 // returns its exit status; the sequencer's run_demo, for one.
 using PlayPath = std::function<int(DisplaySession& display)>;
 
+// Which frames a production writes: from frame `from` on (0: the path's
+// first stretch, from its start), in a stretch of their own that begins
+// with a keyframe of frame `from`; with `stop_at_frames`, only until the
+// frame after a keyframe is produced already.
+struct FramesWritten {
+    std::uint64_t from = 0;
+    bool stop_at_frames = false;
+};
+
 // Plays the path on the calling thread with `presses` and writes its frames
-// from `kept` on (frames up to `kept` must be those of the path already);
-// ends at the first present after `stopping` turns true. `at_present`, when
-// given, is called first at every present: a door without threads gives
-// the page its turn there.
+// as `written` says; ends at the first present after `stopping` turns true.
+// `at_present`, when given, is called first at every present with its
+// index: a door without threads gives the page its turn there.
+using AtPresent = std::function<void(std::uint64_t index)>;
 void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<ScheduledKey>& presses,
-                  std::uint64_t kept, const std::atomic<bool>& stopping,
-                  const std::function<void()>& at_present = {});
+                  const FramesWritten& written, const std::atomic<bool>& stopping, const AtPresent& at_present = {});
 
 // A production under way; letting go of it stops it.
 class ProducerRun {

@@ -99,7 +99,7 @@ void Transport::settle(std::int64_t now_ns) {
     if (!wanted_) return;
     std::uint64_t frame = *wanted_;
     if (const std::optional<std::uint64_t> last = last_frame()) frame = std::min(frame, *last);
-    if (frame > path_.frames().produced()) {
+    if (!path_.frames().available(frame)) {
         path_.frames().rethrow_failure();
         return;
     }
@@ -228,7 +228,7 @@ std::uint64_t Transport::tick(std::int64_t now_ns) {
     const std::int64_t elapsed = now_ns - anchor_ns_;
     const std::uint64_t next = shown_ + 1;
     if (pace_.due_ns(next) > elapsed) return shown_;
-    const std::uint64_t produced = path_.frames().produced();
+    const std::uint64_t produced = path_.frames().available_through(next);
     if (next > produced) {
         // The clock stands still until the producer has the frame.
         path_.frames().rethrow_failure();

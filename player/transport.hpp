@@ -92,6 +92,9 @@ public:
     std::int64_t nap_ns(std::int64_t now_ns) const;
 
     std::uint64_t frame() const { return shown_; }
+    // The frame the viewer waits for: a seek's not shown yet, else the one
+    // after the frame showing.
+    std::uint64_t frame_wanted() const { return wanted_.value_or(shown_ + 1); }
     bool paused() const { return paused_; }
     // The last frame of the range showed and loop is off.
     bool ended() const { return ended_; }

@@ -11,13 +11,13 @@ namespace {
 constexpr int curve_colour = 4;
 }  // namespace
 
-void play_curves() {
+void play_curves(int first_round) {
     const Single pi_approx = 3.141592f;
     const Single curve_step = pi_approx * 100 / 65536;
     const Single curve_centre_x = 320;
     const Single curve_centre_y = 240;
     const Single curve_radius = 25;
-    Single curve_frame = 0;
+    Single curve_frame = first_round;
     Single curve_angle_deg;
     Single curve_angle;
     // The two segments share their x values, so x1 and x2 are stored once.

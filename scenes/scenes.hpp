@@ -35,7 +35,8 @@ void play_spokes(SharedVariables& shared);
 void play_bands();
 void play_squares(SharedVariables& shared);
 void play_greetings();
-void play_curves();
+// From round `first_round` (0 to 9) of its ten on: a path taken up there.
+void play_curves(int first_round = 0);
 void play_banner();
 void play_tunnel(SharedVariables& shared);
 

@@ -7,15 +7,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "display/clock.hpp"
+#include "display/session.hpp"
 #include "player/frame_cursor.hpp"
 #include "player/path_player.hpp"
 #include "player/producer.hpp"
 #include "player/transport.hpp"
+#include "sequencer/foreseen_demo.hpp"
 #include "sequencer/sequence.hpp"
 #include "display/timeline.hpp"
 #include "command_line/timeline_table.hpp"
@@ -33,6 +36,10 @@ EM_JS(void, web_player_ready, (), { vgaPage.playerReady(); });
 
 namespace vga {
 
+// The path without keys as the foresee program found it when the page was
+// built (generated/foreseen_demo.cpp).
+const ForeseenDemo& foreseen_path_demo();
+
 namespace {
 
 // The producer plays this long at a time before the page gets its turn, so
@@ -47,8 +54,17 @@ struct Production {
     PathFrames* frames = nullptr;
     PlayPath play;
     std::vector<ScheduledKey> presses;
-    std::uint64_t kept = 0;
+    FramesWritten written;
     std::shared_ptr<std::atomic<bool>> stopping;
+    std::uint64_t whole_from = 0;  // of the place it plays from
+};
+
+// The production on the page's stack, while one runs.
+struct Running {
+    std::shared_ptr<std::atomic<bool>> stopping;
+    std::uint64_t whole_from = 0;
+    std::uint64_t writes_from = 0;
+    std::uint64_t at = 0;  // the last present it reached
 };
 
 class SliceRun final : public ProducerRun {
@@ -66,6 +82,10 @@ struct PagePlayer {
     explicit PagePlayer(const WebOptions& address) : options(address) {}
     const WebOptions& options;
     std::optional<Production> next;
+    std::optional<Running> running;
+    PathFrames* frames = nullptr;  // the path's, as its productions write them
+    // The places the path can be taken up at, while it is the one foreseen.
+    const std::vector<DemoPlace>* places = nullptr;
     std::unique_ptr<PathPlayer> path;
     std::unique_ptr<FrameCursor> cursor;
     // The timeline's previews draw their frames apart from the one showing.
@@ -73,6 +93,7 @@ struct PagePlayer {
     std::vector<std::uint32_t> preview_pixels = std::vector<std::uint32_t>(PagePreview::width * PagePreview::height);
     PagePreview preview;
     std::string preview_time, preview_scene;
+    std::uint64_t preview_wanted = 0;  // the last preview asked for
     // Made once the address's range is settled.
     std::optional<Transport> transport;
     WebPicture picture;
@@ -184,6 +205,8 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     }
     Transport& transport = *page.transport;
     const std::uint64_t frame = transport.tick(now_ns);
+    // Nothing shows until the first frame does.
+    if (frame == 0) return &view;
     view.state = 1;
     if (frame != 0 && page.cursor->go_to(frame) &&
         (!page.painted || page.cursor->picture().version() != page.painted_version)) {
@@ -217,6 +240,9 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
         page.link_frame = bar.frame;
     }
     view.last_ns = static_cast<double>(VirtualClock::present_time(bar.last_frame));
+    const PathFrames& frames = page.path->frames();
+    const std::optional<PathEnd> end = frames.end();
+    view.produced = end && frames.produced() >= end->last_frame ? 1 : 0;
     view.time_text = pointer_to(page.time_text);
     view.scene = pointer_to(page.scene);
     view.ticks = pointer_to(page.ticks);
@@ -268,6 +294,73 @@ bool modifier_alone(std::string_view key) {
            key == "CapsLock" || key == "NumLock" || key == "ScrollLock" || key == "OS";
 }
 
+// A production of the path foreseen from `place`, which checks as it
+// reaches each later play's start that the path carries there what was
+// foreseen.
+PlayPath play_from(const DemoPlace& place, const std::vector<DemoPlace>& places) {
+    return [place, &places](DisplaySession& display) {
+        DemoStart start{place, [&display, &places, &place](std::size_t play, const SharedVariables& shared) {
+                            if (play == place.play) return;  // the place it was taken up at
+                            for (const DemoPlace& foreseen : places) {
+                                if (foreseen.play != play || foreseen.round != 0) continue;
+                                if (display.clock().now() != foreseen.clock_ns ||
+                                    display.cursor().row != foreseen.cursor.row ||
+                                    display.cursor().column != foreseen.cursor.column ||
+                                    display.last_poll_ns() != foreseen.last_poll_ns ||
+                                    shared.deg_per_rad.value() != foreseen.shared.deg_per_rad.value() ||
+                                    shared.spin_phase.value() != foreseen.shared.spin_phase.value())
+                                    throw std::logic_error("the path left the one foreseen");
+                            }
+                        }};
+        return run_demo_from(display, start);
+    };
+}
+
+// What the page's stack should produce next for the path foreseen: the
+// frame the viewer waits for, from the last place before it, unless the
+// production running reaches it as soon; when the viewer waits for nothing,
+// the first gap in the frames. A production stops where the frames are
+// produced already.
+void plan_production(PagePlayer& page) {
+    if (!page.places || page.next) return;
+    const PathFrames& frames = page.path->frames();
+    if (!frames.foreseen()) {
+        page.places = nullptr;  // a key changed the path: it is produced from its start
+        return;
+    }
+    const std::uint64_t last = frames.end()->last_frame;
+    std::uint64_t wanted = page.transport ? std::clamp<std::uint64_t>(page.transport->frame_wanted(), 1, last) : 1;
+    if (frames.available(wanted)) {
+        // Then a preview the pointer asks for, then the first gap.
+        if (page.preview_wanted && !frames.available(page.preview_wanted)) {
+            wanted = std::min(page.preview_wanted, last);
+        } else {
+            if (page.running) return;
+            wanted = frames.produced() + 1;
+            if (wanted > last) return;
+        }
+    }
+    const DemoPlace place = place_for(*page.places, wanted);
+    if (const std::optional<Running>& running = page.running) {
+        // Past the frame it writes it already, published at its next
+        // keyframe; before it, it is as near as any if it began at the same
+        // place or is past that place's first whole frame.
+        const bool heading_there =
+            running->writes_from <= wanted &&
+            (running->at >= wanted || running->whole_from == place.whole_from || running->at + 1 >= place.whole_from);
+        if (heading_there) return;
+        *running->stopping = true;
+    }
+    Production job;
+    job.frames = page.frames;
+    job.play = play_from(place, *page.places);
+    job.presses = page.path->presses();
+    job.written = {std::max<std::uint64_t>(1, frames.gap_start(wanted, place.whole_from)), true};
+    job.stopping = std::make_shared<std::atomic<bool>>(false);
+    job.whole_from = place.whole_from;
+    page.next = std::move(job);
+}
+
 }  // namespace
 
 void play_on_page(const WebOptions& options) {
@@ -276,22 +369,38 @@ void play_on_page(const WebOptions& options) {
     const StartProducer start = [&page](PathFrames& frames, const PlayPath& play, std::vector<ScheduledKey> presses,
                                         std::uint64_t kept) -> std::unique_ptr<ProducerRun> {
         auto stopping = std::make_shared<std::atomic<bool>>(false);
-        page.next = Production{&frames, play, std::move(presses), kept, stopping};
+        // The path changed: what runs is no longer the path's.
+        if (page.running) *page.running->stopping = true;
+        page.frames = &frames;
+        page.next = Production{&frames, play, std::move(presses), {kept, true}, stopping, 0};
         return std::make_unique<SliceRun>(stopping);
     };
     page.path = std::make_unique<PathPlayer>([](DisplaySession& display) { return run_demo(display); },
                                              options.presses, changes_path, start);
+    // The path without the skip key is known ahead: any part of it is
+    // produced from the nearest place before it.
+    if (std::none_of(options.presses.begin(), options.presses.end(),
+                     [](const ScheduledKey& press) { return changes_path(press.key); })) {
+        const ForeseenDemo& demo = foreseen_path_demo();
+        page.path->foresee({demo.timeline, demo.last_poll_ns});
+        page.places = &demo.places;
+        page.next.reset();  // the scheduler begins where the viewer looks
+        if (settle_range(page)) page.transport.emplace(*page.path, page.settings);
+    }
     page.cursor = std::make_unique<FrameCursor>(page.path->frames());
     page.preview_cursor = std::make_unique<FrameCursor>(page.path->frames());
     web_player_ready();
 
     double slice_began = web_clock_ms();
-    const std::function<void()> at_present = [&slice_began] {
+    const AtPresent at_present = [&page, &slice_began](std::uint64_t index) {
+        page.running->at = index;
         if (web_clock_ms() - slice_began < slice_ms) return;
         web_give_turn(0);
         slice_began = web_clock_ms();
+        plan_production(page);
     };
     for (;;) {
+        plan_production(page);
         if (!page.next) {
             web_give_turn(idle_ms);
             continue;
@@ -299,7 +408,9 @@ void play_on_page(const WebOptions& options) {
         const Production job = std::move(*page.next);
         page.next.reset();
         slice_began = web_clock_ms();
-        produce_path(*job.frames, job.play, job.presses, job.kept, *job.stopping, at_present);
+        page.running = Running{job.stopping, job.whole_from, job.written.from, 0};
+        produce_path(*job.frames, job.play, job.presses, job.written, *job.stopping, at_present);
+        page.running.reset();
         job.frames->rethrow_failure();
     }
 }
@@ -377,6 +488,7 @@ EMSCRIPTEN_KEEPALIVE const vga::PagePreview* vga_preview(double frame) {
     preview = vga::PagePreview{};
     const std::uint64_t wanted = frame >= 1 ? static_cast<std::uint64_t>(frame) : 1;
     preview.frame = static_cast<double>(wanted);
+    page.preview_wanted = wanted;
     if (!page.preview_cursor->go_to(wanted)) return &preview;
     static vga::WebPicture picture;
     vga::reduce(picture.of(page.preview_cursor->picture()), page.preview_pixels);

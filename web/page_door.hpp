@@ -38,6 +38,7 @@ struct PageView {
     double inspector = 0;   // the key asks the page to open or close the inspector
     double link = 0;        // the moment a link to the frame names: "40.02"
     double last_ns = 0;     // the virtual time of the range's last frame, or the last produced
+    double produced = 0;    // 1 once every frame of the path is produced
 };
 
 // A preview of a frame for the page's timeline, as doubles in this order

@@ -1,5 +1,6 @@
 // Entry point of the web edition's player: the page's address options and
 // the paced page that seeks to any frame (page_door.hpp).
+#include <exception>
 #include <string>
 #include <variant>
 
@@ -16,6 +17,11 @@ int main() {
         vga::play_on_page(std::get<vga::WebOptions>(parsed));
     } catch (const vga::FatalError& error) {
         vga::tell_page(vga::fatal_message(error));
+        return 1;
+    } catch (const std::exception& error) {
+        // A fault of the page's own, such as a path that left the one it
+        // foresaw: said, rather than a silent stop.
+        vga::tell_page(std::string("vgademo: ") + error.what());
         return 1;
     }
     return 0;

@@ -18,6 +18,8 @@
 #include "host/headless_platform.hpp"
 #include "player/frame_cursor.hpp"
 #include "player/path_player.hpp"
+#include "player/producer.hpp"
+#include "sequencer/foreseen_demo.hpp"
 #include "sequencer/sequence.hpp"
 #include "sequencer/path_timeline.hpp"
 
@@ -211,6 +213,75 @@ TEST(PathPlayer, GivenKeysStayAndTypedKeysKeepTheirOrder) {
     for (std::uint64_t frame : wanted) EXPECT_TRUE(drawn_as(cursor, frame, straight.frames.at(frame)));
     player.seek(1);
     EXPECT_EQ(player.presses().size(), 1u);
+}
+
+// Stretches produced apart, each from a place of the path foreseen, in the
+// order a link late in the path, a seek into the curves and the rest would
+// ask for them: each frame is drawn as a straight run's, across the joins,
+// and together they cover the path.
+TEST(PathFrames, StretchesProducedFromPlacesJoinIntoThePath) {
+    const ForeseenDemo demo = foresee_demo();
+    const auto place_of = [&](std::size_t play, int round) {
+        for (const DemoPlace& place : demo.places)
+            if (place.play == play && place.round == round) return place;
+        ADD_FAILURE() << "no place at play " << play << " round " << round;
+        return DemoPlace{};
+    };
+    const DemoPlace tunnel = place_of(8, 0), round = place_of(5, 5);
+    const auto from = [](const DemoPlace& place) -> PlayPath {
+        return [place](DisplaySession& display) { return run_demo_from(display, {place, {}}); };
+    };
+    const std::uint64_t link = tunnel.whole_from + 7, last = demo.timeline.presents;
+    const std::set<std::uint64_t> wanted = {1,          2,         round.whole_from - 1, round.whole_from,
+                                            round.whole_from + 1, link - 1, link, link + 1,
+                                            (link / interval + 1) * interval, last};
+    const StraightRun straight = straight_run({}, wanted);
+
+    PathFrames frames;
+    frames.foresee({demo.timeline, demo.last_poll_ns});
+    const std::atomic<bool> stopping{false};
+    produce_path(frames, from(tunnel), {}, {link, true}, stopping);
+    frames.rethrow_failure();
+    EXPECT_FALSE(frames.available(link - 1));
+    EXPECT_EQ(frames.available_through(link), last);
+    EXPECT_EQ(frames.produced(), 0u);
+    EXPECT_EQ(frames.gap_start(link - 1, round.whole_from), round.whole_from);
+    EXPECT_EQ(frames.timeline().plays.size(), demo.timeline.plays.size());  // foreseen, not produced
+
+    // From the round's first whole frame on, until it meets the tunnel's.
+    produce_path(frames, from(round), {}, {round.whole_from, true}, stopping);
+    EXPECT_EQ(frames.available_through(round.whole_from), last);
+    EXPECT_LT(frames.available_through(round.whole_from - 1), round.whole_from);
+    produce_path(frames, run_demo, {}, {0, true}, stopping);
+    frames.rethrow_failure();
+    EXPECT_EQ(frames.produced(), last);
+    ASSERT_TRUE(frames.end());
+    EXPECT_EQ(frames.end()->end_ns, demo.timeline.end_ns);
+
+    FrameCursor cursor(frames);
+    for (const std::uint64_t frame : wanted) EXPECT_TRUE(drawn_as(cursor, frame, straight.frames.at(frame)));
+    for (auto frame = wanted.rbegin(); frame != wanted.rend(); ++frame)
+        EXPECT_TRUE(drawn_as(cursor, *frame, straight.frames.at(*frame)));
+
+    // A key that changes the path takes back every stretch after its frame.
+    EXPECT_EQ(frames.keep_up_to(round.whole_from + 1), round.whole_from + 1);
+    EXPECT_FALSE(frames.foreseen());
+    EXPECT_FALSE(frames.end());
+    EXPECT_EQ(frames.produced(), round.whole_from + 1);
+    EXPECT_FALSE(frames.available(link));
+    EXPECT_TRUE(drawn_as(cursor, round.whole_from + 1, straight.frames.at(round.whole_from + 1)));
+}
+
+// A path that ends otherwise than foreseen is a failure, not a new end.
+TEST(PathFrames, AnEndOtherThanTheOneForeseenFails) {
+    ForeseenDemo demo = foresee_demo();
+    demo.timeline.end_ns += 1;
+    PathFrames frames;
+    frames.foresee({demo.timeline, demo.last_poll_ns});
+    const std::atomic<bool> stopping{false};
+    produce_path(frames, run_demo, {}, {0, true}, stopping);
+    EXPECT_THROW(frames.rethrow_failure(), std::logic_error);
+    EXPECT_EQ(frames.end()->end_ns, demo.timeline.end_ns);
 }
 
 }  // namespace

@@ -127,7 +127,10 @@ export class Bar {
     this.previewWanted = null;
     const preview = this.program.preview(wanted.frame);
     if (!preview) {
+      // Not produced yet: asked again at the next animation frame, which
+      // the program takes as a wish to produce it soon.
       this.preview.hidden = true;
+      this.previewWanted = wanted;
       return;
     }
     this.previewImage.data.set(preview.pixels);
@@ -156,6 +159,10 @@ export class Bar {
     // Until the path's end is known its timeline grows.
     const growing = view.totalKnown === 0;
     if (this.timeline.classList.contains('growing') !== growing) this.timeline.classList.toggle('growing', growing);
+    // While frames of the path are still being produced, seeking to them
+    // waits a moment for them.
+    const busy = view.produced === 0 ? 'true' : 'false';
+    if (this.timeline.getAttribute('aria-busy') !== busy) this.timeline.setAttribute('aria-busy', busy);
     if (view.timelineVersion !== this.timelineVersion) {
       this.timelineVersion = view.timelineVersion;
       this.showTicks(view.text('ticks').split('\n').filter((line) => line).map((line) => {

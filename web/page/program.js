@@ -5,7 +5,7 @@
 // PagePreview): what to paint and what the bar shows.
 const fields = ['picture', 'frame', 'timeNs', 'firstFrame', 'lastFrame', 'totalKnown', 'paused', 'ended', 'loop', 'speed',
   'speedStep', 'timelineVersion', 'timeText', 'scene', 'ticks', 'state', 'taken', 'fullscreen', 'fit', 'help', 'notice',
-  'inspector', 'link', 'lastNs'];
+  'inspector', 'link', 'lastNs', 'produced'];
 const previewFields = ['pixels', 'frame', 'timeText', 'scene'];
 export const previewWidth = 160, previewHeight = 120;
 

@@ -11,7 +11,7 @@ try {
   const page = await browser.context.newPage();
   await page.goto(`${process.env.VGA_URL}?t=30`);
   await page.waitForFunction(() => document.title.startsWith('vgademo — ') &&
-    !document.getElementById('timeline').classList.contains('growing'), null, { timeout: 120_000 });
+    document.getElementById('timeline').getAttribute('aria-busy') === 'false', null, { timeout: 120_000 });
   await page.waitForTimeout(500);
   const measure = () => page.evaluate(async () => {
     let inside = 0;

@@ -46,7 +46,7 @@ async function openAt(t) {
   const page = watch(await browser.context.newPage(), problems);
   await page.goto(`${url}?t=${t}`);
   await page.waitForFunction(() => document.title.startsWith('vgademo — ') &&
-    !document.getElementById('timeline').classList.contains('growing'), null, { timeout: 120_000 });
+    document.getElementById('timeline').getAttribute('aria-busy') === 'false', null, { timeout: 120_000 });
   // Paused: the frame stays.
   await page.waitForFunction(() => window._vga_presses !== undefined);
   if (await page.locator('#play').getAttribute('aria-label') === 'Pause') await page.locator('#play').click();

@@ -1,8 +1,11 @@
 // How soon the player page answers a link: the time from navigation to the
 // painted frame of ?t= for 10 moments spread over the path (p50, p95, max),
-// the time until the whole timeline can be sought, and the time from a
+// the time until the whole timeline can be sought (its total and ticks
+// known, any frame produced on demand) and until every frame is produced
+// (so that any seek is instant), and the time from a
 // pointer move over the timeline to its painted preview (p95 over 60
-// moves). Each with the browser on two cores (taskset -c 0,1) and on all of
+// moves), and, once a link shows, the time from a digit key to the painted
+// frame of that tenth of the timeline elsewhere in the path. Each with the browser on two cores (taskset -c 0,1) and on all of
 // them. Prints the figures; a benchmark, not a check.
 //   VGA_URL   the page, served on 127.0.0.1
 import { spawnSync } from 'node:child_process';
@@ -28,14 +31,16 @@ function noteTimes() {
     }
     if (window.benchTimes.seekable === undefined && window.benchTimes.shown !== undefined &&
         !timeline.classList.contains('growing')) window.benchTimes.seekable = performance.now();
-  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuetext', 'class'] });
+    if (window.benchTimes.all === undefined && timeline.getAttribute('aria-busy') === 'false')
+      window.benchTimes.all = performance.now();
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuetext', 'class', 'aria-busy'] });
 }
 
 async function measure() {
   const browser = await launch({ viewport: { width: 1000, height: 800 } });
   try {
-    const opens = [], seekable = [];
-    for (const t of moments) {
+    const opens = [], seekable = [], jumps = [], all = [];
+    for (const [i, t] of moments.entries()) {
       const page = await browser.context.newPage();
       await page.addInitScript(noteTimes);
       await page.goto(`${url}?t=${t}`);
@@ -45,12 +50,31 @@ async function measure() {
       if (times.frame !== want) throw new Error(`?t=${t} opened at frame ${times.frame}, not ${want}`);
       opens.push(times.shown);
       seekable.push(times.seekable);
+      // A jump to a tenth away from the link, from the key to its frame.
+      const tenth = (i * 3 + 5) % 10;
+      await page.evaluate(() => {
+        window.benchJump = new Promise((done) => {
+          addEventListener('keydown', (event) => {
+            const pressed = event.timeStamp, scrubber = document.getElementById('scrubber');
+            const first = Number(scrubber.min), last = Number(scrubber.max);
+            const target = first + Math.floor((last - first) * Number(event.key) / 10);
+            // Playing on, the frame may have moved past the target by the next look.
+            const at = () => Number(scrubber.value) - target;
+            const shown = () => (at() >= 0 && at() < 60 ? done(performance.now() - pressed) : requestAnimationFrame(shown));
+            requestAnimationFrame(shown);
+          }, { once: true, capture: true });
+        });
+      });
+      await page.keyboard.press(String(tenth));
+      jumps.push(await page.evaluate(() => window.benchJump));
+      await page.waitForFunction(() => window.benchTimes.all !== undefined, null, { timeout: 60_000 });
+      all.push(await page.evaluate(() => window.benchTimes.all));
       await page.close();
     }
     // The previews: pointer moves over the timeline of the whole path.
     const page = await browser.context.newPage();
     await page.goto(url);
-    await page.waitForFunction(() => !document.getElementById('timeline').classList.contains('growing') &&
+    await page.waitForFunction(() => document.getElementById('timeline').getAttribute('aria-busy') === 'false' &&
       Number(document.getElementById('scrubber').value) >= 1, null, { timeout: 60_000 });
     await page.keyboard.press('k');
     const box = await page.locator('#scrubber').boundingBox();
@@ -75,7 +99,7 @@ async function measure() {
       previews.push(await page.evaluate(() => window.benchMove));
     }
     await page.close();
-    return { opens, seekable, previews };
+    return { opens, seekable, jumps, all, previews };
   } finally {
     await browser.close();
   }
@@ -92,9 +116,10 @@ if (process.argv[2] === '--one') {
       process.stderr.write(run.stderr);
       process.exit(1);
     }
-    const { opens, seekable, previews } = JSON.parse(run.stdout.trim().split('\n').pop());
+    const { opens, seekable, jumps, all, previews } = JSON.parse(run.stdout.trim().split('\n').pop());
     console.log(`the page ${what}: a link's frame painted after ${figures(opens)} (10 moments, 7 s to 140 s); ` +
-      `the whole timeline seekable after ${figures(seekable)}` +
+      `the whole timeline seekable after ${figures(seekable)}; a digit key's jump painted after ${figures(jumps)}; ` +
+      `every frame produced after ${figures(all)}` +
       (previews.length ? `; a preview painted ${figures(previews)} after the pointer's move` : '; no previews'));
   }
 }

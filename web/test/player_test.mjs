@@ -64,7 +64,7 @@ const frameAtNs = (ns) => Math.max(1, Math.floor((3 * ns + 2) / 50_000_000));
 
 // The whole path produced, so that every frame can be sought at once.
 async function produced(page) {
-  await page.waitForFunction(() => !document.getElementById('timeline').classList.contains('growing'), null,
+  await page.waitForFunction(() => document.getElementById('timeline').getAttribute('aria-busy') === 'false', null,
     { timeout: 60_000 });
 }
 

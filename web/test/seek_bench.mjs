@@ -11,7 +11,7 @@ try {
   await page.goto(process.env.VGA_URL);
   // The whole path produced: the timeline no longer grows.
   await page.waitForFunction(() => document.title.startsWith('vgademo — ') &&
-    !document.getElementById('timeline').classList.contains('growing'), null, { timeout: 120_000 });
+    document.getElementById('timeline').getAttribute('aria-busy') === 'false', null, { timeout: 120_000 });
   await page.waitForTimeout(500);
   const figures = await page.evaluate(async () => {
     const painted = () => new Promise((done) => requestAnimationFrame(() => done(performance.now())));
