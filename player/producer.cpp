@@ -20,11 +20,12 @@ namespace {
 // the frames' record.
 class FrameWriter final : public Platform, public RunObserver {
 public:
-    FrameWriter(PathFrames& frames, std::uint64_t write_from, bool stop_at_frames, const std::atomic<bool>& stopping,
+    FrameWriter(PathFrames& frames, const FramesWritten& written, const std::atomic<bool>& stopping,
                 const AtPresent& at_present)
         : frames_(frames),
-          write_from_(write_from),
-          stop_at_frames_(stop_at_frames),
+          write_from_(written.from),
+          stop_at_frames_(written.stop_at_frames),
+          awaited_(written.awaited),
           stopping_(stopping),
           at_present_(at_present),
           sink_(frames, stretch_) {}
@@ -52,7 +53,14 @@ public:
             return;
         }
         // The session wrote the present's marker into the log before this.
-        if (index % PathFrames::keyframe_interval != 0) return;
+        if (index % PathFrames::keyframe_interval != 0) {
+            if (awaited_ && index == awaited_->load(std::memory_order_relaxed)) {
+                log_->close();  // hands its chunk over; the segment goes on in the next log
+                frames_.publish(stretch_, index);
+                start_log();
+            }
+            return;
+        }
         log_->close();
         frames_.add_keyframe(stretch_, index, surface);
         frames_.publish(stretch_, index);
@@ -92,6 +100,7 @@ private:
     PathFrames& frames_;
     std::uint64_t write_from_;
     bool stop_at_frames_;
+    const std::atomic<std::uint64_t>* awaited_;
     const std::atomic<bool>& stopping_;
     const AtPresent& at_present_;
     std::size_t stretch_ = PathFrames::first_stretch;
@@ -124,7 +133,7 @@ void produce_path(PathFrames& frames, const PlayPath& play, const std::vector<Sc
     // through `frames`: thrown out of a producer's thread it would end the
     // program.
     try {
-        FrameWriter writer(frames, written.from, written.stop_at_frames, stopping, at_present);
+        FrameWriter writer(frames, written, stopping, at_present);
         // The session holds the 640 x 480 surface and more: too big for a
         // thread's stack, which a small limit makes smaller still.
         const auto session = std::make_unique<DisplaySession>(writer);

@@ -29,6 +29,9 @@ using PlayPath = std::function<int(DisplaySession& display)>;
 struct FramesWritten {
     std::uint64_t from = 0;
     bool stop_at_frames = false;
+    // The frame a viewer waits for, when one does: published as soon as it
+    // is written rather than at the next keyframe.
+    const std::atomic<std::uint64_t>* awaited = nullptr;
 };
 
 // Plays the path on the calling thread with `presses` and writes its frames

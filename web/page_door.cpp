@@ -83,6 +83,8 @@ struct PagePlayer {
     const WebOptions& options;
     std::optional<Production> next;
     std::optional<Running> running;
+    // The frame the viewer waits for, which a production publishes at once.
+    std::atomic<std::uint64_t> awaited{0};
     PathFrames* frames = nullptr;  // the path's, as its productions write them
     // The places the path can be taken up at, while it is the one foreseen.
     const std::vector<DemoPlace>* places = nullptr;
@@ -330,6 +332,7 @@ void plan_production(PagePlayer& page) {
     }
     const std::uint64_t last = frames.end()->last_frame;
     std::uint64_t wanted = page.transport ? std::clamp<std::uint64_t>(page.transport->frame_wanted(), 1, last) : 1;
+    page.awaited = frames.available(wanted) ? 0 : wanted;
     if (frames.available(wanted)) {
         // Then a preview the pointer asks for, then the first gap.
         if (page.preview_wanted && !frames.available(page.preview_wanted)) {
@@ -355,7 +358,7 @@ void plan_production(PagePlayer& page) {
     job.frames = page.frames;
     job.play = play_from(place, *page.places);
     job.presses = page.path->presses();
-    job.written = {std::max<std::uint64_t>(1, frames.gap_start(wanted, place.whole_from)), true};
+    job.written = {std::max<std::uint64_t>(1, frames.gap_start(wanted, place.whole_from)), true, &page.awaited};
     job.stopping = std::make_shared<std::atomic<bool>>(false);
     job.whole_from = place.whole_from;
     page.next = std::move(job);

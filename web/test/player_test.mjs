@@ -41,6 +41,7 @@ async function open(query = '', viewport, context = browser.context) {
       const scrubber = document.getElementById('scrubber');
       if (!scrubber || !scrubber.getAttribute('aria-valuetext')) return;
       window.openedAt = Number(scrubber.value);
+      window.busyAtOpen = document.getElementById('timeline').getAttribute('aria-busy');
       observer.disconnect();
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuetext'] });
     window.readable = (canvas) => {
@@ -181,6 +182,28 @@ describe('seeking', () => {
       }
     });
   }
+
+  // The path before a link is not produced first: the link's frame, and a
+  // jump elsewhere, come from the nearest place the demo can be taken up
+  // at, while the rest is still being produced.
+  it('opens a link anywhere at its exact frame, and jumps, before the path is produced', async () => {
+    for (const [t, jump] of [['77', '9'], ['140', '4'], ['61', '6']]) {
+      const page = await open(`?t=${t}`);
+      await key(page, 'k');
+      assert.equal(await page.evaluate(() => window.busyAtOpen), 'true',
+        `?t=${t}: shown while the path is still being produced`);
+      await assertNativeFrame(page, `?t=${t}`);
+      await page.keyboard.press(jump);
+      const last = Number(await page.locator('#scrubber').getAttribute('max'));
+      const target = 1 + Math.floor((last - 1) * Number(jump) / 10);
+      await page.waitForFunction((frame) => Number(document.getElementById('scrubber').value) === frame, target,
+        { timeout: 10_000 });
+      await settled(page);
+      await assertNativeFrame(page, `?t=${t}, then ${jump}`);
+      await produced(page);
+      await page.close();
+    }
+  });
 
   it('puts a tick at each scene play, at the --list-scenes times', async () => {
     const page = await open('');
