@@ -320,9 +320,9 @@ PlayPath play_from(const DemoPlace& place, const std::vector<DemoPlace>& places)
 
 // What the page's stack should produce next for the path foreseen: the
 // frame the viewer waits for, from the last place before it, unless the
-// production running reaches it as soon; when the viewer waits for nothing,
-// the first gap in the frames. A production stops where the frames are
-// produced already.
+// production running reaches it as soon; when the viewer waits for nothing
+// and nothing runs, the preview under the pointer or else the first gap in
+// the frames. A production stops where the frames are produced already.
 void plan_production(PagePlayer& page) {
     if (!page.places || page.next) return;
     const PathFrames& frames = page.path->frames();
@@ -334,14 +334,12 @@ void plan_production(PagePlayer& page) {
     std::uint64_t wanted = page.transport ? std::clamp<std::uint64_t>(page.transport->frame_wanted(), 1, last) : 1;
     page.awaited = frames.available(wanted) ? 0 : wanted;
     if (frames.available(wanted)) {
-        // Then a preview the pointer asks for, then the first gap.
-        if (page.preview_wanted && !frames.available(page.preview_wanted)) {
-            wanted = std::min(page.preview_wanted, last);
-        } else {
-            if (page.running) return;
-            wanted = frames.produced() + 1;
-            if (wanted > last) return;
-        }
+        // The production running goes on, up to frames produced already;
+        // then a preview the pointer asks for, then the first gap.
+        if (page.running) return;
+        wanted = page.preview_wanted && !frames.available(page.preview_wanted) ? std::min(page.preview_wanted, last)
+                                                                               : frames.produced() + 1;
+        if (wanted > last) return;
     }
     const DemoPlace place = place_for(*page.places, wanted);
     if (const std::optional<Running>& running = page.running) {
