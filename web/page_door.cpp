@@ -395,7 +395,10 @@ void play_on_page(const WebOptions& options) {
     double slice_began = web_clock_ms();
     const AtPresent at_present = [&page, &slice_began](std::uint64_t index) {
         page.running->at = index;
-        if (web_clock_ms() - slice_began < slice_ms) return;
+        // The frame the viewer waited for is there: the page shows it now
+        // rather than at the slice's end.
+        const bool awaited_there = page.awaited != 0 && page.path->frames().available(page.awaited);
+        if (!awaited_there && web_clock_ms() - slice_began < slice_ms) return;
         web_give_turn(0);
         slice_began = web_clock_ms();
         plan_production(page);
