@@ -210,7 +210,7 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     // Nothing shows until the first frame does.
     if (frame == 0) return &view;
     view.state = 1;
-    if (frame != 0 && page.cursor->go_to(frame) &&
+    if (page.cursor->go_to(frame) &&
         (!page.painted || page.cursor->picture().version() != page.painted_version)) {
         view.picture = static_cast<double>(reinterpret_cast<std::uintptr_t>(page.picture.of(page.cursor->picture())));
         page.painted_version = page.cursor->picture().version();
@@ -332,8 +332,9 @@ void plan_production(PagePlayer& page) {
     }
     const std::uint64_t last = frames.end()->last_frame;
     std::uint64_t wanted = page.transport ? std::clamp<std::uint64_t>(page.transport->frame_wanted(), 1, last) : 1;
-    page.awaited = frames.available(wanted) ? 0 : wanted;
-    if (frames.available(wanted)) {
+    const bool wanted_there = frames.available(wanted);
+    page.awaited = wanted_there ? 0 : wanted;
+    if (wanted_there) {
         // The production running goes on, up to frames produced already;
         // then a preview the pointer asks for, then the first gap.
         if (page.running) return;
