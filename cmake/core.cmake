@@ -38,6 +38,7 @@ target_link_libraries(vga_display PUBLIC vga_numeric)
 # the producer on a thread; the page runs it in slices between its frames.
 set(PLAYER_SOURCES ${VGA_ROOT}/player/path_frames.cpp ${VGA_ROOT}/player/frame_cursor.cpp
   ${VGA_ROOT}/player/producer.cpp ${VGA_ROOT}/player/path_player.cpp ${VGA_ROOT}/player/controls.cpp
-  ${VGA_ROOT}/player/transport.cpp ${VGA_ROOT}/player/key_mapping.cpp ${VGA_ROOT}/player/frame_calls.cpp)
+  ${VGA_ROOT}/player/transport.cpp ${VGA_ROOT}/player/key_mapping.cpp ${VGA_ROOT}/player/frame_calls.cpp
+  ${VGA_ROOT}/player/picture_fit.cpp ${VGA_ROOT}/player/front.cpp)
 add_library(vga_player STATIC ${PLAYER_SOURCES})
 target_link_libraries(vga_player PUBLIC vga_display)

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "display/clock.hpp"
+
 namespace vga {
 
 namespace {
@@ -17,6 +19,12 @@ std::string hundredths_text(std::uint64_t hundredths) {
 }  // namespace
 
 std::string clock_text(std::uint64_t ns) { return hundredths_text(ns / 10'000'000); }
+
+std::uint64_t frame_hundredths(std::uint64_t frame) {
+    return (VirtualClock::present_time(frame) + 9'999'999) / 10'000'000;
+}
+
+std::string frame_time_text(std::uint64_t frame) { return hundredths_text(frame_hundredths(frame)); }
 
 std::string length_text(std::uint64_t ns) { return hundredths_text((ns + 5'000'000) / 10'000'000); }
 

@@ -46,8 +46,16 @@ struct Timeline {
 // A moment of virtual time as the players' bars show it: "m:ss.cc", the
 // hundredths cut off, so a frame never shows a time it has not reached.
 std::string clock_text(std::uint64_t ns);
+// The first hundredth of a second at or after frame `frame`'s present:
+// frames lie 1/60 s apart, so that moment still shows the frame.
+std::uint64_t frame_hundredths(std::uint64_t frame);
+// A frame's time as both players write it, the bars, their ticks and
+// labels, the title and a link alike: "m:ss.cc" of frame_hundredths, so a
+// link to the time written opens that very frame.
+std::string frame_time_text(std::uint64_t frame);
 // A length of virtual time, rounded to the hundredth: "2:26.83" for the
-// demo, the same in the terminal's summary, --list-scenes and both players.
+// demo, the same in the terminal's summary and --list-scenes. The players
+// show the last frame's time instead (frame_time_text), which a link opens.
 std::string length_text(std::uint64_t ns);
 
 }  // namespace vga

@@ -4,6 +4,7 @@
 
 #include "host/picture_text.hpp"
 #include "player/controls.hpp"
+#include "player/front.hpp"
 
 namespace vga {
 
@@ -44,11 +45,11 @@ void draw_help(Surface& picture) {
 }
 
 void draw_hint(Surface& picture) {
-    const int width = text_width(hint_words) + 16;
+    const int width = text_width(Front::hint_words) + 16;
     const int left = (screen_width - width) / 2;
     const int top = screen_height - hint_height;
     fill_box(picture, left, top, left + width - 1, screen_height - 1, 0);
-    draw_text(picture, left + 8, top + 4, hint_words, text_colour);
+    draw_text(picture, left + 8, top + 4, Front::hint_words, text_colour);
 }
 
 }  // namespace vga

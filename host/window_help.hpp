@@ -17,7 +17,6 @@ std::vector<std::string> help_lines();
 // Draws the help over the picture, in a box at its centre.
 void draw_help(Surface& picture);
 
-inline constexpr std::string_view hint_words = "Press ? for the keys";
 // The rows at the bottom of the picture that the hint covers: inside the bar's.
 inline constexpr int hint_height = 24;
 void draw_hint(Surface& picture);

@@ -6,17 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "player/picture_fit.hpp"
+
 namespace vga {
-
-struct PixelSize {
-    int width;
-    int height;
-};
-
-struct PictureArea {
-    int x, y, width, height;
-    bool operator==(const PictureArea&) const = default;
-};
 
 // The widest and tallest window drawn into. SDL sizes a window's
 // framebuffer in an int of bytes, and a window grown far past any screen
@@ -30,29 +22,11 @@ inline constexpr int largest_scale = largest_window_side / 640;
 // desktop's usable area; at least 1, however small the desktop.
 int default_scale(PixelSize usable);
 
-// How the picture fills a room larger than itself.
-enum class Fit : std::uint8_t {
-    whole,   // the largest whole factor, every picture pixel a k x k square
-    fitted,  // the largest 4:3 rectangle, where the whole factor leaves much of the room unused
-};
-
-// The picture centred in the drawable, black bars around it: scaled by the
-// largest whole factor that fits, or with Fit::fitted the largest 4:3
-// rectangle when the whole factor's picture would be less than nine tenths
-// as wide as that. A drawable smaller than 640 x 480 gets the largest 4:3
-// rectangle either way, so the whole picture stays visible.
-PictureArea picture_area(PixelSize drawable, Fit fit = Fit::whole);
-
 // Where a strip of `rows` picture rows (the bar) goes when the room has
 // space for it below the picture: right under it, as wide as the picture
 // and at the picture's own scale down; empty when the space below the
 // picture is too small.
 std::optional<PictureArea> strip_below_area(PixelSize drawable, Fit fit, int rows);
-
-// Whether every picture pixel of the area is a square of whole window pixels.
-inline bool whole_factor(const PictureArea& area) {
-    return area.width >= 640 && area.width % 640 == 0 && area.height * 640 == area.width * 480;
-}
 
 // The picture pixel under window point (x, y) of a window `window` points
 // big whose drawable is `drawable` pixels (larger on a HiDPI screen), the

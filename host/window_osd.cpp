@@ -1,12 +1,10 @@
 #include "host/window_osd.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
-#include "display/clock.hpp"
-#include "display/timeline.hpp"
+#include "display/cp437.hpp"
 #include "host/picture_text.hpp"
-#include "player/path_player.hpp"
 
 namespace vga {
 
@@ -27,64 +25,51 @@ constexpr int line_top = bar_top + 27;  // the timeline, 4 rows high
 constexpr int line_left = 8;
 constexpr int line_right = screen_width - 9;
 
-// The timeline ends at the range's end, or at the frame showing when that
-// is further (a path still being computed).
-std::uint64_t line_end_ns(const BarState& state) { return std::max(state.total_ns, state.time_ns); }
-
-// Where virtual time `ns` lies on the timeline.
-int line_x(std::uint64_t ns, std::uint64_t end_ns) {
-    if (end_ns == 0) return line_left;
-    const std::uint64_t at = std::min(ns, end_ns);
-    return line_left + static_cast<int>(at * static_cast<std::uint64_t>(line_right - line_left) / end_ns);
+// Where a share of the timeline (0 to 1) lies on it.
+int line_x(double share) {
+    return line_left + static_cast<int>(std::floor(std::clamp(share, 0.0, 1.0) * (line_right - line_left)));
 }
 
-std::string speed_text(long double speed) {
-    char text[24];
-    std::snprintf(text, sizeof text, "x%g", static_cast<double>(speed));
+// The front's words in the font's code page: UTF-8 characters it lacks
+// are drawn as the nearest it has (the speed's × as x).
+std::string font_text(std::string_view words) {
+    std::string text;
+    for (std::size_t at = 0; at < words.size();) {
+        const std::optional<Utf8Character> character = decode_utf8(words, at);
+        if (!character) {
+            text += '?';
+            ++at;
+            continue;
+        }
+        at += character->length;
+        if (character->code_point == U'\u00d7') {
+            text += 'x';
+        } else if (const std::optional<char> byte = cp437_byte(character->code_point)) {
+            text += *byte;
+        } else {
+            text += '?';
+        }
+    }
     return text;
 }
 
-
 }  // namespace
 
-OsdWords osd_words(const BarState& state, const OsdExtras& extras) {
-    OsdWords words;
-    words.left = extras.message.empty() ? state.scene : extras.message;
-    words.middle = state.time_text();
-    words.right = "frame " + std::to_string(state.frame);
-    if (state.speed != 1.0L) words.right = speed_text(state.speed) + "  " + words.right;
-    if (state.paused) words.right = "paused  " + words.right;
-    return words;
-}
+const std::int64_t timeline_span = line_right - line_left;
 
 bool on_timeline(int x, int y) { return x >= 0 && x < screen_width && y >= line_top - 8 && y < screen_height; }
 
-std::uint64_t frame_at_line(const BarState& state, int x) {
-    const std::uint64_t end_ns = line_end_ns(state);
-    const auto along = static_cast<std::uint64_t>(std::clamp(x, line_left, line_right) - line_left);
-    const std::uint64_t ns = along * end_ns / static_cast<std::uint64_t>(line_right - line_left);
-    const std::uint64_t frame = frame_at_time(ns);
-    return std::clamp(frame, state.first_frame, std::max(state.first_frame, state.last_frame));
+std::int64_t timeline_along(int x) { return std::clamp(x, line_left, line_right) - line_left; }
+
+void draw_osd(Surface& picture, const FrontView& view) {
+    draw_bar(picture, view);
+    draw_hover_label(picture, view, bar_top);
 }
 
-std::string hover_words(const BarState& state, int x) {
-    const std::uint64_t frame = frame_at_line(state, x);
-    const std::uint64_t ns = VirtualClock::present_time(frame);
-    std::string play;
-    for (const PlayTick& tick : state.ticks)
-        if (tick.frame <= frame) play = tick.name;
-    return play.empty() ? clock_text(ns) : clock_text(ns) + "  " + play;
-}
-
-void draw_osd(Surface& picture, const BarState& state, const OsdExtras& extras) {
-    draw_bar(picture, state, extras);
-    draw_hover_label(picture, state, extras, bar_top);
-}
-
-void draw_hover_label(Surface& picture, const BarState& state, const OsdExtras& extras, int above_row) {
-    if (!extras.hover_x) return;
-    const int at = std::clamp(*extras.hover_x, line_left, line_right);
-    const std::string words = hover_words(state, *extras.hover_x);
+void draw_hover_label(Surface& picture, const FrontView& view, int above_row) {
+    if (!view.hover) return;
+    const int at = line_x(view.hover->share);
+    const std::string words = font_text(view.hover->words);
     const int width = text_width(words) + 8;
     const int left = std::clamp(at - width / 2, 0, screen_width - width);
     const int top = above_row - hover_label_height;
@@ -93,27 +78,35 @@ void draw_hover_label(Surface& picture, const BarState& state, const OsdExtras& 
     draw_text(picture, left + 4, top + 3, words, text_colour);
 }
 
-void draw_bar(Surface& picture, const BarState& state, const OsdExtras& extras) {
+void draw_bar(Surface& picture, const FrontView& view) {
     fill_box(picture, 0, bar_top, screen_width - 1, screen_height - 1, bar_colour);
     fill_box(picture, 0, bar_top, screen_width - 1, bar_top, edge_colour);
-    const OsdWords words = osd_words(state, extras);
-    draw_text(picture, 8, text_top, words.left, text_colour);
-    draw_text(picture, (screen_width - text_width(words.middle)) / 2, text_top, words.middle, text_colour);
-    draw_text(picture, screen_width - 8 - text_width(words.right), text_top, words.right, text_colour);
+    const std::string left = font_text(view.left), middle = font_text(view.time), right = font_text(view.right);
+    draw_text(picture, 8, text_top, left, text_colour);
+    draw_text(picture, (screen_width - text_width(middle)) / 2, text_top, middle, text_colour);
+    draw_text(picture, screen_width - 8 - text_width(right), text_top, right, text_colour);
 
-    const std::uint64_t end_ns = line_end_ns(state);
-    const int position = line_x(state.time_ns, end_ns);
+    const int position = line_x(view.position);
     fill_box(picture, line_left, line_top, position, line_top + 3, played_colour);
     fill_box(picture, position + 1, line_top, line_right, line_top + 3, unplayed_colour);
-    for (const PlayTick& tick : state.ticks) {
-        const int x = line_x(tick.start_ns, end_ns);
+    for (const TickMark& tick : view.ticks) {
+        const int x = line_x(tick.share);
         fill_box(picture, x, line_top - 2, x + 1, line_top + 5, mark_colour);
     }
     fill_box(picture, position - 1, line_top - 3, position + 1, line_top + 6, position_colour);
-    if (extras.hover_x) {
-        const int at = std::clamp(*extras.hover_x, line_left, line_right);
+    if (view.hover) {
+        const int at = line_x(view.hover->share);
         fill_box(picture, at, line_top - 3, at, line_top + 6, hover_colour);
     }
+}
+
+void draw_message(Surface& picture, const FrontView& view) {
+    if (view.message.empty()) return;
+    const std::string words = font_text(view.message);
+    const int width = std::min(text_width(words) + 16, screen_width);
+    fill_box(picture, 0, 0, width - 1, message_height - 1, bar_colour);
+    fill_box(picture, 0, message_height - 1, width - 1, message_height - 1, edge_colour);
+    draw_text(picture, 8, 4, words, text_colour);
 }
 
 }  // namespace vga

@@ -350,11 +350,10 @@ bool HostWindow::bar_below() const {
 }
 
 // Only a changed title reaches the window manager.
-void HostWindow::set_title(const TitleState& state) {
-    std::string title = window_title(state);
+void HostWindow::set_title(const std::string& title) {
     if (!window_ || title == shown_title_) return;
     set_window_title(window_, title);
-    shown_title_ = std::move(title);
+    shown_title_ = title;
 }
 
 void HostWindow::show(const Surface& picture, const Surface* bar) {

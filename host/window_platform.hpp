@@ -16,7 +16,6 @@
 #include "host/stop_signals.hpp"
 #include "host/window_layout.hpp"
 #include "host/window_settings.hpp"
-#include "host/window_title.hpp"
 
 namespace vga {
 
@@ -54,7 +53,7 @@ public:
     bool bar_below() const;
     bool shows(const Surface& picture) const { return !redraw_needed_ && shown_version_ == picture.version(); }
 
-    void set_title(const TitleState& title);
+    void set_title(const std::string& title);
     bool fullscreen() const { return fullscreen_; }
     void toggle_fullscreen();
     // The picture fitted to a larger window, or at its largest whole factor.

@@ -22,7 +22,7 @@ constexpr std::int64_t seconds(std::int64_t count) { return count * 1'000'000'00
 }  // namespace
 
 std::string link_moment(std::uint64_t frame) {
-    const std::uint64_t hundredths = (VirtualClock::present_time(frame) + 9'999'999) / 10'000'000;
+    const std::uint64_t hundredths = frame_hundredths(frame);
     std::string text = std::to_string(hundredths / 100);
     if (const std::uint64_t rest = hundredths % 100; rest != 0) {
         text += '.';
@@ -32,8 +32,10 @@ std::string link_moment(std::uint64_t frame) {
     return text;
 }
 
+// The total is the last frame's time too, so that End shows the same text
+// twice and a link to it opens that frame.
 std::string BarState::time_text() const {
-    return clock_text(time_ns) + " / " + length_text(total_ns);
+    return frame_time_text(frame) + " / " + frame_time_text(std::max(last_frame, first_frame));
 }
 
 std::string BarState::speed_text() const {
@@ -209,7 +211,9 @@ void Transport::end_hold(std::int64_t now_ns) {
 }
 
 void Transport::type(std::string key) {
-    if (paused_ || shown_ == 0) return;
+    // A pause keeps the moment: the key is read by the polls after the
+    // frame showing, once play goes on.
+    if (shown_ == 0) return;
     path_.press(std::move(key), shown_);
 }
 

@@ -55,7 +55,7 @@ struct BarState {
     bool ended = false;
     bool loop = false;
 
-    std::string time_text() const;   // "1:23.45 / 2:26.83"
+    std::string time_text() const;   // "1:23.45 / 2:26.82": the frame's time and the last frame's
     std::string speed_text() const;  // "2×", "0.5×"
 };
 
@@ -75,9 +75,10 @@ public:
     // A control at wall time `now_ns`; false for a door's own (fullscreen,
     // the fit, help, escape, quit, save), which it handles itself.
     bool apply(ControlCall call, std::int64_t now_ns);
-    // A key of the demo typed while the frame showing is on the screen. Keys
-    // typed in a pause, or before the first frame showed (while the path was
-    // computed up to --from, chosen on the path without them), go nowhere.
+    // A key of the demo typed while the frame showing is on the screen, in a
+    // pause too: the polls after that frame read it. Keys typed before the
+    // first frame showed (while the path was computed up to --from, chosen
+    // on the path without them) go nowhere.
     void type(std::string key);
     // Whether the next key only ends a hold (Control::hold) and reaches
     // nothing else; a door then calls end_hold for any key but a modifier.
@@ -101,6 +102,7 @@ public:
     // The frame showing is the range's last.
     bool at_last_frame() const;
     BarState bar() const;
+    const TransportSettings& settings() const { return settings_; }
     // Grows whenever the bar's timeline (its ticks, its total) changes.
     std::uint64_t timeline_version() const;
 

@@ -15,6 +15,7 @@
 #include "display/clock.hpp"
 #include "display/session.hpp"
 #include "player/frame_cursor.hpp"
+#include "player/front.hpp"
 #include "player/path_player.hpp"
 #include "player/producer.hpp"
 #include "player/transport.hpp"
@@ -98,12 +99,14 @@ struct PagePlayer {
     std::uint64_t preview_wanted = 0;  // the last preview asked for
     // Made once the address's range is settled.
     std::optional<Transport> transport;
+    std::optional<Front> front;
+    PixelSize room{screen_width, screen_height};  // the stage's, in device pixels
+    bool fullscreen = false;
     WebPicture picture;
     std::uint64_t painted_version = 0;  // the picture's version the page has
     bool painted = false;
     PageView view;
-    std::string time_text, scene, ticks, link;
-    std::uint64_t link_frame = 0;  // the frame `link` names
+    std::string time_text, scene, ticks, link, title, left, speed_text, hover_text;
     std::uint64_t ticks_version = 0;  // the timeline's version the ticks were written at
     bool ticks_made = false;
     // The address's range, once settled.
@@ -184,12 +187,21 @@ bool settle_range(PagePlayer& page) {
 double pointer_to(const std::string& text) { return static_cast<double>(reinterpret_cast<std::uintptr_t>(text.c_str())); }
 
 // The plays as the page's timeline marks them, a line each: the name (a
-// scene's, a plain word), the first frame and the start as the bar writes it.
-std::string ticks_text(const std::vector<PlayTick>& ticks) {
+// scene's, a plain word), the first frame, its time and where it lies along
+// the timeline.
+std::string ticks_text(const std::vector<TickMark>& ticks) {
     std::string text;
-    for (const PlayTick& tick : ticks)
-        text += tick.name + '\t' + std::to_string(tick.frame) + '\t' + clock_text(tick.start_ns) + '\n';
+    for (const TickMark& tick : ticks)
+        text += tick.name + '\t' + std::to_string(tick.frame) + '\t' + tick.time + '\t' + std::to_string(tick.share) + '\n';
     return text;
+}
+
+// The transport and its front, once the address's range is settled.
+void open_transport(PagePlayer& page, std::int64_t now_ns) {
+    page.transport.emplace(*page.path, page.settings);
+    page.front.emplace(*page.transport, *page.path, now_ns);
+    page.front->room(page.room);
+    page.front->set_fullscreen(page.fullscreen);
 }
 
 // The view after a crossing at page time `now_ns`.
@@ -201,9 +213,13 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     view.ticks = pointer_to(page.ticks);
     view.notice = pointer_to(page.notice);
     view.link = pointer_to(page.link);
+    view.title = pointer_to(page.title);
+    view.left = pointer_to(page.left);
+    view.speed_text = pointer_to(page.speed_text);
+    view.hover_text = pointer_to(page.hover_text);
     if (!page.transport) {
         if (!settle_range(page)) return &view;
-        page.transport.emplace(*page.path, page.settings);
+        open_transport(page, now_ns);
     }
     Transport& transport = *page.transport;
     const std::uint64_t frame = transport.tick(now_ns);
@@ -230,17 +246,33 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
         if (Transport::speed_ladder[step] == bar.speed) view.speed_step = static_cast<double>(step);
     const std::uint64_t version = transport.timeline_version();
     view.timeline_version = static_cast<double>(version);
-    page.time_text = bar.time_text();
+    const FrontView front = page.front->view(now_ns);
+    page.time_text = front.time;
     page.scene = bar.scene;
     if (!page.ticks_made || version != page.ticks_version) {
-        page.ticks = ticks_text(bar.ticks);
+        page.ticks = ticks_text(front.ticks);
         page.ticks_version = version;
         page.ticks_made = true;
     }
-    if (bar.frame != page.link_frame) {
-        page.link = link_moment(bar.frame);
-        page.link_frame = bar.frame;
+    page.link = front.link;
+    page.title = front.title;
+    page.left = front.left;
+    page.speed_text = front.speed;
+    page.hover_text = front.hover ? front.hover->words : std::string();
+    view.bar = front.bar ? 1 : 0;
+    view.hint = front.hint ? 1 : 0;
+    view.help = front.help ? 1 : 0;
+    view.position = front.position;
+    if (front.hover) {
+        view.hover_frame = static_cast<double>(front.hover->frame);
+        view.hover_share = front.hover->share;
     }
+    view.picture_x = front.picture.x;
+    view.picture_y = front.picture.y;
+    view.picture_width = front.picture.width;
+    view.picture_height = front.picture.height;
+    view.whole = front.whole ? 1 : 0;
+    view.fitted = front.fitted ? 1 : 0;
     view.last_ns = static_cast<double>(VirtualClock::present_time(bar.last_frame));
     const PathFrames& frames = page.path->frames();
     const std::optional<PathEnd> end = frames.end();
@@ -249,7 +281,19 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     view.scene = pointer_to(page.scene);
     view.ticks = pointer_to(page.ticks);
     view.link = pointer_to(page.link);
+    view.title = pointer_to(page.title);
+    view.left = pointer_to(page.left);
+    view.speed_text = pointer_to(page.speed_text);
+    view.hover_text = pointer_to(page.hover_text);
     return &view;
+}
+
+// The view after an input, with what the front answered it.
+const PageView* answered(PagePlayer& page, std::int64_t now_ns, const FrontAnswer& answer) {
+    const PageView* view = view_at(page, now_ns);
+    page.view.taken = answer.taken ? 1 : 0;
+    page.view.action = static_cast<double>(answer.action);
+    return view;
 }
 
 std::int64_t ns_of_ms(double ms) { return static_cast<std::int64_t>(ms * 1e6); }
@@ -260,13 +304,6 @@ std::string_view table_name(std::string_view key) {
     if (key == "Escape") return "Esc";
     if (key.starts_with("Arrow")) key.remove_prefix(5);
     return key;
-}
-
-// The controls the page carries out itself, which the transport leaves to
-// the door.
-bool page_own(vga::Control control) {
-    return control == Control::toggle_fullscreen || control == Control::toggle_fit ||
-           control == Control::toggle_help || control == Control::toggle_inspector;
 }
 
 // The frame reduced for a preview: each pixel the average of a block.
@@ -387,7 +424,7 @@ void play_on_page(const WebOptions& options) {
         page.path->foresee({demo.timeline, demo.last_poll_ns});
         page.places = &demo.places;
         page.next.reset();  // the scheduler begins where the viewer looks
-        if (settle_range(page)) page.transport.emplace(*page.path, page.settings);
+        if (settle_range(page)) open_transport(page, ns_of_ms(web_clock_ms()));
     }
     page.cursor = std::make_unique<FrameCursor>(page.path->frames());
     page.preview_cursor = std::make_unique<FrameCursor>(page.path->frames());
@@ -430,58 +467,87 @@ EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_tick(double now_ms) {
     return vga::player ? vga::view_at(*vga::player, vga::ns_of_ms(now_ms)) : nullptr;
 }
 
-// A control of the page's own (its buttons, its timeline, its slider).
+// A control of the page's own (its buttons, its speed slider).
 EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_control(int control, double value, double now_ms) {
     if (!vga::player) return nullptr;
-    if (vga::player->transport)
-        vga::player->transport->apply({static_cast<vga::Control>(control), value}, vga::ns_of_ms(now_ms));
-    return vga::view_at(*vga::player, vga::ns_of_ms(now_ms));
+    vga::PagePlayer& page = *vga::player;
+    const std::int64_t now = vga::ns_of_ms(now_ms);
+    vga::FrontAnswer answer;
+    if (page.front) answer = page.front->control({static_cast<vga::Control>(control), value}, now);
+    return vga::answered(page, now, answer);
 }
 
-// A key event: its `key` value and the modifiers (1 Ctrl, 2 Alt, 4 Shift).
+// A key event: its `key` value and the modifiers (1 Ctrl, 2 Alt, 4 Shift),
+// and whether the key is held down (8).
 EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_key(const char* key_value, int flags, double now_ms) {
     if (!vga::player) return nullptr;
     vga::PagePlayer& page = *vga::player;
     const std::int64_t now = vga::ns_of_ms(now_ms);
     const std::string_view key = key_value;
     const vga::KeyModifiers held{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
-    bool taken = false;
-    std::optional<vga::Control> own;
-    if (page.transport) {
-        vga::Transport& transport = *page.transport;
+    vga::FrontAnswer answer;
+    if (page.front) {
         // A character comes with Shift already in it.
         const bool character =
             key.size() == 1 || (!key.empty() && static_cast<unsigned char>(key[0]) >= 0x80 && key.size() <= 4);
         vga::KeyModifiers chord_modifiers = held;
         if (character) chord_modifiers.shift = false;
-        const std::optional<vga::ControlCall> call =
-            vga::control_for(vga::Door::page, {vga::table_name(key), chord_modifiers});
-        const bool door_own = call && vga::page_own(call->control);
-        if (transport.holding() && !door_own) {
-            // Like a PC, the key that ends the pause goes nowhere else.
-            if (!vga::modifier_alone(key)) transport.end_hold(now);
-            taken = true;
-        } else if (call) {
-            taken = true;
-            if (door_own) {
-                own = call->control;
-            } else {
-                transport.apply(*call, now);
-            }
-        } else if (const std::optional<std::string> typed = vga::key_for_event({key, held.ctrl, held.alt, held.shift})) {
-            transport.type(*typed);
-            // The browser keeps its own shortcuts: Ctrl with a key, F1 to F12.
-            const bool function_key = key.size() >= 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9';
-            taken = !held.ctrl && !function_key;
+        vga::FrontKey press;
+        press.control = vga::control_for(vga::Door::page, {vga::table_name(key), chord_modifiers});
+        if (!press.control) press.demo_key = vga::key_for_event({key, held.ctrl, held.alt, held.shift});
+        press.modifier_alone = vga::modifier_alone(key);
+        press.repeat = (flags & 8) != 0;
+        answer = page.front->press(press, now);
+        // The browser keeps its own shortcuts: Ctrl with a key, F1 to F12,
+        // though the demo reads them too.
+        const bool function_key = key.size() >= 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9';
+        if (!press.control && press.demo_key && (held.ctrl || function_key)) answer.taken = false;
+    }
+    return vga::answered(page, now, answer);
+}
+
+// The pointer: `kind` 0 moved over the page, 1 a click on the picture
+// (`value` the clicks of the series), 2 a click anywhere (taken while it
+// closes the help), 3 a finger's tap on third `value` of the picture, 4 on
+// the timeline at `value` of `span` (a negative `value`: it left it), 5 a
+// click or drag there, 6 the wheel (`value` away from the viewer or back),
+// 7 the viewer is on the bar (`value` 1) or left it (0), 8 a finger left
+// the timeline.
+EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_pointer(int kind, double value, double span, double now_ms) {
+    if (!vga::player) return nullptr;
+    vga::PagePlayer& page = *vga::player;
+    const std::int64_t now = vga::ns_of_ms(now_ms);
+    vga::FrontAnswer answer;
+    if (vga::Front* front = page.front ? &*page.front : nullptr) {
+        const auto along = static_cast<std::int64_t>(value);
+        const auto whole_span = static_cast<std::int64_t>(span);
+        switch (kind) {
+            case 0: front->pointer_moved(now); break;
+            case 1: answer = front->click_picture(static_cast<int>(value), now); break;
+            case 2: answer.taken = front->click_anywhere(now); break;
+            case 3: front->tap(static_cast<int>(value), now); break;
+            case 4: front->hover(along >= 0 ? std::optional<std::int64_t>(along) : std::nullopt, whole_span, now); break;
+            case 5: front->seek_timeline(along, whole_span, now); break;
+            case 6: front->wheel(static_cast<int>(value), now); break;
+            case 7: front->hold_bar(value != 0); break;
+            case 8: front->lift(now); break;
+            default: break;
         }
     }
-    const vga::PageView* view = vga::view_at(page, now);
-    page.view.taken = taken ? 1 : 0;
-    page.view.fullscreen = own == vga::Control::toggle_fullscreen ? 1 : 0;
-    page.view.fit = own == vga::Control::toggle_fit ? 1 : 0;
-    page.view.help = own == vga::Control::toggle_help ? 1 : 0;
-    page.view.inspector = own == vga::Control::toggle_inspector ? 1 : 0;
-    return view;
+    return vga::answered(page, now, answer);
+}
+
+// The stage's size in device pixels, and whether it fills the screen.
+EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_room(double width, double height, int fullscreen, double now_ms) {
+    if (!vga::player) return nullptr;
+    vga::PagePlayer& page = *vga::player;
+    page.room = {static_cast<int>(width), static_cast<int>(height)};
+    page.fullscreen = fullscreen != 0;
+    if (page.front) {
+        page.front->room(page.room);
+        page.front->set_fullscreen(page.fullscreen);
+    }
+    return vga::view_at(page, vga::ns_of_ms(now_ms));
 }
 
 // The preview of frame `frame` for the timeline, drawn apart from the
@@ -498,7 +564,7 @@ EMSCRIPTEN_KEEPALIVE const vga::PagePreview* vga_preview(double frame) {
     static vga::WebPicture picture;
     vga::reduce(picture.of(page.preview_cursor->picture()), page.preview_pixels);
     preview.pixels = static_cast<double>(reinterpret_cast<std::uintptr_t>(page.preview_pixels.data()));
-    page.preview_time = vga::clock_text(vga::VirtualClock::present_time(wanted));
+    page.preview_time = vga::frame_time_text(wanted);
     // The play the frame belongs to: the last one begun at or before it.
     page.preview_scene.clear();
     for (const vga::ScenePlay& play : page.path->frames().plays())

@@ -26,19 +26,33 @@ struct PageView {
     double speed = 1;
     double speed_step = -1;  // the speed's place on the ladder, or -1 off it
     double timeline_version = 0;
-    double time_text = 0;  // "1:23.45 / 2:26.83"
+    double time_text = 0;  // "1:23.45 / 2:26.82"
     double scene = 0;      // the play showing, "" before the first
-    double ticks = 0;      // the plays, a line each: "NAME\tFIRST FRAME\tSTART"
+    double ticks = 0;      // the plays in the range, a line each: "NAME\tFIRST FRAME\tITS TIME\tSHARE"
     double state = 0;      // 0 while the address's range is not settled, 1 playing
-    double taken = 0;      // the key was the player's or the demo's: the browser's own use is not wanted
-    double fullscreen = 0;  // the key asks the page to switch fullscreen
-    double fit = 0;         // the key asks the page to switch between the fitted and the whole-factor picture
-    double help = 0;        // the key asks the page to show or hide the keys
-    double notice = 0;      // what the viewer should know of the address, "" when nothing: it plays anyway
-    double inspector = 0;   // the key asks the page to open or close the inspector
-    double link = 0;        // the moment a link to the frame names: "40.02"
-    double last_ns = 0;     // the virtual time of the range's last frame, or the last produced
-    double produced = 0;    // 1 once every frame of the path is produced
+    double taken = 0;      // the key or click was the player's: the browser's own use is not wanted
+    double action = 0;     // what the page is asked to do itself (player/front.hpp's DoorAction)
+    double notice = 0;     // what the viewer should know of the address, "" when nothing: it plays anyway
+    double link = 0;       // the query of a link to this frame of this path: "press=v@1.216666667&t=3.74"
+    double last_ns = 0;    // the virtual time of the range's last frame, or the last produced
+    double produced = 0;   // 1 once every frame of the path is produced
+    // What the front shows around the picture (player/front.hpp's FrontView).
+    double bar = 0;        // 1 while the bar shows
+    double hint = 0;       // 1 while the hint shows over the picture
+    double help = 0;       // 1 while the keys show
+    double title = 0;      // "vgademo — squares"
+    double left = 0;       // the scene play, or the hint while it shows in the bar
+    double speed_text = 0;  // "2×"
+    double position = 0;    // where the frame lies along the timeline, 0 to 1
+    double hover_frame = 0;  // the frame under the pointer on the timeline, 0 when none
+    double hover_share = 0;
+    double hover_text = 0;   // "1:23.45  squares"
+    double picture_x = 0;    // the picture's place in the room, in device pixels
+    double picture_y = 0;
+    double picture_width = 0;
+    double picture_height = 0;
+    double whole = 0;        // 1 when every picture pixel is a square of whole device pixels
+    double fitted = 1;       // the fit asked for (z)
 };
 
 // A preview of a frame for the page's timeline, as doubles in this order

@@ -16,6 +16,8 @@ vgaPage.program = {
     return view;
   },
   preview: (frame) => _vga_preview(frame),
+  pointer: (kind, value, span, nowMs) => _vga_pointer(kind, value, span, nowMs),
+  room: (width, height, fullscreen, nowMs) => _vga_room(width, height, fullscreen, nowMs),
   seekMoment(text, nowMs) {
     const saved = stackSave();
     const buffer = stackAlloc(64);

@@ -1,6 +1,9 @@
 // How the players and the terminal write virtual time: a moment cut to the
-// hundredth, a length rounded to it.
+// hundredth, a frame's time the first hundredth at or after its present, a
+// length rounded to the hundredth.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "display/timeline.hpp"
 
@@ -23,6 +26,34 @@ TEST(TimelineText, ClockTextIsMinutesSecondsAndCentisecondsCutOff) {
         {3'600'000'000'000, "60:00.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(clock_text(c.ns), c.text) << c.ns;
+}
+
+// Frame k presents at k * 50,000,000 / 3 ns: its time is that moment
+// rounded up to the hundredth, which still lies before frame k + 1.
+TEST(TimelineText, AFramesTimeIsTheFirstHundredthAtOrAfterItsPresent) {
+    struct Case {
+        std::uint64_t frame;
+        std::uint64_t hundredths;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "0:00.00"},
+        {1, 2, "0:00.02"},        // 0.016666666 s
+        {3, 5, "0:00.05"},        // exactly 0.05 s stays
+        {6, 10, "0:00.10"},
+        {100, 167, "0:01.67"},    // 1.666666666 s
+        {224, 374, "0:03.74"},    // 3.733333333 s
+        {3599, 5999, "0:59.99"},  // 59.983333333 s
+        {3600, 6000, "1:00.00"},
+        {5012, 8354, "1:23.54"},
+        {8809, 14682, "2:26.82"},  // the demo's last frame
+        {8810, 14684, "2:26.84"},
+        {360000, 600000, "100:00.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frame_hundredths(c.frame), c.hundredths) << c.frame;
+        EXPECT_EQ(frame_time_text(c.frame), c.text) << c.frame;
+    }
 }
 
 TEST(TimelineText, LengthTextIsRoundedToTheHundredth) {

@@ -1,145 +1,110 @@
-// The window's on-screen display: its words, and what it draws over the
-// bottom of the picture and nowhere else.
+// The window's on-screen display: what it draws of the front's view, over
+// the bottom of the picture and nowhere else, the message in a box of its
+// own at the top left, and where on the bar a click lands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
-#include "display/clock.hpp"
-#include "display/timeline.hpp"
 #include "host/window_osd.hpp"
 
 namespace vga {
 namespace {
 
-// A frame of the squares, the path's end known.
-BarState squares_frame() {
-    BarState state;
-    state.scene = "squares";
-    state.frame = 5012;
-    state.time_ns = 83'533'333'333;
-    state.total_ns = 146'826'926'360;
-    state.total_known = true;
-    state.ticks = {{"rings", 1, 0}, {"spokes", 1027, 17'109'400'000}, {"squares", 2407, 40'085'691'000}};
-    return state;
+constexpr std::uint8_t picture_colour = 4;
+constexpr std::uint8_t text_colour = 15;
+constexpr int bar_top = screen_height - osd_height;
+
+// The bar of a frame of the squares, the path's end known.
+FrontView squares_view() {
+    FrontView view;
+    view.bar = true;
+    view.left = "squares";
+    view.scene = "squares";
+    view.time = "1:23.54 / 2:26.82";
+    view.frame_words = "frame 5012";
+    view.speed = "2×";
+    view.right = "paused  2×  frame 5012";
+    view.position = 5011.0 / 8808.0;
+    view.ticks = {{"rings", 1, "0:00.02", 0},
+                  {"spokes", 1027, "0:17.12", 1026.0 / 8808.0},
+                  {"squares", 2407, "0:40.12", 2406.0 / 8808.0}};
+    return view;
 }
 
-TEST(WindowOsd, WordsNameTheSceneTheTimeAndTheFrame) {
-    BarState state = squares_frame();
-    OsdWords words = osd_words(state);
-    EXPECT_EQ(words.left, "squares");
-    EXPECT_EQ(words.middle, "1:23.53 / 2:26.83");  // the demo's length, rounded as everywhere
-    EXPECT_EQ(words.right, "frame 5012");
-
-    state.speed = 0.5L;
-    words = osd_words(state);
-    EXPECT_EQ(words.right, "x0.5  frame 5012");
-
-    // Paused, the speed still shows.
-    state.paused = true;
-    EXPECT_EQ(osd_words(state).right, "paused  x0.5  frame 5012");
+FrontView hovering(double share) {
+    FrontView view = squares_view();
+    HoverLabel label;
+    label.frame = 1 + static_cast<std::uint64_t>(share * 8808);
+    label.time = "0:40.12";
+    label.play = "squares";
+    label.words = "0:40.12  squares";
+    label.share = share;
+    view.hover = label;
+    return view;
 }
 
-TEST(WindowOsd, DrawsOnlyTheBarAtTheBottom) {
+Surface plain_picture() {
     Surface picture;
-    picture.fill(4);
-    draw_osd(picture, squares_frame());
-    const int bar_top = screen_height - osd_height;
-    for (int y = 0; y < bar_top; ++y)
-        ASSERT_TRUE(std::all_of(picture.row(y), picture.row(y) + screen_width, [](std::uint8_t a) { return a == 4; }))
-            << "row " << y;
-    int text_pixels = 0, marks = 0;
-    for (int y = bar_top; y < screen_height; ++y) {
-        for (int x = 0; x < screen_width; ++x) {
-            EXPECT_NE(picture.at(x, y), 4) << x << ", " << y;  // the bar covers the picture
-            text_pixels += picture.at(x, y) == 15;
-            marks += picture.at(x, y) == 14;
-        }
-    }
-    EXPECT_GT(text_pixels, 100);
-    EXPECT_GT(marks, 0);
+    picture.fill(picture_colour);
+    return picture;
 }
 
-TEST(WindowOsd, AClickOnTheTimelineGoesToTheFrameOfItsColumnWithinTheRange) {
-    // --from 20 --to 40: frames 1200 to 2400, the timeline from 0 to 40 s.
-    BarState range;
-    range.first_frame = 1200;
-    range.last_frame = 2400;
-    range.total_ns = VirtualClock::present_time(2400);
-    range.time_ns = VirtualClock::present_time(1500);
-    struct Case {
-        int x;
-        std::uint64_t frame;
-    };
-    const Case cases[] = {
-        {0, 1200},    // before the range: its start
-        {8, 1200},
-        {600, 2280},  // 592 of 623 columns: 38.01 s
-        {631, 2400},  // the line's end
-        {639, 2400},
-    };
-    for (const Case& c : cases) EXPECT_EQ(frame_at_line(range, c.x), c.frame) << "column " << c.x;
-
-    // Along the whole line the frames never go back, and every column's
-    // frame is shown at or before the column's time.
-    std::uint64_t before = 0;
-    for (int x = 8; x <= 631; ++x) {
-        const std::uint64_t frame = frame_at_line(range, x);
-        EXPECT_GE(frame, before);
-        before = frame;
-    }
-    // The band where a press seeks: the bar's lower half, across it.
-    EXPECT_TRUE(on_timeline(320, 470));
-    EXPECT_TRUE(on_timeline(0, 479));
-    EXPECT_FALSE(on_timeline(320, 445));  // the words' row
-    EXPECT_FALSE(on_timeline(320, 300));
-    EXPECT_FALSE(on_timeline(640, 470));
+bool row_untouched(const Surface& picture, int y) {
+    return std::all_of(picture.row(y), picture.row(y) + screen_width,
+                       [](std::uint8_t pixel) { return pixel == picture_colour; });
 }
 
-TEST(WindowOsd, HoverNamesTheTimeAndThePlayUnderThePointer) {
-    BarState state = squares_frame();
-    state.first_frame = 1;
-    state.last_frame = 8809;
-    EXPECT_EQ(hover_words(state, 8), clock_text(VirtualClock::present_time(1)) + "  rings");
-    EXPECT_EQ(hover_words(state, 135), clock_text(VirtualClock::present_time(frame_at_line(state, 135))) + "  spokes");
-    EXPECT_TRUE(hover_words(state, 631).ends_with("  squares"));
-    state.ticks.clear();  // before the first play: the time alone
-    EXPECT_EQ(hover_words(state, 8), clock_text(VirtualClock::present_time(1)));
+int count_in_rows(const Surface& picture, int top, int bottom, std::uint8_t colour) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        count += static_cast<int>(std::count(picture.row(y), picture.row(y) + screen_width, colour));
+    return count;
 }
 
-TEST(WindowOsd, TheMessageAndTheHoverLabelStayInAndJustAboveTheBar) {
-    OsdExtras extras;
-    extras.message = "saved vgademo-20270102-000000.png";
-    EXPECT_EQ(osd_words(squares_frame(), extras).left, extras.message);
-    for (const int x : {0, 320, 639}) {
-        extras.hover_x = x;
-        Surface picture;
-        picture.fill(4);
-        draw_osd(picture, squares_frame(), extras);
-        const int label_top = screen_height - osd_height - hover_label_height;
-        for (int y = 0; y < label_top; ++y)
-            ASSERT_TRUE(std::all_of(picture.row(y), picture.row(y) + screen_width, [](std::uint8_t a) { return a == 4; }))
-                << "row " << y;
-        int label = 0;
-        for (int y = label_top; y < screen_height - osd_height; ++y)
-            label += static_cast<int>(std::count(picture.row(y), picture.row(y) + screen_width, 15));
-        EXPECT_GT(label, 50) << "no label's words over column " << x;
+TEST(WindowOsd, TheBarDrawsOnlyInTheBottomRows) {
+    Surface picture = plain_picture();
+    draw_osd(picture, squares_view());
+    for (int y = 0; y < bar_top; ++y) ASSERT_TRUE(row_untouched(picture, y)) << "row " << y;
+    for (int y = bar_top; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x)
+            ASSERT_NE(picture.at(x, y), picture_colour) << x << ", " << y;        // the bar covers the picture
+    EXPECT_GT(count_in_rows(picture, bar_top, screen_height, text_colour), 100);  // its words
+    EXPECT_GT(count_in_rows(picture, bar_top, screen_height, 14), 0);             // the plays' marks
+}
+
+// The label goes over the picture's rows just above the bar, whole, at
+// either end of the timeline too.
+TEST(WindowOsd, TheHoverLabelStaysJustAboveTheBar) {
+    const int label_top = bar_top - hover_label_height;
+    for (const double share : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(share);
+        Surface picture = plain_picture();
+        draw_osd(picture, hovering(share));
+        for (int y = 0; y < label_top; ++y) ASSERT_TRUE(row_untouched(picture, y)) << "row " << y;
+        EXPECT_GT(count_in_rows(picture, label_top, bar_top, text_colour), 50) << "no label's words";
+        // All of its words: as many of their pixels as at the middle.
+        Surface middle = plain_picture();
+        draw_osd(middle, hovering(0.5));
+        EXPECT_EQ(count_in_rows(picture, label_top, bar_top, text_colour),
+                  count_in_rows(middle, label_top, bar_top, text_colour));
     }
+    // Without a hover, nothing above the bar.
+    Surface picture = plain_picture();
+    draw_osd(picture, squares_view());
+    for (int y = 0; y < bar_top; ++y) ASSERT_TRUE(row_untouched(picture, y)) << "row " << y;
 }
 
 // Below the picture the bar is the same bar, and the pointer's label sits
 // over the picture's last rows, just above it.
 TEST(WindowOsd, TheBarBelowThePictureIsTheBarOverItInTwoParts) {
-    OsdExtras extras;
-    extras.hover_x = 320;
-    Surface over;
-    over.fill(4);
-    draw_osd(over, squares_frame(), extras);
+    const FrontView view = hovering(0.5);
+    Surface over = plain_picture();
+    draw_osd(over, view);
     Surface strip;
-    Surface picture;
-    picture.fill(4);
-    draw_bar(strip, squares_frame(), extras);
-    draw_hover_label(picture, squares_frame(), extras, screen_height);
-    const int bar_top = screen_height - osd_height;
+    Surface picture = plain_picture();
+    draw_bar(strip, view);
+    draw_hover_label(picture, view, screen_height);
     for (int y = bar_top; y < screen_height; ++y)
         ASSERT_TRUE(std::equal(strip.row(y), strip.row(y) + screen_width, over.row(y))) << "bar row " << y;
     // The label over the picture: the rows it takes over the bar, moved down
@@ -147,15 +112,109 @@ TEST(WindowOsd, TheBarBelowThePictureIsTheBarOverItInTwoParts) {
     for (int y = 0; y < screen_height; ++y) {
         const int label_row = y - osd_height;
         const bool in_label = label_row >= bar_top - hover_label_height;
-        const std::uint8_t* want = in_label ? over.row(label_row) : nullptr;
         for (int x = 0; x < screen_width; ++x)
-            ASSERT_EQ(picture.row(y)[x], in_label ? want[x] : 4) << "picture pixel " << x << ", " << y;
+            ASSERT_EQ(picture.at(x, y), in_label ? over.at(x, label_row) : picture_colour)
+                << "picture pixel " << x << ", " << y;
     }
-    extras.hover_x.reset();
-    Surface untouched;
-    untouched.fill(4);
-    draw_hover_label(untouched, squares_frame(), extras, screen_height);
-    EXPECT_TRUE(std::all_of(untouched.data(), untouched.data() + screen_pixels, [](std::uint8_t a) { return a == 4; }));
+    Surface untouched = plain_picture();
+    draw_hover_label(untouched, squares_view(), screen_height);
+    for (int y = 0; y < screen_height; ++y) ASSERT_TRUE(row_untouched(untouched, y)) << "row " << y;
+}
+
+struct Box {
+    int left = screen_width, top = screen_height, right = -1, bottom = -1;
+    void add(int x, int y) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    bool empty() const { return right < left; }
+};
+
+// A message, however long, goes in its box at the top left: it changes no
+// pixel of the bar or the label, and shares no row or column with the bar's
+// time.
+TEST(WindowOsd, TheMessageBoxKeepsClearOfTheBarsTime) {
+    FrontView view = hovering(0.5);
+    view.message = "saved vgademo-20270102-000000-123.png in a folder with a long name";
+    while (view.message.size() < 100) view.message += " and longer";
+    Surface bar_alone = plain_picture();
+    draw_osd(bar_alone, view);
+    Surface picture = bar_alone;
+    draw_message(picture, view);
+
+    Box message;
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x)
+            if (picture.at(x, y) != bar_alone.at(x, y)) message.add(x, y);
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(message.left, 0);
+    EXPECT_EQ(message.top, 0);
+    EXPECT_LT(message.bottom, message_height);
+    EXPECT_GT(count_in_rows(picture, 0, message_height, text_colour), 200);  // its words
+
+    // The time's pixels: the words in the middle third of the bar.
+    Box time;
+    for (int y = bar_top; y < screen_height; ++y)
+        for (int x = screen_width / 3; x < 2 * screen_width / 3; ++x)
+            if (bar_alone.at(x, y) == text_colour) time.add(x, y);
+    ASSERT_FALSE(time.empty());
+    EXPECT_TRUE(message.bottom < time.top || time.bottom < message.top)
+        << "rows " << message.top << " to " << message.bottom << " and " << time.top << " to " << time.bottom;
+    for (int y = bar_top - hover_label_height; y < screen_height; ++y)
+        ASSERT_TRUE(std::equal(picture.row(y), picture.row(y) + screen_width, bar_alone.row(y))) << "row " << y;
+
+    // No message, no box.
+    view.message.clear();
+    Surface untouched = plain_picture();
+    draw_message(untouched, view);
+    for (int y = 0; y < screen_height; ++y) ASSERT_TRUE(row_untouched(untouched, y)) << "row " << y;
+}
+
+// A press seeks on the bar's lower half, across its whole width; its column
+// is a point of the timeline from 0 at the line's left end to timeline_span
+// at its right end, where the bar's position mark for 0 and 1 lies.
+TEST(WindowOsd, TheTimelinesBandAndItsPoints) {
+    struct Band {
+        int x, y;
+        bool on;
+    };
+    const Band band[] = {
+        {320, 470, true},  {0, 479, true},    {639, 462, true},  // the timeline's band
+        {320, 445, false}, {320, 452, false},                     // the words' rows
+        {320, 300, false}, {640, 470, false}, {-1, 470, false}, {320, 480, false},
+    };
+    for (const Band& b : band) EXPECT_EQ(on_timeline(b.x, b.y), b.on) << b.x << ", " << b.y;
+
+    std::int64_t before = 0;
+    int left_end = -1, right_end = -1;
+    for (int x = -10; x < screen_width + 10; ++x) {
+        const std::int64_t along = timeline_along(x);
+        ASSERT_GE(along, before) << "column " << x;
+        ASSERT_LE(along, before + 1) << "column " << x;
+        before = along;
+        if (along == 0) left_end = x;
+        if (along == timeline_span && right_end < 0) right_end = x;
+    }
+    ASSERT_EQ(before, timeline_span);
+    ASSERT_GT(right_end, left_end);
+
+    // The position mark (3 columns wide) centred on the line's ends.
+    const auto mark_centre = [](double position) {
+        FrontView view = squares_view();
+        view.ticks.clear();
+        view.position = position;
+        Surface picture = plain_picture();
+        draw_osd(picture, view);
+        Box mark;
+        for (int y = bar_top; y < screen_height; ++y)
+            for (int x = 0; x < screen_width; ++x)
+                if (picture.at(x, y) == 12) mark.add(x, y);
+        return (mark.left + mark.right) / 2;
+    };
+    EXPECT_EQ(mark_centre(0), left_end);
+    EXPECT_EQ(mark_centre(1), right_end);
 }
 
 }  // namespace

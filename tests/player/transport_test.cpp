@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/clock.hpp"
+#include "display/timeline.hpp"
 #include "player/path_player.hpp"
 #include "player/transport.hpp"
 #include "sequencer/path_timeline.hpp"
@@ -184,7 +185,7 @@ TEST(Transport, OnlyAKeyThatChangesThePathChangesTheTimeline) {
     const BarState before = played.transport.bar();
     const std::uint64_t version = played.transport.timeline_version();
     ASSERT_TRUE(before.total_known);
-    EXPECT_EQ(before.time_text(), "0:01.66 / 2:26.83");
+    EXPECT_EQ(before.time_text(), "0:01.67 / 2:26.82");  // frame 100 and the last, 8809
 
     for (const char* key : {"x", "V", "5"}) played.transport.type(key);
     const BarState after = played.transport.bar();
@@ -208,7 +209,10 @@ TEST(Transport, OnlyAKeyThatChangesThePathChangesTheTimeline) {
     EXPECT_EQ(played.path.presses().size(), 1u);
 }
 
-TEST(Transport, KeysTypedInAPauseOrBeforeTheFirstFrameGoNowhere) {
+// A key typed while paused enters the path after the frame showing, as one
+// typed while it plays; one typed before the first frame showed (the path
+// computed up to --from without it) goes nowhere.
+TEST(Transport, AKeyTypedInAPauseCountsAndOneBeforeTheFirstFrameGoesNowhere) {
     PathPlayer path(run_demo, {}, changes_path);
     TransportSettings range;
     range.from_ns = 100 * seconds;
@@ -219,9 +223,30 @@ TEST(Transport, KeysTypedInAPauseOrBeforeTheFirstFrameGoNowhere) {
     EXPECT_TRUE(path.presses().empty());
 
     Played played;
+    const std::uint64_t last_unskipped = played.transport.bar().last_frame;
+    played.apply(Control::seek_frame, 100);
     played.apply(Control::toggle_pause);
-    played.transport.type("v");
-    EXPECT_TRUE(played.path.presses().empty());
+    played.transport.type("v");  // in the rings, paused
+    ASSERT_EQ(played.path.presses().size(), 1u);
+    EXPECT_EQ(played.path.presses()[0].at_ns, VirtualClock::present_time(100) + 1);
+    wait_for_end(played.path.frames());
+    EXPECT_EQ(played.after(1'000 * ms), 100u);  // still paused
+
+    const Timeline skipped = path_timeline({{"v", VirtualClock::present_time(100) + 1}});
+    ASSERT_GE(skipped.plays.size(), 2u);
+    ASSERT_EQ(skipped.plays[1].name, "banner");
+    ASSERT_NE(skipped.presents, last_unskipped);
+    played.apply(Control::toggle_pause);
+    const BarState resumed = played.transport.bar();
+    EXPECT_EQ(resumed.last_frame, skipped.presents);
+    EXPECT_EQ(resumed.time_text(), "0:01.67 / " + frame_time_text(skipped.presents));
+    // Played on, the rings end where the skip ends them and the banner follows.
+    const std::uint64_t banner = skipped.plays[1].first_frame;
+    const auto wall_to = [](std::uint64_t frames) { return static_cast<std::int64_t>(frames) * 1'000 * ms / 60 + ms; };
+    EXPECT_EQ(played.after(wall_to(banner - 1 - 100)), banner - 1);
+    EXPECT_EQ(played.transport.bar().scene, "rings");
+    EXPECT_EQ(played.after(wall_to(1)), banner);
+    EXPECT_EQ(played.transport.bar().scene, "banner");
 }
 
 TEST(Transport, HoldFreezesUntilTheNextKey) {
@@ -234,9 +259,10 @@ TEST(Transport, HoldFreezesUntilTheNextKey) {
     EXPECT_EQ(played.after(1'000 * ms), 61u);
 }
 
-// A link names its frame's moment to the hundredth, and opens at that very
-// frame: every frame of the path (frames lie 1/60 s apart) has one.
-TEST(Transport, EveryFramesLinkMomentOpensAtThatFrame) {
+// A link names its frame's moment to the hundredth and the bars write the
+// same moment as m:ss.cc; either opens at that very frame: every frame of
+// the path (frames lie 1/60 s apart) has one.
+TEST(Transport, EveryFramesLinkMomentAndWrittenTimeOpenAtThatFrame) {
     EXPECT_EQ(link_moment(1), "0.02");
     EXPECT_EQ(link_moment(2400), "40");
     EXPECT_EQ(link_moment(2401), "40.02");
@@ -251,6 +277,18 @@ TEST(Transport, EveryFramesLinkMomentOpensAtThatFrame) {
             hundredths += std::stoull(decimals) * (decimals.size() == 1 ? 10 : 1);
         }
         ASSERT_EQ(frame_at(hundredths * 10'000'000), frame) << moment;
+
+        // "m:ss.cc": minutes, two digits of seconds, two of hundredths.
+        const std::string text = frame_time_text(frame);
+        const std::size_t colon = text.find(':');
+        ASSERT_NE(colon, std::string::npos) << text;
+        ASSERT_EQ(text.size(), colon + 6) << text;
+        ASSERT_EQ(text[colon + 3], '.') << text;
+        const std::uint64_t written = std::stoull(text.substr(0, colon)) * 6000 +
+                                      std::stoull(text.substr(colon + 1, 2)) * 100 +
+                                      std::stoull(text.substr(colon + 4));
+        ASSERT_EQ(frame_at(written * 10'000'000), frame) << text;
+        ASSERT_EQ(written, hundredths) << text << " and " << moment;
     }
 }
 

@@ -22,10 +22,11 @@
 #          snapshots nor the stats, which equal those of a headless run.
 #   mouse  in --from 20 --to 40: a click on the picture pauses; a click and
 #          a drag on the timeline go to the frames of their columns, as
-#          recorded, with the pointer's label over the bar while it hovers;
-#          the wheel seeks 5 s; a click on the bar's words does nothing; a
-#          move shows the bar; a double click toggles
-#          fullscreen and leaves the pause as it was.
+#          recorded (the timeline's columns 8 to 631 spread the range's
+#          frames, the nearest under the pointer), with the pointer's label
+#          over the bar while it hovers; the wheel seeks 5 s; a click on the
+#          bar's words does nothing; a move shows the bar; a double click
+#          toggles fullscreen and leaves the pause as it was.
 #   help   the first seconds' hint and ? (typed as Shift+/) and F1 show
 #          over the picture and nowhere else; any key or a click closes the
 #          help; held open through a whole run, the help and the hint reach
@@ -33,6 +34,16 @@
 #   fit    on a 1366 x 768 screen, fullscreen shows the picture fitted,
 #          1024 x 768, as a whole-factor picture reduced smoothly; z gives
 #          the whole factor's 640 x 480 in the middle, and z again the fit.
+#   pausedkey  a v typed while the rings are paused keeps the pause and
+#          enters the path at the paused frame: the bar's total becomes the
+#          skip path's (as --press v@T gives it, T just after that frame's
+#          present), and Space plays on into the banner, its frames those of
+#          the recording with the same press.
+#   message  at --scale 1 and 2, paused: the bar says the frame's time and
+#          the path's, each rounded up to the hundredth; s saves the bare
+#          frame and says so in a box at the picture's top left that leaves
+#          every other row of the picture as it was and the bar's rows pixel
+#          for pixel as before; after a while the box goes.
 #
 # Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
@@ -51,6 +62,25 @@ present_ns() { echo $(($1 * 50000000 / 3)); }
 frame_at() { echo $(((3 * $1 + 2) / 50000000)); }
 seconds_of() { printf '%d.%09d' $(($1 / 1000000000)) $(($1 % 1000000000)); }
 
+# Frame $1's time as the bar writes it: "M:SS.CC", its present rounded up to
+# the hundredth.
+frame_time() {
+    local hundredths=$((($(present_ns "$1") + 9999999) / 10000000))
+    printf '%d:%02d.%02d' $((hundredths / 6000)) $((hundredths / 100 % 60)) $((hundredths % 100))
+}
+
+# How long a look at the window may wait for what it wants: three seconds,
+# longer in a slow (sanitizer) build.
+patience_ms=$((3000 * ${VGADEMO_SLOWDOWN:-1}))
+
+# The scene play of the full path that frame $1 belongs to: the last one
+# whose first frame (the first present after its start) is at or before it.
+scene_of() {
+    "$vgademo" --list-scenes | awk -v frame="$1" '
+        $1 ~ /^[0-9]+$/ { split($3, s, "."); if (int((s[1] * 1000000000 + s[2]) * 3 / 50000000) + 1 <= frame) name = $2 }
+        END { print name }'
+}
+
 # The frame digests of a --stats-json file: each play's, then the run's.
 frame_digests() { json_query "$1" '" ".join([p["frames_sha256"] for p in j["scenes"]] + [j["frames_sha256"]])'; }
 
@@ -68,6 +98,19 @@ wait_for_frame() {
     return 1
 }
 
+# Waits up to $3 ms for demo $1 to show frame $2 or a later one.
+wait_past() {
+    local name=$1 frame=$2 limit=$3 start
+    start=$(now_ms)
+    until [ "$(shown "$name")" -ge "$frame" ] 2>/dev/null; do
+        if (($(now_ms) - start > limit)); then
+            echo "$name: frame $(shown "$name") shows, want $frame or later" >&2
+            return 1
+        fi
+        sleep 0.01
+    done
+}
+
 # The picture of frame $1 as the program records it, in $work/frame-$1.png.
 reference() {
     local frame=$1
@@ -81,16 +124,59 @@ reference() {
 # (above the pointer's label over it with $2 = 420).
 shows_frame() { "$probe" match "$window" "$(reference "$1")" "${2:-440}" 0 0 1 3000 >/dev/null; }
 
-# The frame a click on column $1 of the bar's timeline (columns 8 to 631 of
-# the picture) goes to when the timeline ends at $2 ns, within frames $3
-# to $4.
+# The frame a click on column $1 of the bar's timeline goes to in a range
+# of frames $2 to $3: columns 8 to 631 of the picture stand for its frames
+# spread evenly, first to last, and a click goes to the nearest.
 line_frame() {
-    local x=$1 end=$2 first=$3 last=$4 along frame
+    local x=$1 first=$2 last=$3 along
     along=$((x < 8 ? 0 : x > 631 ? 623 : x - 8))
-    frame=$(frame_at $((along * end / 623)))
-    ((frame < first)) && frame=$first
-    ((frame > last)) && frame=$last
-    echo "$frame"
+    echo $((first + (2 * along * (last - first) + 623) / (2 * 623)))
+}
+
+# Whether the bar (the picture's bottom 40 rows, at scale $2, 1 by
+# default) shows the words $1, within the patience.
+bar_says() { "$probe" words "$window" 0 0 "${2:-1}" 440 40 "$1" "$patience_ms" >/dev/null; }
+
+# Waits up to $2 ms for the window's title to become $1.
+title_within() {
+    local want=$1 limit=$2 start title
+    start=$(now_ms)
+    while :; do
+        title=$(xdotool getwindowname "$window" 2>/dev/null)
+        [ "$title" = "$want" ] && return 0
+        (($(now_ms) - start > limit)) && break
+        sleep 0.005
+    done
+    echo "title is '$title', want '$want'" >&2
+    return 1
+}
+
+# Waits for the title to give a message that begins with $1 and prints the
+# message.
+title_message() {
+    local start title
+    start=$(now_ms)
+    while :; do
+        title=$(xdotool getwindowname "$window" 2>/dev/null)
+        case "$title" in "vgademo — $1"*) echo "${title#vgademo — }"; return 0 ;; esac
+        (($(now_ms) - start > patience_ms)) && break
+        sleep 0.005
+    done
+    echo "title is '$title', want one that begins 'vgademo — $1'" >&2
+    return 1
+}
+
+# Waits for the window to save a picture in the work folder and prints its
+# name; a picture is written whole under its name or not at all.
+saved_picture() {
+    local start saved
+    start=$(now_ms)
+    while :; do
+        saved=$(ls "$work"/vgademo-*.png 2>/dev/null | head -n 1)
+        [ -n "$saved" ] && { echo "$saved"; return 0; }
+        (($(now_ms) - start > patience_ms)) && return 1
+        sleep 0.01
+    done
 }
 
 # Whether the window's whole picture is frame $1 as recorded: no bar, no
@@ -253,9 +339,8 @@ osd() {
         fail "osd: no bar over the paused picture"
     rm -f "$work"/vgademo-*.png
     xdotool key s
-    sleep 0.5
     local saved
-    saved=$(ls "$work"/vgademo-*.png 2>/dev/null | head -n 1)
+    saved=$(saved_picture) || fail "osd: s saved no picture"
     [ -n "$saved" ] && cmp -s "$saved" "$(reference "$f")" || fail "osd: the saved picture is not frame $f as recorded"
     xdotool key space Right Left
     ends_as_headless osd
@@ -266,14 +351,14 @@ mouse() {
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
     sleep 1
-    # Frames 1200 (20 s) to 2400 (40 s), the timeline ending at 40 s; a
-    # frame lasts 1.67 s at this speed.
-    local end=40000000000 f want
+    # Frames 1200 (20 s) to 2400 (40 s) along the timeline; a frame lasts
+    # 1.67 s at this speed.
+    local f want scene
     start_demo mouse --scale 1 --from 20 --to 40 --speed 0.01 || return
     wait_for_frame mouse 1200 || fail "mouse: the window did not open at frame 1200"
     xdotool mousemove --window "$window" 320 200 click 1
     wait_for_title "vgademo — paused" || fail "mouse: a click on the picture did not pause"
-    want=$(line_frame 600 $end 1200 2400)
+    want=$(line_frame 600 1200 2400)
     xdotool mousemove --window "$window" 600 470 click 1
     wait_for_frame mouse "$want" || fail "mouse: a click on column 600 did not go to frame $want"
     shows_frame "$want" 420 || fail "mouse: after the click the picture is not that of frame $want"
@@ -281,7 +366,7 @@ mouse() {
         fail "mouse: no label over the bar while the pointer hovers the timeline"
     xdotool mousemove --window "$window" 320 200
     shows_frame "$want" || fail "mouse: the label stayed once the pointer left the timeline"
-    want=$(line_frame 400 $end 1200 2400)
+    want=$(line_frame 400 1200 2400)
     xdotool mousemove --window "$window" 100 470 mousedown 1 mousemove --window "$window" 250 471 \
         mousemove --window "$window" 400 472 mouseup 1
     wait_for_frame mouse "$want" || fail "mouse: a drag to column 400 did not end at frame $want"
@@ -298,8 +383,9 @@ mouse() {
     sleep 0.3
     [ "$(xdotool getwindowname "$window")" = "vgademo — paused" ] || fail "mouse: a click on the bar's words played on"
     # Playing, the bar goes after 2 s and a move brings it back.
+    scene=$(scene_of "$f")
     xdotool mousemove --window "$window" 320 200 click 1
-    wait_for_title "vgademo — spokes" || fail "mouse: a second click did not play on"
+    wait_for_title "vgademo — $scene" || fail "mouse: a second click did not play on in the $scene"
     sleep 2.2
     shows_shown mouse 480 || fail "mouse: 2 s after the click the bar still covers the picture"
     f=$(shown mouse)
@@ -310,7 +396,7 @@ mouse() {
     xdotool click --repeat 2 --delay 60 1
     wait_for_size 1600x1200 || fail "mouse: a double click did not go fullscreen"
     sleep 0.3
-    [ "$(xdotool getwindowname "$window")" = "vgademo — spokes" ] || fail "mouse: a double click paused"
+    [ "$(xdotool getwindowname "$window")" = "vgademo — $scene" ] || fail "mouse: a double click paused: $(xdotool getwindowname "$window")"
     xdotool mousemove 800 300 click --repeat 2 --delay 60 1
     wait_for_size 640x480 || fail "mouse: a second double click did not leave fullscreen"
     end_demo
@@ -402,7 +488,7 @@ fit_by() {
         fail "fit-$way: no bar below the whole factor's picture"
     # Its timeline there seeks: column 600 of the bar, its row 470.
     local want
-    want=$(line_frame 600 60000000000 1 3600)
+    want=$(line_frame 600 1 3600)
     xdotool mousemove --window "$window" 963 654 click 1
     wait_for_frame "fit-$way" "$want" || fail "fit-$way: a click on the bar below did not go to frame $want"
     # The pointer's label sits over the picture's last 20 rows.
@@ -416,6 +502,96 @@ fit_by() {
     echo "fit-$way: fullscreen on 1366 x 768 showed 1024 x 768 fitted, exact frame by frame; z switched to the whole factor, its bar below the picture, and back"
 }
 
+# The picture of frame $1 as the program records it with the press $2
+# (KEY@SECONDS), in $work/pressed-$1.png.
+pressed_reference() {
+    local frame=$1 press=$2
+    [ -f "$work/pressed-$frame.png" ] ||
+        "$vgademo" --record "$work/pressed-$frame.png" --press "$press" --from "$(seconds_of "$(present_ns "$frame")")" ||
+        fail "no recorded picture of frame $frame with --press $press"
+    echo "$work/pressed-$frame.png"
+}
+
+pausedkey() {
+    xdotool mousemove 0 0  # off the window: no label over the bar
+    start_demo pausedkey --scale 1 || return
+    wait_for_title "vgademo — rings" || fail "pausedkey: the title does not name the rings"
+    # A second into the rings (frame 60 at 1 s), well before their end.
+    wait_past pausedkey 60 $((1000 + patience_ms)) || fail "pausedkey: the rings did not play on"
+    xdotool key space
+    wait_for_title "vgademo — paused" || fail "pausedkey: Space did not pause"
+    local f g press last before=$failures
+    f=$(shown pausedkey)
+    bar_says "$(frame_time "$f") / 2:26.82" || fail "pausedkey: paused at frame $f, the bar does not say its time and the path's"
+    # The key enters the path just after the paused frame's present, as
+    # --press gives it: the rings end at their next poll.
+    press="v@$(seconds_of $(($(present_ns "$f") + 1)))"
+    "$vgademo" --headless --press "$press" --stats-json "$work/skip.json" >/dev/null ||
+        fail "pausedkey: the headless run with --press $press failed"
+    [ "$(scene_plays "$work/skip.json")" = "rings banner bands tunnel " ] ||
+        fail "pausedkey: --press $press played $(scene_plays "$work/skip.json")"
+    last=$(json_query "$work/skip.json" 'j["presents"]')
+    xdotool key v
+    # Still paused, the path with the key is produced: the total is its own.
+    bar_says "$(frame_time "$f") / $(frame_time "$last")" ||
+        fail "pausedkey: after the v the bar does not give the skip path's total, $(frame_time "$last")"
+    [ "$(xdotool getwindowname "$window")" = "vgademo — paused" ] || fail "pausedkey: the v ended the pause"
+    [ "$(shown pausedkey)" = "$f" ] || fail "pausedkey: the v moved the paused frame $f to $(shown pausedkey)"
+    xdotool key space
+    wait_for_title "vgademo — banner" || fail "pausedkey: the v typed in the pause did not skip to the banner"
+    xdotool key space
+    wait_for_title "vgademo — paused" || fail "pausedkey: Space did not pause the banner"
+    g=$(shown pausedkey)
+    "$probe" match "$window" "$(pressed_reference "$g" "$press")" 440 0 0 1 "$patience_ms" >/dev/null ||
+        fail "pausedkey: the banner's frame $g is not that of --press $press"
+    bar_says "$(frame_time "$g") / $(frame_time "$last")" ||
+        fail "pausedkey: in the banner the bar does not say frame $g's time and the skip path's total"
+    end_demo
+    ((failures == before)) && echo "pausedkey: a v typed in the pause at frame $f kept it, made the path the skip path to frame $last, and Space played its banner"
+}
+
+message() {
+    local scale
+    for scale in 1 2; do message_at "$scale"; done
+}
+
+message_at() {
+    local scale=$1 name=message-$1 f said saved bar=$work/bar-$1.grab before=$failures
+    xdotool mousemove 0 0  # off the window: no label over the bar
+    start_demo "$name" --scale "$scale" || return
+    wait_for_title "vgademo — rings" || fail "$name: the title does not name the rings"
+    wait_past "$name" 60 $((1000 + patience_ms)) || fail "$name: the rings did not play on"
+    xdotool key space
+    wait_for_title "vgademo — paused" || fail "$name: Space did not pause"
+    f=$(shown "$name")
+    # Once the path's end is known, the paused bar stands still.
+    bar_says "$(frame_time "$f") / 2:26.82" "$scale" ||
+        fail "$name: paused at frame $f, the bar does not say its time and the path's"
+    "$probe" match "$window" "$(reference "$f")" 440 0 0 "$scale" "$patience_ms" >/dev/null ||
+        fail "$name: above the bar the picture is not that of frame $f"
+    "$probe" grab "$window" 0 $((440 * scale)) $((640 * scale)) $((40 * scale)) "$bar" ||
+        fail "$name: the bar could not be captured"
+    rm -f "$work"/vgademo-*.png
+    xdotool key s
+    said=$(title_message "saved ") || {
+        fail "$name: the title does not say s saved a picture"
+        said="saved vgademo-"
+    }
+    "$probe" boxed "$window" "$(reference "$f")" 440 0 0 "$scale" 24 "$said" "$bar" "$patience_ms" >/dev/null ||
+        fail "$name: no box saying '$said' at the top left over frame $f, with the bar's rows as before"
+    saved=$(saved_picture) || fail "$name: s saved no picture"
+    [ "$saved" = "$work/${said#saved }" ] || fail "$name: the message names ${said#saved }, the picture saved is $saved"
+    cmp -s "$saved" "$(reference "$f")" || fail "$name: the saved picture is not frame $f as recorded"
+    # The message shows for two seconds; then the picture and the bar are
+    # as they were before s.
+    title_within "vgademo — paused" $((2000 + patience_ms)) || fail "$name: the title kept the message"
+    "$probe" match "$window" "$(reference "$f")" 440 0 0 "$scale" "$patience_ms" >/dev/null ||
+        fail "$name: the message's box stayed over frame $f"
+    "$probe" same "$window" "$bar" "$patience_ms" >/dev/null || fail "$name: the bar is not as before s"
+    end_demo
+    ((failures == before)) && echo "$name: the bar said frame $f's time and 2:26.82; s saved the bare frame and said so in a box at the top left, the bar untouched"
+}
+
 if ! command -v Xvfb >/dev/null; then
     echo "Xvfb is not installed: skipped"
     exit 77
@@ -427,9 +603,9 @@ work=$(mktemp -d)
 trap cleanup EXIT
 cd "$work" || exit 1  # where the window saves its pictures
 case "$which" in
-    seek | range | rings | slow | osd | escape | mouse | help | fit) ;;
+    seek | range | rings | slow | osd | escape | mouse | help | fit | pausedkey | message) ;;
     *)
-        echo "usage: $0 seek|range|rings|slow|osd|escape|mouse|help|fit VGADEMO X11_PROBE" >&2
+        echo "usage: $0 seek|range|rings|slow|osd|escape|mouse|help|fit|pausedkey|message VGADEMO X11_PROBE" >&2
         exit 2
         ;;
 esac

@@ -116,7 +116,13 @@ function startReplays(heap) {
 }
 
 export function start(fail) {
-  const picture = new Picture(document.getElementById('screen'), document.getElementById('stage'));
+  // The test mode shows the picture at its own size in the middle of the
+  // stage: its checks read the canvas, not the player's fit.
+  const picture = new Picture(document.getElementById('screen'), document.getElementById('stage'), (width, height) => {
+    picture.follow({ pictureX: Math.max(0, Math.floor((width - 640) / 2)), pictureY: Math.max(0, Math.floor((height - 480) / 2)),
+      pictureWidth: 640, pictureHeight: 480, whole: 1 });
+  });
+  picture.measure();
   const heap = () => page.program.heap();
   let origin = performance.now();
   const nowNs = () => (performance.now() - origin) * 1e6;

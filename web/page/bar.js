@@ -1,9 +1,10 @@
 // The control bar around the picture: play and pause, a frame back and
 // ahead, the time, the timeline with a tick per scene play and a preview of
 // the frame under the pointer, the speed, loop, a link to this moment and
-// fullscreen. It shows what the program's view says and turns clicks into
-// the program's controls; it keeps no rule of its own. Its keys and titles
-// come from the program's one table of controls.
+// fullscreen. It shows what the program's view says, when it says so, and
+// turns clicks and the pointer into the program's input; it keeps no rule
+// of its own. Its keys and titles come from the program's one table of
+// controls.
 import { previewHeight, previewWidth } from './program.js';
 
 const $ = (id) => document.getElementById(id);
@@ -11,11 +12,13 @@ const $ = (id) => document.getElementById(id);
 const thumbWidth = 16;
 
 export class Bar {
-  // `control(name, value)` sends a control to the program; `fullscreen()`
-  // switches the page's fullscreen.
-  constructor(program, { control, fullscreen, tell }) {
+  // `control(name, value)` sends a control to the program, `pointer(kind,
+  // value, span)` the pointer's input; `fullscreen()` switches the page's
+  // fullscreen.
+  constructor(program, { control, pointer, fullscreen, tell }) {
     this.program = program;
     this.control = control;
+    this.pointer = pointer;
     this.tell = tell;
     this.stage = $('stage');
     this.controls = $('controls');
@@ -32,7 +35,8 @@ export class Bar {
     this.timelineVersion = -1;
     this.scene = null;
     this.dragging = false;
-    this.hideTimer = null;
+    this.hovered = null;  // the frame under the pointer on the timeline, as the program said
+    this.words = $('bar-words');
     this.preview = $('preview');
     this.previewContext = $('preview-picture').getContext('2d');
     this.previewImage = this.previewContext.createImageData(previewWidth, previewHeight);
@@ -52,26 +56,31 @@ export class Bar {
     $('fullscreen').addEventListener('click', () => fullscreen());
     $('replay').addEventListener('click', () => this.send('pause'));
     $('copy-link').addEventListener('click', () => this.copyLink());
-    // The preview follows a mouse over the timeline and a finger on it.
-    const previewAt = (event) => { this.previewWanted = this.frameUnder(event.clientX); };
+    // The preview follows a mouse over the timeline and a finger on it: the
+    // program says which frame lies under it.
+    const previewAt = (event) => {
+      const track = this.track(event.clientX);
+      this.pointer('hover', track.along, track.span);
+    };
     this.timeline.addEventListener('pointermove', previewAt);
     this.timeline.addEventListener('pointerdown', previewAt);
-    this.timeline.addEventListener('pointerleave', (event) => { if (event.pointerType === 'mouse') this.hidePreview(); });
+    this.timeline.addEventListener('pointerleave', (event) => {
+      if (event.pointerType === 'mouse') this.pointer('hover', -1, 1);
+    });
     // A finger's preview stays a moment after it lifts.
     window.addEventListener('pointerup', (event) => {
-      if (event.pointerType !== 'mouse') setTimeout(() => this.hidePreview(), 1000);
+      if (event.pointerType !== 'mouse' && this.hovered) this.pointer('lift');
     });
-    for (const type of ['pointermove', 'pointerdown', 'touchstart', 'wheel']) {
-      window.addEventListener(type, () => this.show(), { passive: true });
-    }
-    this.controls.addEventListener('focusin', () => this.show());
-    this.show();
+    // The bar stays while a key's focus is in it.
+    const onBar = () => {
+      const focused = this.controls.contains(document.activeElement) && document.activeElement.matches(':focus-visible');
+      this.pointer('onBar', focused ? 1 : 0, 0);
+    };
+    this.controls.addEventListener('focusin', onBar);
+    this.controls.addEventListener('focusout', () => setTimeout(onBar));
   }
 
-  send(name, value = 0) {
-    this.control(name, value);
-    this.show();
-  }
+  send(name, value = 0) { this.control(name, value); }
 
   // The buttons' titles: their control's words and keys, from the table.
   titleButtons() {
@@ -106,12 +115,13 @@ export class Bar {
     $('keys-table').replaceChildren(...rows);
   }
 
-  // The frame a click at `x` on the timeline would seek to.
-  frameUnder(x) {
+  // Where `x` lies along the timeline's track, in 1/64 of a CSS pixel so
+  // that the program's frame is the one the input's value takes there: the
+  // track's ends lie half the thumb inside the input.
+  track(x) {
     const box = this.scrubber.getBoundingClientRect();
-    const min = Number(this.scrubber.min), max = Number(this.scrubber.max);
-    const share = Math.min(1, Math.max(0, (x - box.left - thumbWidth / 2) / Math.max(1, box.width - thumbWidth)));
-    return { frame: Math.round(min + share * (max - min)), x: box.left + thumbWidth / 2 + share * (box.width - thumbWidth) };
+    return { along: Math.round((x - box.left - thumbWidth / 2) * 64),
+      span: Math.max(1, Math.round((box.width - thumbWidth) * 64)) };
   }
 
   hidePreview() {
@@ -137,18 +147,33 @@ export class Bar {
     this.previewContext.putImageData(this.previewImage, 0, 0);
     $('preview-time').textContent = preview.timeText;
     $('preview-scene').textContent = preview.scene;
-    const box = this.timeline.getBoundingClientRect();
+    const box = this.timeline.getBoundingClientRect(), scrubber = this.scrubber.getBoundingClientRect();
+    const x = scrubber.left + thumbWidth / 2 + wanted.share * (scrubber.width - thumbWidth);
     const half = this.preview.offsetWidth / 2 || previewWidth / 2;
-    const left = Math.min(Math.max(wanted.x - box.left, half - box.left + 4), window.innerWidth - box.left - half - 4);
+    const left = Math.min(Math.max(x - box.left, half - box.left + 4), window.innerWidth - box.left - half - 4);
     this.preview.style.left = `${left}px`;
     this.preview.dataset.frame = String(preview.frame);
-    this.preview.dataset.paintedAt = String(performance.now());
     this.preview.hidden = false;
   }
 
   // Takes the program's view after a crossing.
   update(view) {
     this.view = view;
+    const shown = view.bar !== 0;
+    if (this.controls.classList.contains('hidden') === shown) {
+      this.controls.classList.toggle('hidden', !shown);
+      this.stage.classList.toggle('idle', !shown);
+    }
+    // The preview of the frame the program says lies under the pointer.
+    if (view.hoverFrame === 0) {
+      if (this.hovered) this.hidePreview();
+      this.hovered = null;
+    } else if (!this.hovered || this.hovered.frame !== view.hoverFrame) {
+      this.hovered = { frame: view.hoverFrame, share: view.hoverShare };
+      this.previewWanted = this.hovered;
+    }
+    const words = view.text('left');
+    if (this.words.textContent !== words) this.words.textContent = words;
     const timeText = view.text('timeText');
     if (this.time.textContent !== timeText) this.time.textContent = timeText;
     const first = String(view.firstFrame), last = String(Math.max(view.firstFrame, view.lastFrame));
@@ -166,24 +191,21 @@ export class Bar {
     if (view.timelineVersion !== this.timelineVersion) {
       this.timelineVersion = view.timelineVersion;
       this.showTicks(view.text('ticks').split('\n').filter((line) => line).map((line) => {
-        const [name, frame, at] = line.split('\t');
-        return { name, frame: Number(frame), at };
-      }), view);
+        const [name, frame, at, share] = line.split('\t');
+        return { name, frame: Number(frame), at, share: Number(share) };
+      }));
     }
-    const scene = view.text('scene');
-    if (scene !== this.scene) {
-      this.scene = scene;
-      document.title = scene ? `vgademo — ${scene}` : 'vgademo';
-    }
+    this.scene = view.text('scene');
+    const title = view.text('title');
+    if (document.title !== title) document.title = title;
     const paused = view.paused !== 0 || view.ended !== 0;
     const ended = view.ended !== 0;
     if (this.play.classList.contains('paused') !== paused || this.play.classList.contains('ended') !== ended) {
       this.play.classList.toggle('paused', paused && !ended);
       this.play.classList.toggle('ended', ended);
       this.play.setAttribute('aria-label', ended ? 'Play again' : paused ? 'Play' : 'Pause');
-      this.show();
     }
-    const speedText = `${view.speed}×`;
+    const speedText = view.text('speedText');
     if (this.speedText.textContent !== speedText) {
       this.speedText.textContent = speedText;
       this.speed.setAttribute('aria-valuetext', speedText);
@@ -193,38 +215,31 @@ export class Bar {
     if (this.loop.getAttribute('aria-pressed') !== looping) this.loop.setAttribute('aria-pressed', looping);
     if (this.ended.hidden === ended) {
       this.ended.hidden = !ended;
-      if (ended) {
-        this.show();
-        $('replay').focus({ focusVisible: false });
-      }
+      if (ended) $('replay').focus({ focusVisible: false });
     }
   }
 
-  showTicks(plays, view) {
-    const first = view.firstFrame, span = Math.max(1, view.lastFrame - view.firstFrame);
+  showTicks(plays) {
     this.ticks.replaceChildren();
     plays.forEach((played, number) => {
-      if (played.frame < first || played.frame > view.lastFrame) return;
       const tick = document.createElement('button');
       tick.type = 'button';
       tick.className = 'tick';
       tick.dataset.name = played.name;
       tick.dataset.frame = String(played.frame);
       tick.setAttribute('aria-label', `${number + 1}. ${played.name} at ${played.at}`);
-      tick.style.left = `${((played.frame - first) / span) * 100}%`;
+      tick.style.left = `${played.share * 100}%`;
       tick.addEventListener('click', () => this.send('seek-frame', played.frame));
       this.ticks.append(tick);
     });
   }
 
-  // A link that opens at the frame showing: its time to the hundredth at
-  // or after the frame's, which opens at the same frame.
+  // A link that opens at the frame showing, on the same path: the program
+  // writes its query (the keys typed, the range, loop and the moment).
   link() {
     const address = new URL(location.href);
     address.hash = '';
-    address.searchParams.delete('t');
-    // The program names the moment: a hundredth that opens at this frame.
-    address.searchParams.set('t', this.view ? this.view.text('link') : '0');
+    address.search = this.view ? this.view.text('link') : '';
     return address.href;
   }
 
@@ -243,21 +258,4 @@ export class Bar {
     }
   }
 
-  // The bar shows on any movement, key or touch, and hides two seconds
-  // later while the demo plays; while paused or at the end it stays.
-  show() {
-    this.controls.classList.remove('hidden');
-    this.stage.classList.remove('idle');
-    clearTimeout(this.hideTimer);
-    this.hideTimer = null;
-    if (this.stays()) return;
-    this.hideTimer = setTimeout(() => {
-      const focused = this.controls.contains(document.activeElement) && document.activeElement.matches(':focus-visible');
-      if (this.stays() || focused) return;
-      this.controls.classList.add('hidden');
-      this.stage.classList.add('idle');
-    }, 2000);
-  }
-
-  stays() { return !this.view || this.view.paused !== 0 || this.view.ended !== 0; }
 }

@@ -4,8 +4,8 @@
 // controls; every rule of the player is the program's. The fast test mode
 // (?fast=1) is a program and a module of its own, loaded only then.
 import { Bar } from './bar.js';
-import { Picture, followFullscreen, toggleFullscreen } from './canvas.js';
-import { Program } from './program.js';
+import { Picture, toggleFullscreen } from './canvas.js';
+import { Program, actions } from './program.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -140,19 +140,27 @@ function followMediaSession(program, control, clock) {
     if (playing !== state) session.playbackState = state = playing;
     if (sceneName !== scene && typeof MediaMetadata !== 'undefined') {
       scene = sceneName;
-      session.metadata = new MediaMetadata({ title: sceneName ? `vgademo — ${sceneName}` : 'vgademo', artist: 'vgademo' });
+      session.metadata = new MediaMetadata({ title: sceneName || 'vgademo', artist: 'vgademo' });
     }
   };
 }
 
 function play() {
   const stage = $('stage');
-  const picture = new Picture($('screen'), stage);
-  followFullscreen(picture);
   const clock = makeClock();
   const tell = makeNotice();
   let program = null, bar = null, media = null, stopped = false, firstPicture = true, notice = '';
-  const keys = $('keys');
+  // The whole page goes fullscreen, so the inspector beside the picture
+  // stays with it; the title and the intro are hidden then.
+  const fullscreen = () => toggleFullscreen(document.documentElement);
+  const picture = new Picture($('screen'), stage, (width, height) => {
+    if (program) show(program.room(width, height, document.fullscreenElement !== null, clock()));
+  });
+  document.addEventListener('fullscreenchange', () => {
+    document.body.classList.toggle('fullscreen', document.fullscreenElement !== null);
+    picture.measure();
+  });
+  const keys = $('keys'), hint = $('hint');
   // The inspector's module and style load at its first opening: a visitor
   // who never opens it loads nothing of it.
   let inspector = null, inspectorLoading = null;
@@ -167,13 +175,16 @@ function play() {
       }, (error) => tell(`The inspector could not be loaded: ${error.message}.`));
   };
 
-  const showKeys = (shown) => {
-    keys.hidden = !shown;
-    if (shown) $('hint').hidden = true;
+  // What the program asked the page to do itself.
+  const act = (view) => {
+    if (!view) return;
+    if (view.action === actions.toggleFullscreen || view.action === actions.leaveFullscreen) fullscreen();
+    if (view.action === actions.toggleInspector) toggleInspector();
   };
-  const show = (view) => {
+  function show(view) {
     if (!view || stopped) return;
     if (view.state === 0) return;  // the address's range is not settled yet
+    picture.follow(view);
     if (view.picture) {
       picture.take(view.pixels());
       if (firstPicture) {
@@ -182,6 +193,8 @@ function play() {
       }
     }
     program.lastView = view;
+    if (keys.hidden === (view.help !== 0)) keys.hidden = view.help === 0;
+    if (hint.hidden === (view.hint !== 0)) hint.hidden = view.hint === 0;
     bar.update(view);
     const text = view.text('notice');
     if (text !== notice) {
@@ -190,7 +203,7 @@ function play() {
     }
     media(view, bar.scene);
     if (inspector) inspector.update(view);
-  };
+  }
   const animate = () => {
     if (stopped) return;
     show(program.tick(clock()));
@@ -198,72 +211,64 @@ function play() {
     picture.paint();
     requestAnimationFrame(animate);
   };
-  const control = (name, value = 0) => show(program.control(name, value, clock()));
+  const control = (name, value = 0) => {
+    const view = program.control(name, value, clock());
+    act(view);
+    show(view);
+  };
+  const pointer = (kind, value = 0, span = 0) => {
+    if (!program) return null;
+    const view = program.pointer(kind, value, span, clock());
+    act(view);
+    show(view);
+    return view;
+  };
 
   // Taken before anything else sees them: the browser keeps Tab for the
   // focus and a focused button its own Enter and Space.
   window.addEventListener('keydown', (event) => {
     if (!program || stopped) return;
-    if (bar) bar.show();
-    $('hint').hidden = true;  // keys found
-    // Any key closes the keys' help, and does nothing else.
-    if (!keys.hidden && !['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) {
-      showKeys(false);
-      event.preventDefault();
-      event.stopPropagation();
-      return;
-    }
     if (inspector && inspector.key(event)) return;
     if (event.key === 'Tab' || event.isComposing || event.metaKey) return;
     const focused = document.activeElement;
     if ((event.key === 'Enter' || event.key === ' ') && focused instanceof HTMLButtonElement &&
-        bar.controls.contains(focused)) return;
-    const flags = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0);
+        bar.controls.contains(focused) && keys.hidden) return;
+    const flags = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0) | (event.repeat ? 8 : 0);
     const view = program.key(event.key, flags, clock());
     if (!view) return;
-    if (view.taken) event.preventDefault();
-    if (view.fullscreen) toggleFullscreen(stage);
-    if (view.fit) picture.toggleFit();
-    if (view.help) showKeys(keys.hidden);
-    if (view.inspector) toggleInspector();
+    if (view.taken) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+    act(view);
     show(view);
   }, { capture: true });
 
-  // A click anywhere closes the keys' help, and does nothing else.
+  // A click anywhere while the keys show closes them, and does nothing else.
   window.addEventListener('pointerdown', (event) => {
     if (keys.hidden) return;
-    showKeys(false);
+    const view = pointer('clickAnywhere');
+    if (!view || !view.taken) return;
     event.preventDefault();
     event.stopPropagation();
     window.addEventListener('click', (click) => click.stopPropagation(), { capture: true, once: true });
   }, { capture: true });
+  for (const type of ['pointermove', 'pointerdown', 'touchstart', 'wheel']) {
+    window.addEventListener(type, () => pointer('moved'), { passive: true });
+  }
 
-  // On the picture: a click pauses and a double-click switches fullscreen,
-  // as a video site's; a finger's tap shows the bar, and a double tap on
-  // the left or right third goes 5 s back or ahead.
+  // On the picture: a mouse's clicks and a finger's taps on a third of it;
+  // the program says what they do.
   const onPicture = (event) => event.target === stage || event.target === picture.canvas;
-  let lastTap = null;
   stage.addEventListener('pointerup', (event) => {
-    if (!program || event.pointerType === 'mouse' || !onPicture(event)) return;
-    bar.show();
-    const now = event.timeStamp;
-    if (lastTap && now - lastTap.at < 350 && Math.abs(event.clientX - lastTap.x) < 40) {
-      lastTap = null;
-      const box = stage.getBoundingClientRect();
-      const third = Math.floor((3 * (event.clientX - box.left)) / box.width);
-      if (third === 0) control('back-5s');
-      if (third === 2) control('ahead-5s');
-    } else {
-      lastTap = { at: now, x: event.clientX };
-    }
+    if (event.pointerType === 'mouse' || !onPicture(event)) return;
+    const box = stage.getBoundingClientRect();
+    pointer('tap', Math.min(2, Math.max(0, Math.floor((3 * (event.clientX - box.left)) / box.width))));
   });
   let pointerType = 'mouse';
   stage.addEventListener('pointerdown', (event) => { pointerType = event.pointerType; });
   stage.addEventListener('click', (event) => {
-    if (program && pointerType === 'mouse' && onPicture(event)) control('pause');
-  });
-  stage.addEventListener('dblclick', (event) => {
-    if (program && pointerType === 'mouse' && onPicture(event)) toggleFullscreen(stage);
+    if (pointerType === 'mouse' && onPicture(event)) pointer('clickPicture', event.detail || 1);
   });
 
   // A moment written into the address after it opened.
@@ -283,11 +288,9 @@ function play() {
     playerReady() {
       program = new Program(window.vgaPage.program);
       program.showView = show;
-      bar = new Bar(program, { control, fullscreen: () => toggleFullscreen(stage), tell });
+      bar = new Bar(program, { control, pointer, fullscreen, tell });
       media = followMediaSession(program, control, clock);
-      // The first seconds tell that the keys exist.
-      $('hint').hidden = false;
-      setTimeout(() => { $('hint').hidden = true; }, 3000);
+      picture.measure();
       $('inspect').addEventListener('click', toggleInspector);
       requestAnimationFrame(animate);
     },

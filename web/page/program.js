@@ -2,10 +2,16 @@
 // animation frame (tick), per control (control), per key (key), per moment
 // of the address (seekMoment) and per preview of the timeline (preview),
 // each returning what the program wrote (web/page_door.hpp's PageView and
-// PagePreview): what to paint and what the bar shows.
+// PagePreview): what to paint, what the bar shows and what goes around the
+// picture.
 const fields = ['picture', 'frame', 'timeNs', 'firstFrame', 'lastFrame', 'totalKnown', 'paused', 'ended', 'loop', 'speed',
-  'speedStep', 'timelineVersion', 'timeText', 'scene', 'ticks', 'state', 'taken', 'fullscreen', 'fit', 'help', 'notice',
-  'inspector', 'link', 'lastNs', 'produced'];
+  'speedStep', 'timelineVersion', 'timeText', 'scene', 'ticks', 'state', 'taken', 'action', 'notice', 'link', 'lastNs',
+  'produced', 'bar', 'hint', 'help', 'title', 'left', 'speedText', 'position', 'hoverFrame', 'hoverShare', 'hoverText',
+  'pictureX', 'pictureY', 'pictureWidth', 'pictureHeight', 'whole', 'fitted'];
+// What the program asks the page to do itself (player/front.hpp's DoorAction).
+export const actions = { none: 0, toggleFullscreen: 1, leaveFullscreen: 2, quit: 3, save: 4, toggleInspector: 5 };
+// The pointer's kinds as the program takes them (web/page_door.cpp's vga_pointer).
+const pointerKinds = { moved: 0, clickPicture: 1, clickAnywhere: 2, tap: 3, hover: 4, seek: 5, wheel: 6, onBar: 7, lift: 8 };
 const previewFields = ['pixels', 'frame', 'timeText', 'scene'];
 export const previewWidth = 160, previewHeight = 120;
 
@@ -43,6 +49,9 @@ export class Program {
   control(name, value, nowMs) { return this.read(this.bridge.control(this.controls.get(name).number, value, nowMs)); }
   key(key, flags, nowMs) { return this.read(this.bridge.key(key, flags, nowMs)); }
   seekMoment(text, nowMs) { return this.read(this.bridge.seekMoment(text, nowMs)); }
+  // The pointer's input by kind (pointerKinds), with its value and span.
+  pointer(kind, value, span, nowMs) { return this.read(this.bridge.pointer(pointerKinds[kind], value, span, nowMs)); }
+  room(width, height, fullscreen, nowMs) { return this.read(this.bridge.room(width, height, fullscreen ? 1 : 0, nowMs)); }
 
   // The preview of `frame`, or null while that frame is not produced.
   preview(frame) {

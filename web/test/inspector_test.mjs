@@ -49,7 +49,11 @@ async function openAt(t) {
     document.getElementById('timeline').getAttribute('aria-busy') === 'false', null, { timeout: 120_000 });
   // Paused: the frame stays.
   await page.waitForFunction(() => window._vga_presses !== undefined);
-  if (await page.locator('#play').getAttribute('aria-label') === 'Pause') await page.locator('#play').click();
+  if (await page.locator('#play').getAttribute('aria-label') === 'Pause') {
+    // The bar shows once the pointer moves, as it does for a viewer.
+    await page.mouse.move(10, 500);
+    await page.locator('#play').click();
+  }
   await page.locator('#play').blur();
   return page;
 }

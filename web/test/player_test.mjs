@@ -270,10 +270,11 @@ describe('the one transport', () => {
       ticks: document.querySelectorAll('#ticks .tick').length,
       growing: document.getElementById('timeline').classList.contains('growing'),
     }));
-    // The one total, as the terminal and --list-scenes have it.
+    // The one total: the time of the last frame that --list-scenes counts,
+    // the first hundredth at or after its present.
     const listed = execFileSync(native, ['--list-scenes'], { encoding: 'utf8' }).split('\n')
       .find((line) => line.trim().startsWith('total')).trim().split(/\s+/);
-    const hundredths = Math.round(Number(listed[2]) * 100);
+    const hundredths = Math.ceil(presentNs(Number(listed[3])) / 1e7);
     const total = `${Math.floor(hundredths / 6000)}:${String(Math.floor(hundredths / 100) % 60).padStart(2, '0')}.` +
       String(hundredths % 100).padStart(2, '0');
     assert.deepEqual(await timeline(), { total, ticks: 9, growing: false });
@@ -338,6 +339,77 @@ describe('the controls', () => {
       await again.close();
     }
     assert.deepEqual(dialogs, [], 'no prompt');
+    await page.close();
+  });
+
+  // The bar's time as a link's seconds: "0:03.74" is 3.74.
+  const barSeconds = (text) => {
+    const [minutes, seconds] = text.split(' / ')[0].split(':');
+    return (Number(minutes) * 60 + Number(seconds)).toFixed(2);
+  };
+  const barState = (page) => page.evaluate(() => ({
+    frame: Number(document.getElementById('scrubber').value),
+    scene: document.getElementById('bar-words').textContent,
+    time: document.getElementById('time').textContent,
+    ticks: document.querySelectorAll('#ticks .tick').length,
+  }));
+
+  it('copies a link that carries the keys typed, which opens the same frame of the same path', async () => {
+    await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await open('');
+    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) >= 72, null, { timeout: 20_000 });
+    await page.keyboard.press('v');
+    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: 20_000 });
+    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) >= 224, null, { timeout: 20_000 });
+    await key(page, 'k');
+    await page.waitForFunction(() => !document.getElementById('timeline').classList.contains('growing'), null,
+      { timeout: 20_000 });
+    const before = await barState(page);
+    assert.equal(before.scene, 'banner');
+    assert.equal(before.ticks, 4, 'the skip path: rings, banner, bands, tunnel');
+    await page.click('#copy-link');
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    const address = new URL(link);
+    assert.match(address.searchParams.get('press'), /^v@1\.\d+$/, `${link}: the v typed`);
+    assert.equal(address.searchParams.get('t'), barSeconds(before.time), `${link}: the bar's time`);
+    const again = await open(link.slice(url.length));
+    await again.keyboard.press('k');
+    await again.waitForFunction(() => !document.getElementById('timeline').classList.contains('growing'), null,
+      { timeout: 20_000 });
+    assert.equal(await again.evaluate(() => window.openedAt), before.frame, 'the same frame');
+    const opened = await barState(again);
+    assert.deepEqual({ scene: opened.scene, total: opened.time.split(' / ')[1], ticks: opened.ticks },
+      { scene: before.scene, total: before.time.split(' / ')[1], ticks: before.ticks }, 'the same path');
+    await assertNativeFrame(again, 'the linked frame', address.searchParams.getAll('press'));
+    await again.close();
+    await page.close();
+  });
+
+  it('takes a key typed while paused into the path when play goes on', async () => {
+    const page = await open('');
+    await key(page, 'k');
+    const whole = await barState(page);
+    assert.equal(whole.scene, 'rings');
+    await key(page, 'v');
+    await key(page, 'k');
+    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.querySelectorAll('#ticks .tick').length === 4 &&
+      !document.getElementById('timeline').classList.contains('growing'), null, { timeout: 20_000 });
+    const skipped = await barState(page);
+    assert.notEqual(skipped.time.split(' / ')[1], whole.time.split(' / ')[1], 'the skip path\'s total');
+    await page.close();
+  });
+
+  it('shows the inspector in fullscreen', async () => {
+    const page = await open('');
+    await key(page, 'f');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5_000 });
+    await key(page, 'i');
+    await page.locator('#inspector').waitFor({ state: 'visible', timeout: 10_000 });
+    const panel = await page.locator('#inspector').boundingBox();
+    const viewport = page.viewportSize();
+    assert.ok(panel && panel.width > 100 && panel.x + panel.width <= viewport.width + 0.5,
+      `the panel shows on the screen (${JSON.stringify(panel)})`);
     await page.close();
   });
 
@@ -497,7 +569,12 @@ describe('any size', () => {
         return { fits: intro.scrollWidth <= intro.clientWidth, right: tagline.right, text: intro.textContent };
       });
       assert.ok(header.fits && header.right <= 390, `the header fits (${JSON.stringify(header)})`);
-      // Paused by its button, so that only the taps move the picture.
+      // Paused by its button, so that only the taps move the picture; a tap
+      // on the picture shows the bar first.
+      const screen = await page.locator('#stage').boundingBox();
+      await page.touchscreen.tap(screen.x + screen.width / 2, screen.y + screen.height / 2);
+      await page.waitForFunction(() => !document.getElementById('controls').classList.contains('hidden'), null,
+        { timeout: 4_000 });
       await page.locator('#play').tap();
       await page.waitForFunction(() => document.getElementById('controls').classList.contains('hidden') ||
         document.getElementById('play').getAttribute('aria-label') === 'Play', null, { timeout: 4_000 });
@@ -659,9 +736,10 @@ describe('addresses the page cannot play', () => {
   });
 });
 
-// "1:23.45": the bar's time of `ns`, in hundredths cut off.
+// "1:23.45": a frame's time as the player writes it, the first hundredth at
+// or after its present `ns`.
 function clockText(ns) {
-  const hundredths = Math.floor(ns / 1e7);
+  const hundredths = Math.ceil(ns / 1e7);
   return `${Math.floor(hundredths / 6000)}:${String(Math.floor(hundredths / 100) % 60).padStart(2, '0')}.` +
     String(hundredths % 100).padStart(2, '0');
 }
@@ -732,6 +810,11 @@ describe('the timeline\'s previews', () => {
     try {
       const page = await open('?t=30', undefined, phone.context);
       await produced(page);
+      // A first tap shows the bar, a second one touches its timeline.
+      const stage = await page.locator('#stage').boundingBox();
+      await page.touchscreen.tap(stage.x + stage.width / 2, stage.y + stage.height / 3);
+      await page.waitForFunction(() => !document.getElementById('controls').classList.contains('hidden'), null,
+        { timeout: 4_000 });
       const box = await page.locator('#scrubber').boundingBox();
       await page.touchscreen.tap(box.x + box.width * 0.5, box.y + box.height / 2);
       await oneAnimationFrame(page);
@@ -865,7 +948,8 @@ describe('the page\'s small things', () => {
     await settled(page);
     assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause');
     assert.equal(await page.evaluate(() => navigator.mediaSession.playbackState), 'playing');
-    assert.match(await page.evaluate(() => navigator.mediaSession.metadata.title), /^vgademo — /);
+    assert.deepEqual(await page.evaluate(() => [navigator.mediaSession.metadata.title, navigator.mediaSession.metadata.artist]),
+      ['bands', 'vgademo'], 'the scene play, by vgademo');
     await page.close();
   });
 });

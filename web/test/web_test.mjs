@@ -199,7 +199,8 @@ describe('the paced page', () => {
       [button, false]]) {
       await toggle();
       await page.waitForFunction((w) => (document.fullscreenElement !== null) === w, wanted, { timeout: 5_000 });
-      assert.equal(await page.evaluate(() => document.fullscreenElement?.id ?? null), wanted ? 'stage' : null);
+      // The whole page goes fullscreen, so the inspector beside the picture stays with it.
+      assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), wanted);
       await page.waitForFunction((w) => (getComputedStyle(document.getElementById('intro')).display === 'none') === w,
         wanted, { timeout: 5_000 });
       assert.equal(await page.locator('#intro').isVisible(), !wanted, 'the title and help only out of fullscreen');
@@ -209,10 +210,12 @@ describe('the paced page', () => {
 
   it('follows a resize, and stands still while its tab is hidden', async () => {
     const page = await openPage('');
-    await page.setViewportSize({ width: 900, height: 600 });
+    // A room whose whole factor fills more than nine tenths of it: the
+    // picture at its own pixels.
+    await page.setViewportSize({ width: 720, height: 560 });
     await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640);
     const stage = await page.locator('#stage').boundingBox();
-    assert.deepEqual(await page.locator('#screen').boundingBox(), { x: 130,
+    assert.deepEqual(await page.locator('#screen').boundingBox(), { x: 40,
       y: stage.y + Math.floor((stage.height - 480) / 2), width: 640, height: 480 }, 'whole and in the middle');
 
     // A tab switch as the page sees it: the document hidden, then shown again.
