@@ -494,25 +494,28 @@ TEST_F(ProgramTest, AFailedWriteToAStandardStreamIsAFailure) {
 TEST_F(ProgramTest, OutputFoldersAreCheckedBeforeTheFirstFrame) {
     std::ofstream(work_ / "file") << "not a folder";
     fs::create_symlink(work_ / "missing", work_ / "dangling");
+    // A path that names the wrong kind (a file for a folder) is a command
+    // line error, 2; a folder that is not there a failure, 1.
     struct Case {
         std::string arguments;
+        int status;
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"--stats-json '" + (work_ / "missing" / "x.json").string() + "'",
+        {"--stats-json '" + (work_ / "missing" / "x.json").string() + "'", 1,
          "cannot write " + (work_ / "missing" / "x.json").string() + ": No such file or directory"},
-        {"--stats-json '" + (work_ / "file" / "x.json").string() + "'",
+        {"--stats-json '" + (work_ / "file" / "x.json").string() + "'", 1,
          "cannot write " + (work_ / "file" / "x.json").string() + ": Not a directory"},
-        {"--snapshots '" + (work_ / "file").string() + "'",
-         "cannot create " + (work_ / "file").string() + ": Not a directory"},
-        {"--snapshots '" + (work_ / "dangling").string() + "'",
+        {"--snapshots '" + (work_ / "file").string() + "'", 2,
+         "cannot write " + (work_ / "file").string() + ": it is a file, and --snapshots writes a folder"},
+        {"--snapshots '" + (work_ / "dangling").string() + "'", 1,
          "cannot create " + (work_ / "dangling").string() + ": it is a symbolic link to " +
              (work_ / "missing").string() + ", which does not exist"},
     };
     for (const Case& c : cases) {
         // --stats would print the table after a run; none may start.
         const Result result = run("--headless --stats " + c.arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.status, c.status) << c.arguments;
         EXPECT_EQ(result.err.rfind("vgademo: " + c.said, 0), 0u) << c.arguments << ": " << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(fs::exists(work_ / "missing")) << c.arguments;
@@ -561,11 +564,16 @@ TEST_F(ProgramTest, AProgramWithoutItsModulesSaysWhichIsMissing) {
 // table, which comes after a run, never appears.
 TEST_F(ProgramTest, BadStatsPathsCostNoRun) {
     fs::create_directories(work_ / "folder");
-    for (const fs::path& path : {work_ / "folder", work_ / std::string(256, 'n'), work_ / "missing" / "f.json"}) {
-        const Result result = run("--headless --stats --stats-json '" + path.string() + "'");
-        EXPECT_EQ(result.status, 1) << path;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << path << ": " << result.err;
-        EXPECT_EQ(result.err.find("total"), std::string::npos) << path << ": the run was played first";
+    struct Case {
+        fs::path path;
+        int status;  // 2: the path names a folder, where the stats are a file
+    };
+    for (const Case& c : {Case{work_ / "folder", 2}, Case{work_ / std::string(256, 'n'), 1},
+                          Case{work_ / "missing" / "f.json", 1}}) {
+        const Result result = run("--headless --stats --stats-json '" + c.path.string() + "'");
+        EXPECT_EQ(result.status, c.status) << c.path;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.path << ": " << result.err;
+        EXPECT_EQ(result.err.find("total"), std::string::npos) << c.path << ": the run was played first";
     }
     // The longest names a folder takes are written.
     const fs::path longest = work_ / (std::string(250, 'n') + ".json");

@@ -1,0 +1,42 @@
+// The table of the options that write an output: every such option of
+// --help is in it, and the table's rules reach the command line.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_line/options.hpp"
+#include "command_line/output_options.hpp"
+
+namespace vga {
+namespace {
+
+std::optional<int> parse(std::vector<const char*> arguments, Options& options, std::string& said) {
+    arguments.insert(arguments.begin(), "vgademo");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const std::optional<int> status = parse_options(static_cast<int>(arguments.size()), arguments.data(), options);
+    said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    return status;
+}
+
+// An option whose value is a FILE or a DIR writes there: it must be in the
+// table, or its output would escape the checks of shared places.
+TEST(OutputOptions, EveryOptionThatTakesAPathIsInTheTable) {
+    Options options;
+    std::string help;
+    ASSERT_EQ(parse({"--help"}, options, help), 0);
+    std::set<std::string> in_help, in_table;
+    const std::regex option_with_path(R"(^  (--[a-z-]+) (FILE|DIR)\b)", std::regex::multiline);
+    for (auto match = std::sregex_iterator(help.begin(), help.end(), option_with_path); match != std::sregex_iterator();
+         ++match)
+        in_help.insert((*match)[1]);
+    for (const OutputOption& output : output_options()) in_table.insert(output.name);
+    EXPECT_FALSE(in_help.empty()) << help;
+    EXPECT_EQ(in_help, in_table);
+}
+
+}  // namespace
+}  // namespace vga
