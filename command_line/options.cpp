@@ -204,7 +204,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     app.add_option("--snapshots", options.snapshot_directory, "Write DIR/NN-NAME.png at the end of every scene play")
         ->type_name("DIR")
         ->group(stats_group);
-    app.add_option("--stats-json", options.stats_json_path, "Write the stats of the run as JSON to FILE")
+    app.add_option("--stats-json", options.stats_json_path, "Write the stats of the run as JSON to FILE, - for standard output")
         ->type_name("FILE")
         ->group(stats_group);
     app.add_flag("--stats", options.stats_table, "Print the stats of the run as a table on standard error")

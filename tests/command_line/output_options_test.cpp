@@ -38,5 +38,26 @@ TEST(OutputOptions, EveryOptionThatTakesAPathIsInTheTable) {
     EXPECT_EQ(in_help, in_table);
 }
 
+// "-" is standard output for an output of one stream, and a refusal with
+// its reason for the others.
+TEST(OutputOptions, AStreamTakesStandardOutputAndNoOtherOutputDoes) {
+    for (const OutputOption& output : output_options()) {
+        SCOPED_TRACE(output.name);
+        Options options;
+        std::string said;
+        const std::optional<int> status = parse({"--headless", output.name, "-"}, options, said);
+        if (output.kind("-") == OutputKind::stream) {
+            EXPECT_EQ(status, std::nullopt) << said;
+            EXPECT_EQ(options.*output.path, "/dev/stdout");
+        } else {
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(said.rfind(std::string("vgademo: ") + output.name + ": - (standard output) takes one stream", 0),
+                      0u)
+                << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vga

@@ -2,7 +2,9 @@
 // its stats and its errors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -641,6 +643,33 @@ TEST_F(ProgramTest, PathsInSuccessLinesAreShownEscaped) {
         EXPECT_EQ(result.err.rfind("vgademo: " + c.said, 0), 0u) << result.err;
         EXPECT_NE(result.err.find(": " + (work_ / shown_file).string() + "\n"), std::string::npos) << result.err;
     }
+}
+
+// "-" is standard output for the stats as for the calls: the same text as
+// the file, and no file named "-".
+TEST_F(ProgramTest, StatsGoToStandardOutputAsADash) {
+    const std::string cd = "cd '" + work_.string() + "' && ";
+    const Result to_file = run("--headless --press v@0 --stats-json stats.json", VGADEMO_PATH, cd);
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    const Result to_stdout = run("--headless --press v@0 --stats-json -", VGADEMO_PATH, cd);
+    ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_EQ(to_stdout.out, slurp(work_ / "stats.json"));
+    EXPECT_FALSE(fs::exists(work_ / "-"));
+}
+
+// A recording is binary: into a terminal it is refused before the run,
+// whatever name leads there.
+TEST_F(ProgramTest, ARecordingIsRefusedATerminal) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    fs::create_symlink(ptsname(terminal), work_ / "a.gif");
+    const Result result = run("--record '" + (work_ / "a.gif").string() + "' --to 0.1");
+    close(terminal);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err, "vgademo: cannot write " + (work_ / "a.gif").string() +
+                              ": it is a terminal, and --record writes a binary file; give it a file's name\n");
 }
 
 // A frames folder that holds anything but an earlier recording's frames is
