@@ -691,5 +691,20 @@ TEST_F(ProgramTest, AFramesFolderIsReplacedOnlyWhenItHoldsOnlyFrames) {
     EXPECT_EQ(pictures(work_).size(), 3u) << "something was left beside the folder";  // frames, out, err
 }
 
+// The folder a run starts in is the same folder of frames by every name:
+// "./" as its whole path, an older recording in it replaced.
+TEST_F(ProgramTest, TheWorkingFolderTakesFramesByAnyOfItsNames) {
+    const fs::path frames = work_ / "frames";
+    for (const char* name : {"./", "\"$PWD/\"", ".//", "./.", "\"$PWD/.\""}) {
+        fs::remove_all(frames);
+        fs::create_directories(frames);
+        std::ofstream(frames / "00007.png") << "old";
+        const Result result = run(std::string("--record ") + name + " --from 10 --to 10.02", VGADEMO_PATH,
+                                  "cd '" + frames.string() + "' && ");
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_EQ(pictures(frames), (std::vector<std::string>{"00001.png", "00002.png"})) << name;
+    }
+}
+
 }  // namespace
 }  // namespace vga
