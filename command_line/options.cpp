@@ -19,6 +19,7 @@
 #include "command_line/where.hpp"
 #include "display/shown_text.hpp"
 #include "command_line/option_rules.hpp"
+#include "command_line/output_options.hpp"
 #include "host/window_layout.hpp"
 #include "player/controls.hpp"
 #include "record/record_format.hpp"
@@ -59,7 +60,9 @@ struct WhereOptions {
 // beside it would silently not be written.
 std::optional<UsageError> refuse_outputs_when_listing(const CLI::App& app, bool list_scenes) {
     if (!list_scenes) return std::nullopt;
-    for (const char* option : {"--record", "--stats-json", "--stats", "--snapshots", "--calls"}) {
+    std::vector<std::string> writing{"--stats"};
+    for (const OutputOption& output : output_options()) writing.push_back(output.name);
+    for (const std::string& option : writing) {
         if (app.count(option) != 0) return UsageError{option, "writes nothing with --list-scenes, which plays nothing"};
     }
     return std::nullopt;
@@ -85,9 +88,18 @@ bool read_places(const WhereOptions& given, PathPlaces& places) {
 }
 
 // An output path given as the empty text (an unset variable, as a rule)
-// would silently mean "no output".
-std::optional<UsageError> refuse_empty_path(const CLI::App& app, const char* option, const std::string& path) {
-    if (app.count(option) != 0 && path.empty()) return UsageError{option, "the path is empty"};
+// would silently mean "no output". "-" is standard output for an output of
+// one stream, and refused for the others.
+std::optional<UsageError> read_output_paths(const CLI::App& app, Options& options) {
+    for (const OutputOption& output : output_options()) {
+        std::string& path = options.*output.path;
+        if (app.count(output.name) != 0 && path.empty()) return UsageError{output.name, "the path is empty"};
+        if (path != "-") continue;
+        if (output.not_a_stream)
+            return UsageError{output.name, std::string("- (standard output) takes one stream of text, and ") +
+                                               output.not_a_stream};
+        path = "/dev/stdout";
+    }
     return std::nullopt;
 }
 
@@ -192,7 +204,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     app.add_option("--snapshots", options.snapshot_directory, "Write DIR/NN-NAME.png at the end of every scene play")
         ->type_name("DIR")
         ->group(stats_group);
-    app.add_option("--stats-json", options.stats_json_path, "Write the stats of the run as JSON to FILE")
+    app.add_option("--stats-json", options.stats_json_path, "Write the stats of the run as JSON to FILE, - for standard output")
         ->type_name("FILE")
         ->group(stats_group);
     app.add_flag("--stats", options.stats_table, "Print the stats of the run as a table on standard error")
@@ -278,10 +290,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     }
     // A recording plays without a window, as --headless does.
     const bool headless = options.headless || app.count("--record") != 0;
-    for (const std::optional<UsageError>& error : {refuse_empty_path(app, "--snapshots", options.snapshot_directory),
-                                                   refuse_empty_path(app, "--stats-json", options.stats_json_path),
-                                                   refuse_empty_path(app, "--record", options.record_path),
-                                                   refuse_empty_path(app, "--calls", options.calls_path),
+    for (const std::optional<UsageError>& error : {read_output_paths(app, options),
                                                    refuse_window_options_when_headless(app, headless),
                                                    refuse_option_combinations(app),
                                                    read_whole_option(app, "--scale", scale_text, 1, largest_scale,
@@ -291,7 +300,6 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
                                                                      options.record_scale)}) {
         if (error) return report(*error);
     }
-    if (options.calls_path == "-") options.calls_path = "/dev/stdout";
     if (app.count("--speed") != 0) {
         const std::variant<long double, std::string> speed = read_speed(speed_text);
         if (const std::string* why = std::get_if<std::string>(&speed)) return report({"--speed", *why});

@@ -1,8 +1,11 @@
 #include "output/distinct_outputs.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <deque>
+#include <optional>
 #include <system_error>
 
 #include "display/shown_text.hpp"
@@ -12,26 +15,100 @@ namespace vga {
 
 namespace {
 
-// The place a path names, as the kernel would find it: links followed, "."
-// and ".." taken out, a final slash dropped.
-std::filesystem::path place_of(const std::filesystem::path& path) {
-    std::filesystem::path plain = path;
-    if (!plain.empty() && plain.filename().empty()) plain = plain.parent_path();
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(plain, error);
-    if (error) return plain.lexically_normal();
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-    return error ? absolute.lexically_normal() : resolved;
+namespace fs = std::filesystem;
+
+// Symbolic links followed at most, as the kernel's limit.
+constexpr int most_links = 40;
+
+// A place an output writes: where its path leads, every link followed.
+struct Place {
+    fs::path path;             // absolute, without links, "." or ".."
+    std::optional<int> descriptor;  // the program's own descriptor it names (/dev/stdout, /proc/self/fd/N)
+    bool exists = false;
+    struct stat status {};
+    // The link in a folder output's folder that leads here, if one does.
+    fs::path link;
+};
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `folder` is /proc/self/fd, whatever name led there.
+bool own_descriptor_folder(const fs::path& folder) {
+    if (folder.filename() != "fd") return false;
+    struct stat here {}, own {};
+    return stat(folder.c_str(), &here) == 0 && stat("/proc/self/fd", &own) == 0 && same_file(here, own);
 }
 
-bool null_device(const std::filesystem::path& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode) && major(status.st_rdev) == 1 &&
-           minor(status.st_rdev) == 3;
+bool digits_only(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9;
+}
+
+// Where `given` leads, found a name at a time as the kernel would: each
+// link followed where it stands, a dangling one too (the output would
+// create its target), ".." taken after the links before it.
+Place place_of(const fs::path& given) {
+    Place place;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(given, error);
+    if (error) {
+        place.path = given.lexically_normal();
+        return place;
+    }
+    const fs::path relative = absolute.relative_path();
+    std::deque<fs::path> rest(relative.begin(), relative.end());
+    fs::path done = absolute.root_path();
+    int links = 0;
+    while (!rest.empty()) {
+        const fs::path part = rest.front();
+        rest.pop_front();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            done = done.parent_path();
+            continue;
+        }
+        // A descriptor's link in /proc holds no path to follow ("pipe:[42]").
+        if (own_descriptor_folder(done) && digits_only(part.string())) {
+            place.descriptor = std::stoi(part.string());
+            place.path = fs::path("/proc/self/fd") / part;
+            break;
+        }
+        const fs::path next = done / part;
+        if (links < most_links && fs::is_symlink(fs::symlink_status(next, error))) {
+            const fs::path target = fs::read_symlink(next, error);
+            if (!error && !target.empty()) {
+                ++links;
+                if (target.is_absolute()) done = target.root_path();
+                const fs::path target_rest = target.relative_path();
+                rest.insert(rest.begin(), target_rest.begin(), target_rest.end());
+                continue;
+            }
+        }
+        done = next;
+    }
+    if (!place.descriptor) place.path = done;
+    place.exists = place.descriptor ? fstat(*place.descriptor, &place.status) == 0
+                                    : stat(place.path.c_str(), &place.status) == 0;
+    return place;
+}
+
+// A terminal or the null device takes the text of any number of outputs;
+// the program's own descriptor is one stream, for one output.
+bool takes_many(const Place& place) {
+    return !place.descriptor && place.exists && S_ISCHR(place.status.st_mode);
+}
+
+bool is_terminal(const Place& place) {
+    if (place.descriptor) return isatty(*place.descriptor) == 1;
+    if (!place.exists || !S_ISCHR(place.status.st_mode)) return false;
+    const int device = open(place.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (device < 0) return false;
+    const bool terminal = isatty(device) == 1;
+    close(device);
+    return terminal;
 }
 
 // Whether `inner` lies inside the folder `outer`.
-bool inside(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+bool inside(const fs::path& inner, const fs::path& outer) {
     auto a = outer.begin(), b = inner.begin();
     for (; a != outer.end(); ++a, ++b) {
         if (b == inner.end() || *a != *b) return false;
@@ -39,23 +116,117 @@ bool inside(const std::filesystem::path& inner, const std::filesystem::path& out
     return b != inner.end();
 }
 
+// The path as written, "." taken out and a final slash dropped ("d/" is "d").
+fs::path plain(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (!normal.empty() && normal.filename().empty()) normal = normal.parent_path();
+    return normal;
+}
+
+bool is_folder_kind(OutputKind kind) { return kind == OutputKind::folder || kind == OutputKind::whole_folder; }
+
+std::string named(const PlannedOutput& output) { return shown(output.path.string()); }
+
+std::string own_words(const Place& place) {
+    if (*place.descriptor == STDOUT_FILENO) return "standard output";
+    if (*place.descriptor == STDERR_FILENO) return "standard error";
+    return "descriptor " + std::to_string(*place.descriptor);
+}
+
+constexpr const char* own_path = "; give each output a path of its own";
+
+// A folder output is a folder, a file output no folder, and a recording
+// goes to no terminal.
+void refuse_wrong_kind(const PlannedOutput& output, const Place& place) {
+    if (!place.exists) return;
+    const bool folder = S_ISDIR(place.status.st_mode);
+    if (is_folder_kind(output.kind) && !folder)
+        throw OutputRefused("cannot write " + named(output) + ": it is " +
+                            (S_ISREG(place.status.st_mode) ? "a file" : "no folder") + ", and " + output.option +
+                            " writes a folder");
+    if (!is_folder_kind(output.kind) && folder)
+        throw OutputRefused("cannot write " + named(output) + ": it is a folder" +
+                            (output.on_a_folder.empty() ? ", and " + output.option + " writes a file"
+                                                        : output.on_a_folder));
+    if (output.kind == OutputKind::whole_folder && output.writes) {
+        std::error_code error;
+        for (fs::directory_iterator entry(place.path, error), end; !error && entry != end; entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (!entry->is_regular_file(error) || entry->is_symlink(error) || !output.writes(name))
+                throw OutputRefused("cannot write " + named(output) + ": the folder holds " + shown(name) +
+                                    ", which is not of an earlier recording; choose an empty or new folder");
+        }
+    }
+    if (output.kind == OutputKind::file && is_terminal(place))
+        throw OutputRefused("cannot write " + named(output) + ": it is a terminal, and " + output.option +
+                            " writes a binary file; give it a file's name");
+}
+
+// `second`'s place inside `first`'s, where `first` owns what lies there.
+void refuse_inside(const PlannedOutput& first, const Place& outer, const PlannedOutput& second, const Place& inner) {
+    if (outer.descriptor || inner.descriptor || !inside(inner.path, outer.path)) return;
+    switch (first.kind) {
+        case OutputKind::whole_folder:
+            throw OutputRefused(second.option + " writes " + named(second) + " inside the folder of frames " +
+                                named(first) + " of " + first.option + ", which the recording replaces whole" +
+                                own_path);
+        case OutputKind::folder:
+            if (inner.path.parent_path() == outer.path && first.writes && first.writes(inner.path.filename().string()))
+                throw OutputRefused(second.option + " writes " + named(second) + ", a name " + first.option +
+                                    " writes in " + named(first) + own_path);
+            return;
+        default:
+            if (takes_many(outer)) return;
+            throw OutputRefused(second.option + " writes " + named(second) + " inside " + named(first) + ", which " +
+                                first.option + " writes as a file" + own_path);
+    }
+}
+
 }  // namespace
 
 void refuse_shared_places(const std::vector<PlannedOutput>& outputs) {
-    std::vector<std::filesystem::path> places;
-    for (const PlannedOutput& output : outputs) places.push_back(place_of(output.path));
+    // Each output's own place first, then what a folder output writes
+    // through links already in it (a picture's name linked elsewhere).
+    std::vector<Place> places;
+    std::vector<std::vector<Place>> through_links(outputs.size());
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        for (std::size_t j = 0; j < outputs.size(); ++j) {
-            if (i == j) continue;
+        const PlannedOutput& output = outputs[i];
+        places.push_back(place_of(output.path));
+        refuse_wrong_kind(output, places.back());
+        if (output.kind != OutputKind::folder || !output.writes || !places.back().exists) continue;
+        std::error_code error;
+        for (fs::directory_iterator entry(places.back().path, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (entry->is_symlink(error) && output.writes(entry->path().filename().string()))
+            {
+                through_links[i].push_back(place_of(entry->path()));
+                through_links[i].back().link = entry->path();
+            }
+        }
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             const PlannedOutput &first = outputs[i], &second = outputs[j];
-            if (i < j && places[i] == places[j] && !null_device(places[i]))
-                throw OutputRefused(first.option + " and " + second.option + " both write " +
-                                    shown(second.path.string()) + "; give each output a path of its own");
-            if (first.whole_folder && inside(places[j], places[i]))
-                throw OutputRefused(second.option + " writes " + shown(second.path.string()) +
-                                    " inside the folder of frames " + shown(first.path.string()) + " of " +
-                                    first.option + ", which the recording replaces whole; give each output a "
-                                    "path of its own");
+            std::vector<Place> firsts = through_links[i], seconds = through_links[j];
+            firsts.push_back(places[i]);
+            seconds.push_back(places[j]);
+            for (const Place& a : firsts) {
+                for (const Place& b : seconds) {
+                    if (a.path != b.path || takes_many(a)) continue;
+                    if (a.descriptor)
+                        throw OutputRefused(first.option + " and " + second.option + " both write " + own_words(a) +
+                                            own_path);
+                    std::string where = shown(first.path.string());
+                    if (!a.link.empty() || !b.link.empty())
+                        where = shown(a.path.string()) + " (through the link " +
+                                shown((a.link.empty() ? b.link : a.link).string()) + ")";
+                    else if (plain(first.path) != plain(second.path))
+                        where += " (as " + shown(second.path.string()) + ")";
+                    throw OutputRefused(first.option + " and " + second.option + " both write " + where + own_path);
+                }
+            }
+            refuse_inside(first, places[i], second, places[j]);
+            refuse_inside(second, places[j], first, places[i]);
         }
     }
 }

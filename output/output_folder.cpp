@@ -24,6 +24,18 @@ std::filesystem::path without_final_slash(std::filesystem::path path) {
     return path;
 }
 
+// The folder `path` names, by a name in its parent: "./", "x/.." and "/a/."
+// name their folder by no name of their own, so they are taken by where
+// they lead, as "$PWD/" would name the folder "./" does.
+std::filesystem::path folder_by_its_name(const std::filesystem::path& path) {
+    const std::filesystem::path plain = without_final_slash(path);
+    const std::filesystem::path name = plain.filename();
+    if (name != "." && name != ".." && !plain.empty()) return plain;
+    std::error_code error;
+    const std::filesystem::path found = std::filesystem::weakly_canonical(plain.empty() ? "." : plain, error);
+    return error || found.filename().empty() ? plain : found;
+}
+
 // The names in `name` (a folder in `parent`), with whether each is a
 // regular file; false when the folder cannot be read.
 struct Entry {
@@ -93,7 +105,7 @@ int hold_folder(int parent, const std::string& name) {
 }  // namespace
 
 OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::string_view)> earlier_output)
-    : path_(std::move(path)), earlier_output_(std::move(earlier_output)), place_(without_final_slash(path_)) {
+    : path_(std::move(path)), earlier_output_(std::move(earlier_output)), place_(folder_by_its_name(path_)) {
     const std::string named = shown(path_.string());
     struct stat status {};
     if (fstatat(place_.folder(), place_.name().c_str(), &status, 0) == 0) {
@@ -136,7 +148,7 @@ OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::s
     // Through the open folder, so that a long path or a followed link needs
     // no name of its own.
     temporary_ = "/proc/self/fd/" + std::to_string(place_.folder()) + "/" + hidden_;
-    if (access(temporary_.c_str(), F_OK) != 0) temporary_ = without_final_slash(path_).parent_path() / hidden_;
+    if (access(temporary_.c_str(), F_OK) != 0) temporary_ = folder_by_its_name(path_).parent_path() / hidden_;
 }
 
 OutputFolder::~OutputFolder() { discard(); }

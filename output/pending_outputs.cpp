@@ -18,9 +18,9 @@ namespace vga {
 namespace {
 
 // The signals whose default action ends the program (crashes apart: those
-// belong to the sanitizers and the debugger).
-constexpr std::array stop_signals{SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,
-                                  SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+// belong to the sanitizers and the debugger; SIGXFSZ apart: it is ignored).
+constexpr std::array stop_signals{SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
+                                  SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 
 sigset_t stop_signal_set() {
     sigset_t set;
@@ -145,6 +145,10 @@ void PendingName::gone() {
 }
 
 void remove_outputs_on_stop_signals() {
+    // A write past the limit on a file's size (ulimit -f) then fails with
+    // EFBIG, which the output tells as "File too large" in its one line and
+    // leaves nothing, where the signal would end the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = remove_pending_and_stop;
     action.sa_mask = stop_signal_set();  // one handler at a time on a thread

@@ -51,6 +51,8 @@ private:
 // the pending names first, then ends the program as the signal would have.
 // One that was ignored when the program started (nohup) stays ignored,
 // except SIGINT and SIGTERM.
+// SIGXFSZ is ignored from now on: a write past the limit on a file's size
+// fails as on a full disk, and is told as such.
 // The window replaces the SIGINT and SIGTERM handlers while it is open and
 // ends by unwinding instead, which removes the outputs too.
 void remove_outputs_on_stop_signals();

@@ -2,6 +2,7 @@
 
 #include "output/output_file.hpp"
 #include "output/palette_png.hpp"
+#include "output/snapshot_names.hpp"
 
 namespace vga {
 
@@ -14,11 +15,8 @@ void SnapshotWriter::play_ended(const ScenePlay& play, const Surface& surface) {
     if (!failure_.empty()) return;
     // A play that ends just where the range begins has none of its time in it.
     if (!range_.contains(play.end_ns) || play.end_ns == range_.from_ns) return;
-    std::string file_name = std::to_string(play.number);
-    if (file_name.size() < 2) file_name.insert(file_name.begin(), '0');
-    file_name.append("-").append(play.name).append(".png");
     try {
-        write_snapshot(surface, directory_ / file_name);
+        write_snapshot(surface, directory_ / snapshot_file_name(play.number, play.name));
     } catch (const OutputError& error) {
         failure_ = error.what();
     }

@@ -89,7 +89,7 @@ int gif_delay(std::uint64_t start_ns, std::uint64_t end_ns) {
 }
 
 GifEncoder::GifEncoder(const std::filesystem::path& path, int scale, FrameRange range)
-    : output_(path), scale_(scale), range_(range), held_(screen_pixels), shown_(screen_pixels) {
+    : output_(path), scale_(scale), range_(range), held_(screen_pixels), lead_(screen_pixels), shown_(screen_pixels) {
     int error = 0;
     gif_ = EGifOpen(output_.stream(), write_to_stream, &error);
     if (!gif_) throw OutputError("cannot write " + path.string() + ": " + GifErrorString(error));
@@ -124,6 +124,11 @@ void GifEncoder::present(const Surface& surface, std::uint64_t time_ns) {
     if (holding_) take_steps_before(time_ns);
     std::memcpy(held_.data(), surface.data(), screen_pixels);
     holding_ = true;
+}
+
+void GifEncoder::lead_in(const Surface& surface, std::uint64_t) {
+    std::memcpy(lead_.data(), surface.data(), screen_pixels);
+    leading_ = true;
 }
 
 void GifEncoder::take_steps_before(std::uint64_t until_ns) {
@@ -177,6 +182,11 @@ void GifEncoder::write_compressed(std::vector<std::uint8_t> bytes) {
 
 void GifEncoder::finish(std::uint64_t end_ns) {
     const std::uint64_t until_ns = std::min(end_ns, range_.to_ns);
+    if (!holding_ && leading_) {
+        // No present in the range: it shows the picture current there.
+        held_ = lead_;
+        holding_ = true;
+    }
     if (holding_) take_steps_before(until_ns);
     const bool one_instant = !growing_.used && holding_ && until_ns == range_.from_ns;
     if (one_instant) {

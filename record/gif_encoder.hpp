@@ -24,8 +24,8 @@ namespace vga {
 // than half a hundredth from the virtual clock.
 int gif_delay(std::uint64_t start_ns, std::uint64_t end_ns);
 
-// The picture of a step is the last present at or before the step's time
-// (the first present when none came before).
+// The picture of a step is the last present of the range at or before the
+// step's time (the range's first present when none of it came before).
 inline constexpr std::uint64_t gif_step_ns = 20'000'000;
 
 class GifEncoder final : public FrameSink {
@@ -36,7 +36,11 @@ public:
     GifEncoder& operator=(const GifEncoder&) = delete;
 
     void present(const Surface& surface, std::uint64_t time_ns) override;
-    void lead_in(const Surface& surface, std::uint64_t time_ns) override { present(surface, time_ns); }
+    // Kept apart from the presents: shown only when none falls in the range.
+    // The range's first present stands for the time before it, so a GIF of a
+    // scene starts on the scene's first frame, as a video of it does, and
+    // not on the picture the scene before it left.
+    void lead_in(const Surface& surface, std::uint64_t time_ns) override;
     void finish(std::uint64_t end_ns) override;
 
     std::uint64_t frames_written() const { return frames_written_; }
@@ -60,8 +64,10 @@ private:
     int scale_;
     FrameRange range_;
     GifFileType* gif_ = nullptr;
-    std::vector<std::uint8_t> held_;  // the last present seen
+    std::vector<std::uint8_t> held_;  // the last present seen in the range
     bool holding_ = false;
+    std::vector<std::uint8_t> lead_;  // the last present before the range
+    bool leading_ = false;
     std::uint64_t next_step_ = 0;  // index of the next step to take
     // The frame whose end is known but not yet written (kept back so that a
     // last frame too short to show can be merged into it), and the frame

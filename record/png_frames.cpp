@@ -7,6 +7,7 @@
 
 #include "output/output_file.hpp"
 #include "output/palette_png.hpp"
+#include "record/record_format.hpp"
 #include "workers/usable_cores.hpp"
 
 namespace vga {
@@ -17,16 +18,8 @@ std::string frame_file_name(std::uint64_t number) {
     return name;
 }
 
-// The names an earlier recording of frames leaves: five digits or more and ".png".
-bool frame_file(std::string_view name) {
-    constexpr std::string_view ending = ".png";
-    if (name.size() < 5 + ending.size() || !name.ends_with(ending)) return false;
-    name.remove_suffix(ending.size());
-    return name.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 PngFrames::PngFrames(std::filesystem::path directory)
-    : directory_(std::move(directory)), folder_(directory_, frame_file) {
+    : directory_(std::move(directory)), folder_(directory_, is_frame_file_name) {
     const unsigned threads = std::clamp(usable_cores(), 1u, 16u);
     jobs_ = std::make_unique<WorkerQueue<Job>>(
         threads, WorkerQueueLimits{.most_waiting = 2 * threads, .reuse_jobs = true}, [this](unsigned) {

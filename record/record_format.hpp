@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vga {
 
@@ -23,5 +24,14 @@ inline constexpr const char* record_endings = ".mp4, .webm, .mkv, .gif, .png, or
 // 2 for the 4:2:0 video files, so that each chroma sample covers one source
 // pixel and no colour bleeds into its neighbour; 1 for the rest.
 int default_record_scale(RecordFormat format);
+
+// The names a recording of PNG frames gives its frames, and so the only
+// ones a folder it replaces may hold: five digits or more and ".png".
+inline bool is_frame_file_name(std::string_view name) {
+    constexpr std::string_view ending = ".png";
+    if (name.size() < 5 + ending.size() || !name.ends_with(ending)) return false;
+    name.remove_suffix(ending.size());
+    return name.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 }  // namespace vga

@@ -12,18 +12,6 @@
 
 namespace vga {
 
-void check_record_target(const RecordSettings& settings) {
-    if (settings.format == RecordFormat::png_frames) return;  // the folder's own checks, when it is made
-    std::error_code error;
-    if (std::filesystem::is_directory(settings.file, error)) {
-        const std::string named = shown(settings.file);
-        throw OutputRefused("cannot record " + named + ": it is a folder, and its name asks for a " +
-                            std::string(record_ending(settings.format)) +
-                            " file; PNG frames go into a folder whose name ends in a slash (" + named + "/)");
-    }
-    check_output_folder(settings.file);
-}
-
 std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings) {
     switch (settings.format) {
         case RecordFormat::png: return std::make_unique<PngPicture>(settings.file, settings.range.from_ns);

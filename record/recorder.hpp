@@ -14,11 +14,6 @@
 
 namespace vga {
 
-// Refuses, before any work, a target that cannot take the recording: a
-// folder named as a file (x.mp4), a folder that cannot be written. Throws
-// OutputRefused or OutputError.
-void check_record_target(const RecordSettings& settings);
-
 // Opens the encoder for `settings`; throws OutputError.
 std::unique_ptr<FrameSink> make_frame_sink(const RecordSettings& settings);
 

@@ -34,6 +34,7 @@
 #include "record/recorder.hpp"
 #endif
 #include "command_line/options.hpp"
+#include "command_line/output_options.hpp"
 #include "record/record_format.hpp"
 #include "sequencer/path_timeline.hpp"
 #include "sequencer/sequence.hpp"
@@ -42,9 +43,9 @@
 namespace {
 
 #if VGA_RECORD
-// Checks where the recording goes before any work, learns the length of the
-// path for the progress line (only a terminal shows it), and opens the
-// encoder.
+// Learns the length of the path for the progress line (only a terminal
+// shows it), and opens the encoder; where the recording goes is checked
+// with the other outputs.
 std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
     vga::RecordSettings settings;
     settings.file = options.record_path;
@@ -52,7 +53,6 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
     settings.scale = options.record_scale != 0 ? options.record_scale : vga::default_record_scale(settings.format);
     settings.quality = options.record_quality.value_or(vga::default_video_quality(settings.format));
     settings.range = options.range;
-    vga::check_record_target(settings);
 
     const bool terminal = isatty(STDERR_FILENO) == 1;
     std::optional<vga::RecordingLength> length;
@@ -68,15 +68,17 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
 }
 #endif
 
-// Two outputs on one place are refused before anything else is checked.
-void refuse_shared_outputs(const vga::Options& options) {
-    std::vector<vga::PlannedOutput> outputs;
-    if (!options.record_path.empty())
-        outputs.push_back({"--record", options.record_path,
-                           vga::record_format_of(options.record_path) == vga::RecordFormat::png_frames});
-    if (!options.stats_json_path.empty()) outputs.push_back({"--stats-json", options.stats_json_path});
-    if (!options.snapshot_directory.empty()) outputs.push_back({"--snapshots", options.snapshot_directory});
+// Every output of the table, checked together before anything is written:
+// places shared or of the wrong kind refused (status 2), then the folders
+// of the single files for whether they can be written (status 1), so that
+// a bad path costs no run. A folder output checks its own when it is made.
+void check_outputs(const vga::Options& options) {
+    const std::vector<vga::PlannedOutput> outputs = vga::planned_outputs(options);
     vga::refuse_shared_places(outputs);
+    for (const vga::PlannedOutput& output : outputs) {
+        if (output.kind == vga::OutputKind::stream || output.kind == vga::OutputKind::file)
+            vga::check_output_folder(output.path);
+    }
 }
 
 // A headless run that stops after present `last_frame` (0: runs to its end),
@@ -113,11 +115,7 @@ void tell_what_was_played(const vga::Options& options, const vga::DisplaySession
 int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what_was_played = false) {
     const auto started = std::chrono::steady_clock::now();
     vga::remove_outputs_on_stop_signals();
-    refuse_shared_outputs(options);
-    // Every output's folder is checked before the first frame, so a bad
-    // path costs no run.
-    if (!options.stats_json_path.empty()) vga::check_output_folder(options.stats_json_path);
-    if (!options.calls_path.empty()) vga::check_output_folder(options.calls_path);
+    check_outputs(options);
     std::optional<vga::SnapshotWriter> snapshots;
     if (!options.snapshot_directory.empty()) snapshots.emplace(options.snapshot_directory, options.range);
 
@@ -180,9 +178,7 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
 // them afterwards (when the window closed before the end, as far as it was
 // shown: the stats marked as not complete).
 int play_in_window(const vga::Options& options) {
-    refuse_shared_outputs(options);
-    if (!options.stats_json_path.empty()) vga::check_output_folder(options.stats_json_path);
-    if (!options.calls_path.empty()) vga::check_output_folder(options.calls_path);
+    check_outputs(options);
     vga::WindowSettings window = options.window;
     window.range = options.range;
     vga::Options played = options;

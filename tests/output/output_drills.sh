@@ -20,6 +20,8 @@
 #                           the stats into a character device node and a
 #                           FIFO that the drill makes in its own folder;
 #   calls_on_a_full_disk    a disk that fills while --calls streams its lines;
+#   file_size_limit         every kind of output past a limit on a file's
+#                           size (ulimit -f);
 #   outputs_sharing_a_place two outputs on one path, or one inside a folder
 #                           of frames: refused before the run;
 #   closed_standard_streams --stats-json into /dev/stdout and its kind while
@@ -153,6 +155,39 @@ calls_on_a_full_disk() {
     [ "$(cat "$work/small/calls.jsonl")" = old ] || fail "calls on a full disk: the older file was changed"
     check_nothing_hidden "calls on a full disk" "$work/small"
     echo "calls on a full disk: status $status; $(cat "$work/small.err")"
+}
+
+# Every kind of output past a limit on the size of a file (ulimit -f 8, in
+# KiB): SIGXFSZ ends nothing, the output says "File too large" in one line
+# naming its file, status 1, and leaves no file but the older one of its
+# name (the snapshots, the pictures written whole before).
+file_size_limit() {
+    local dir=$work/fsize arguments target out status program
+    program=$(realpath "$vgademo")
+    local cases=("--headless --press v@0 --calls c.jsonl|c.jsonl" "--headless --snapshots S|S/02-spokes.png"
+        "--headless --press v@0 --stats-json s.json|s.json")
+    [ -e "$(dirname "$vgademo")/vgademo-encoders.so" ] &&
+        cases+=("--record a.gif --scene greetings|a.gif" "--record a.mp4 --to 20|a.mp4"
+            "--record a.mkv --to 10|a.mkv" "--record a.webm --to 5|a.webm")
+    cases+=("--record fr/ --to 1|fr/00003.png" "--record p.png --from 3|p.png")
+    for entry in "${cases[@]}"; do
+        arguments=${entry%|*} target=${entry#*|}
+        rm -rf "$dir" && mkdir -p "$dir"
+        [[ $target == */* ]] || echo old >"$dir/$target"
+        # The stats are small (under 2 KiB): their limit is lower.
+        out=$(cd "$dir" && ulimit -f "$([ "$target" = s.json ] && echo 1 || echo 8)" &&
+            eval "\"\$program\" $arguments" 2>&1 >/dev/null)
+        status=$?
+        [ "$status" -eq 1 ] || fail "$arguments under ulimit -f: status $status, want 1 ($out)"
+        [ "$out" = "vgademo: cannot write $target: File too large" ] ||
+            fail "$arguments under ulimit -f: said '$out'"
+        [[ $target == */* ]] || [ "$(cat "$dir/$target")" = old ] ||
+            fail "$arguments under ulimit -f: the older $target was changed"
+        [ ! -e "$dir/fr" ] || fail "$arguments under ulimit -f: a folder of frames was left"
+        check_nothing_hidden "$arguments under ulimit -f" "$dir"
+        [ ! -d "$dir/S" ] || check_no_partial_files "$arguments under ulimit -f" "$dir/S"
+    done
+    echo "file size limit: every output said File too large and left nothing"
 }
 
 # A read-only folder for OPTION's output at TARGET (in the folder).
@@ -413,7 +448,7 @@ case "$drill" in
     sigint_while_writing) while_writing INT ;;
     sigterm_while_writing) while_writing TERM ;;
     frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | stats_into_a_device | \
-        stats_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | \
+        stats_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | file_size_limit | \
         stats_threads_limit | memory_limits) "$drill" ;;
     *)
         echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2

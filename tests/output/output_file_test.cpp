@@ -254,7 +254,7 @@ TEST_P(StoppedBySignal, LeaveNoFileAndKeepTheOlderOne) {
         // The child writes half of each file, says so, and waits for the
         // signal; it never returns into the test.
         close(ready[0]);
-        const rlimit no_core{0, 0};  // SIGQUIT and SIGXFSZ leave no core file
+        const rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU leave no core file
         setrlimit(RLIMIT_CORE, &no_core);
         try {
             remove_outputs_on_stop_signals();
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(OutputFile, StoppedBySignal,
                                          SignalCase{"sighup", SIGHUP, 2, true}, SignalCase{"sigquit", SIGQUIT, 1, true},
                                          SignalCase{"sigpipe", SIGPIPE, 1, true}, SignalCase{"sigusr1", SIGUSR1, 1, true},
                                          SignalCase{"sigusr2", SIGUSR2, 1, false}, SignalCase{"sigalrm", SIGALRM, 1, true},
-                                         SignalCase{"sigxfsz", SIGXFSZ, 1, false}),
+                                         SignalCase{"sigxcpu", SIGXCPU, 1, false}),
                          [](const testing::TestParamInfo<SignalCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

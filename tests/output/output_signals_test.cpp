@@ -28,14 +28,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every signal whose default ends the program, by name for the messages.
+// Every signal whose default ends the program, by name for the messages
+// (SIGXFSZ apart, which the program ignores so that a write past the limit
+// on a file's size fails as on a full disk).
 struct StopSignal {
     int number;
     const char* name;
 };
 const std::vector<StopSignal> stop_signals{{SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"},
                                            {SIGPIPE, "SIGPIPE"}, {SIGTERM, "SIGTERM"}, {SIGUSR1, "SIGUSR1"},
-                                           {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGXFSZ, "SIGXFSZ"}};
+                                           {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGXCPU, "SIGXCPU"}};
 
 std::vector<std::string> hidden_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -54,7 +56,7 @@ protected:
     static int ended_by(Child child, int send = 0, std::chrono::microseconds after = {}) {
         const pid_t pid = fork();
         if (pid == 0) {
-            const rlimit no_core{0, 0};  // SIGQUIT and SIGXFSZ leave no core file
+            const rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU leave no core file
             setrlimit(RLIMIT_CORE, &no_core);
             child();
             _exit(0);

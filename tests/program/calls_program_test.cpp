@@ -97,8 +97,8 @@ TEST_F(CallsProgramTest, ACallsFileThatCannotWorkCostsNoRun) {
         {"--list-scenes --calls " + in_work("c.jsonl"), 2, "vgademo: --calls: writes nothing with --list-scenes"},
         {"--headless --stats --calls " + in_work("missing/c.jsonl"), 1,
          "vgademo: cannot write " + (work_ / "missing/c.jsonl").string() + ": No such file or directory"},
-        {"--headless --stats --calls " + in_work("folder"), 1,
-         "vgademo: cannot write " + (work_ / "folder").string() + ": Is a directory"},
+        {"--headless --stats --calls " + in_work("folder"), 2,
+         "vgademo: cannot write " + (work_ / "folder").string() + ": it is a folder, and --calls writes a file"},
     };
     for (const Case& c : cases) {
         const Result result = run(c.arguments);

@@ -2,7 +2,9 @@
 // its stats and its errors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -494,25 +496,28 @@ TEST_F(ProgramTest, AFailedWriteToAStandardStreamIsAFailure) {
 TEST_F(ProgramTest, OutputFoldersAreCheckedBeforeTheFirstFrame) {
     std::ofstream(work_ / "file") << "not a folder";
     fs::create_symlink(work_ / "missing", work_ / "dangling");
+    // A path that names the wrong kind (a file for a folder) is a command
+    // line error, 2; a folder that is not there a failure, 1.
     struct Case {
         std::string arguments;
+        int status;
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"--stats-json '" + (work_ / "missing" / "x.json").string() + "'",
+        {"--stats-json '" + (work_ / "missing" / "x.json").string() + "'", 1,
          "cannot write " + (work_ / "missing" / "x.json").string() + ": No such file or directory"},
-        {"--stats-json '" + (work_ / "file" / "x.json").string() + "'",
+        {"--stats-json '" + (work_ / "file" / "x.json").string() + "'", 1,
          "cannot write " + (work_ / "file" / "x.json").string() + ": Not a directory"},
-        {"--snapshots '" + (work_ / "file").string() + "'",
-         "cannot create " + (work_ / "file").string() + ": Not a directory"},
-        {"--snapshots '" + (work_ / "dangling").string() + "'",
+        {"--snapshots '" + (work_ / "file").string() + "'", 2,
+         "cannot write " + (work_ / "file").string() + ": it is a file, and --snapshots writes a folder"},
+        {"--snapshots '" + (work_ / "dangling").string() + "'", 1,
          "cannot create " + (work_ / "dangling").string() + ": it is a symbolic link to " +
              (work_ / "missing").string() + ", which does not exist"},
     };
     for (const Case& c : cases) {
         // --stats would print the table after a run; none may start.
         const Result result = run("--headless --stats " + c.arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.status, c.status) << c.arguments;
         EXPECT_EQ(result.err.rfind("vgademo: " + c.said, 0), 0u) << c.arguments << ": " << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(fs::exists(work_ / "missing")) << c.arguments;
@@ -561,11 +566,16 @@ TEST_F(ProgramTest, AProgramWithoutItsModulesSaysWhichIsMissing) {
 // table, which comes after a run, never appears.
 TEST_F(ProgramTest, BadStatsPathsCostNoRun) {
     fs::create_directories(work_ / "folder");
-    for (const fs::path& path : {work_ / "folder", work_ / std::string(256, 'n'), work_ / "missing" / "f.json"}) {
-        const Result result = run("--headless --stats --stats-json '" + path.string() + "'");
-        EXPECT_EQ(result.status, 1) << path;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << path << ": " << result.err;
-        EXPECT_EQ(result.err.find("total"), std::string::npos) << path << ": the run was played first";
+    struct Case {
+        fs::path path;
+        int status;  // 2: the path names a folder, where the stats are a file
+    };
+    for (const Case& c : {Case{work_ / "folder", 2}, Case{work_ / std::string(256, 'n'), 1},
+                          Case{work_ / "missing" / "f.json", 1}}) {
+        const Result result = run("--headless --stats --stats-json '" + c.path.string() + "'");
+        EXPECT_EQ(result.status, c.status) << c.path;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.path << ": " << result.err;
+        EXPECT_EQ(result.err.find("total"), std::string::npos) << c.path << ": the run was played first";
     }
     // The longest names a folder takes are written.
     const fs::path longest = work_ / (std::string(250, 'n') + ".json");
@@ -635,6 +645,33 @@ TEST_F(ProgramTest, PathsInSuccessLinesAreShownEscaped) {
     }
 }
 
+// "-" is standard output for the stats as for the calls: the same text as
+// the file, and no file named "-".
+TEST_F(ProgramTest, StatsGoToStandardOutputAsADash) {
+    const std::string cd = "cd '" + work_.string() + "' && ";
+    const Result to_file = run("--headless --press v@0 --stats-json stats.json", VGADEMO_PATH, cd);
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    const Result to_stdout = run("--headless --press v@0 --stats-json -", VGADEMO_PATH, cd);
+    ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_EQ(to_stdout.out, slurp(work_ / "stats.json"));
+    EXPECT_FALSE(fs::exists(work_ / "-"));
+}
+
+// A recording is binary: into a terminal it is refused before the run,
+// whatever name leads there.
+TEST_F(ProgramTest, ARecordingIsRefusedATerminal) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    fs::create_symlink(ptsname(terminal), work_ / "a.gif");
+    const Result result = run("--record '" + (work_ / "a.gif").string() + "' --to 0.1");
+    close(terminal);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err, "vgademo: cannot write " + (work_ / "a.gif").string() +
+                              ": it is a terminal, and --record writes a binary file; give it a file's name\n");
+}
+
 // A frames folder that holds anything but an earlier recording's frames is
 // refused before the run; one that holds only those is replaced whole.
 TEST_F(ProgramTest, AFramesFolderIsReplacedOnlyWhenItHoldsOnlyFrames) {
@@ -652,6 +689,21 @@ TEST_F(ProgramTest, AFramesFolderIsReplacedOnlyWhenItHoldsOnlyFrames) {
     EXPECT_NE(result.err.find("notes.txt"), std::string::npos) << result.err;
     EXPECT_EQ(pictures(frames), (std::vector<std::string>{"00001.png", "00002.png", "notes.txt"}));
     EXPECT_EQ(pictures(work_).size(), 3u) << "something was left beside the folder";  // frames, out, err
+}
+
+// The folder a run starts in is the same folder of frames by every name:
+// "./" as its whole path, an older recording in it replaced.
+TEST_F(ProgramTest, TheWorkingFolderTakesFramesByAnyOfItsNames) {
+    const fs::path frames = work_ / "frames";
+    for (const char* name : {"./", "\"$PWD/\"", ".//", "./.", "\"$PWD/.\""}) {
+        fs::remove_all(frames);
+        fs::create_directories(frames);
+        std::ofstream(frames / "00007.png") << "old";
+        const Result result = run(std::string("--record ") + name + " --from 10 --to 10.02", VGADEMO_PATH,
+                                  "cd '" + frames.string() + "' && ");
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_EQ(pictures(frames), (std::vector<std::string>{"00001.png", "00002.png"})) << name;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #                    a clip from 10 s to 12 s as WebM, and at other scales
 #                    than the defaults and as lossless MP4;
 #   banner           one scene alone, as a video and as a GIF;
+#   scene_gifs       each scene's first play as a GIF, which starts on the
+#                    play's first frame, not on the picture before it;
 #   full_path        the full path's frame count, rate and length;
 #   unknown_ending, quality_refused, missing_folder, full_disk, sigint, sigterm
 #                    the failures (full_disk exits 77, skipped, where a tmpfs
@@ -159,6 +161,21 @@ PY
 
 # The full path: its frame count, rate and length do not depend on the
 # scale, so the smallest picture, which encodes fastest, shows them.
+# The GIF of each scene's first play starts on that play's first frame,
+# the first of its PNG frames, pixel for pixel (both decoded by ffmpeg), and
+# not on the last picture of the scene before it.
+scene_gifs() {
+  local scene gif frame
+  for scene in rings spokes bands squares greetings curves banner tunnel; do
+    "$vgademo" --scene $scene --record $scene.gif 2>/dev/null || fail "recording $scene.gif"
+    "$vgademo" --scene $scene --record $scene/ 2>/dev/null || fail "recording $scene/"
+    gif=$(ffmpeg -v error -i $scene.gif -frames:v 1 -f rawvideo -pix_fmt rgb24 - | sha256sum)
+    frame=$(ffmpeg -v error -i $scene/00001.png -f rawvideo -pix_fmt rgb24 - | sha256sum)
+    [ "$gif" = "$frame" ] || fail "$scene.gif does not start on the play's first frame"
+    rm -rf $scene.gif $scene
+  done
+}
+
 full_path() {
   "$vgademo" --headless --stats-json full.json || fail "headless run"
   "$vgademo" --record full.mp4 --record-scale 1 || fail "recording full.mp4"
@@ -365,7 +382,8 @@ library_messages() {
 
 cd "$work" || exit 1
 case "$which" in
-  v_mkv | v_mp4 | v_gif | v_frames | clip_webm | clip_scales | banner | full_path | unknown_ending | quality_refused | \
+  v_mkv | v_mp4 | v_gif | v_frames | clip_webm | clip_scales | banner | scene_gifs | full_path | unknown_ending | \
+    quality_refused | \
     missing_folder | full_disk | sigint | sigterm | killed_frames_swept | concurrent_frame_folders | \
     folders_named_as_files | frames_threads_limit | webm_memory_limit | library_messages)
     echo "== $which"

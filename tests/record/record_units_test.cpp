@@ -229,6 +229,49 @@ TEST_F(RecordFolder, ARangeOfOneInstantRecordsItsOneFrameInEveryFormat) {
     EXPECT_EQ(names_in(work_ / "one"), std::vector<std::string>{"00001.png"});
 }
 
+// A GIF of a range starts on the range's first present, as the frames and
+// the videos do: the picture before the range (the scene before it, on the
+// path) is shown only when no present falls in the range at all.
+TEST_F(RecordFolder, AGifStartsOnTheRangesFirstPresent) {
+    struct Case {
+        const char* name;
+        FrameRange range;
+        std::uint8_t first;  // the colour of the GIF's first picture
+    };
+    // Presents 599 (colour 1, before the ranges), 600 and 601 (colours 2, 3).
+    const std::uint64_t ten = VirtualClock::present_time(600);
+    const Case cases[] = {
+        {"from a present", {ten, ten + 100'000'000}, 2},
+        {"from just before a present", {ten - 1, ten + 100'000'000}, 2},
+        {"with no present in it", {ten - 5'000'000, ten - 1'000'000}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = work_ / "range.gif";
+        {
+            GifEncoder gif(file, 1, c.range);
+            Surface surface;
+            for (std::uint64_t k = 599; k <= 601; ++k) {
+                surface.fill(static_cast<std::uint8_t>(k - 598));
+                hand_over(gif, c.range, surface, VirtualClock::present_time(k));
+            }
+            gif.finish(20'000'000'000);
+        }
+        int error = 0;
+        GifFileType* read = DGifOpenFileName(file.c_str(), &error);
+        ASSERT_NE(read, nullptr) << GifErrorString(error);
+        ASSERT_EQ(DGifSlurp(read), GIF_OK);
+        ASSERT_GE(read->ImageCount, 1);
+        const SavedImage& first = read->SavedImages[0];
+        const int pixels = first.ImageDesc.Width * first.ImageDesc.Height;
+        EXPECT_EQ(pixels, 640 * 480);
+        EXPECT_TRUE(std::all_of(first.RasterBits, first.RasterBits + pixels,
+                                [&](GifByteType pixel) { return pixel == c.first; }))
+            << "first pixel " << int(first.RasterBits[0]);
+        DGifCloseFile(read, &error);
+    }
+}
+
 // Each level the command line lets through opens its codec with options
 // the codec knows all of, and writes a file.
 TEST_F(RecordFolder, EveryQualityLevelOpensItsCodecAndWrites) {
