@@ -8,7 +8,7 @@
 #   window_test.sh CASE VGADEMO X11_PROBE HEADLESS_FRAME REFERENCE
 #       under a virtual X server of its own, against REFERENCE, the folder
 #       of the pictures of a headless run with v pressed at 0 (--snapshots):
-#         typed                 a typed v skips to the finale;
+#         typed                 a v typed once a frame shows skips to the finale;
 #         resized_framebuffer, resized_opengl
 #                               the window shows, pixel for pixel through the
 #                               palette and the scale, what the headless run
@@ -140,10 +140,16 @@ start_case() {
     start_xvfb
 }
 
-# At speed 50, v typed during the rings; the window, 1280 x 960 on a
-# 1600 x 1200 desktop, shows the banner's top 100 rows at scale 2.
+# At speed 10, v typed during the rings, once the window shows a frame (a
+# key typed before the first frame enters no path); the window, 1280 x 960
+# on a 1600 x 1200 desktop, shows the banner's top 100 rows at scale 2.
 typed() {
-    start_demo typed --speed 50 --stats-json "$work/typed.json" || return
+    start_demo typed --speed 10 --stats-json "$work/typed.json" || return
+    for _ in $(seq 2000); do
+        [ -s "$work/typed.frames" ] && break
+        sleep 0.005
+    done
+    [ -s "$work/typed.frames" ] || fail "typed: no frame showed"
     for _ in 1 2 3; do xdotool key v; done
     "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "typed: the banner never showed"
     wait_for_end typed 20000 "at the end"
