@@ -2,7 +2,7 @@
 // --help is in it, and the table's rules reach the command line.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,10 +29,15 @@ TEST(OutputOptions, EveryOptionThatTakesAPathIsInTheTable) {
     std::string help;
     ASSERT_EQ(parse({"--help"}, options, help), 0);
     std::set<std::string> in_help, in_table;
-    const std::regex option_with_path(R"(^  (--[a-z-]+) (FILE|DIR)\b)", std::regex::multiline);
-    for (auto match = std::sregex_iterator(help.begin(), help.end(), option_with_path); match != std::sregex_iterator();
-         ++match)
-        in_help.insert((*match)[1]);
+    // The lines "  --name FILE ..." and "  --name DIR ...".
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  --")) continue;
+        std::istringstream words(line);
+        std::string name, value;
+        words >> name >> value;
+        if (value == "FILE" || value == "DIR" || value.starts_with("FILE,") || value.starts_with("DIR,")) in_help.insert(name);
+    }
     for (const OutputOption& output : output_options()) in_table.insert(output.name);
     EXPECT_FALSE(in_help.empty()) << help;
     EXPECT_EQ(in_help, in_table);
