@@ -174,15 +174,19 @@ private:
 
     // The same for a resampled picture, run by run: a frame's changes are
     // often a few lines across the picture, whose box would be most of it.
+    // The runs mark the window pixels they reach, which are then worked out
+    // once each, however many runs reach them.
     SDL_Rect draw_resampled_changes(const Surface& surface, SDL_Surface* target, std::uint8_t* shown) {
+        if (!resampled_) return {0, 0, 0, 0};
         Box sent{area_.width, area_.height, -1, -1};
         for_each_changed_span(surface.data(), shown, [&](int x1, int x2, int y) {
             std::uint8_t* before = shown + static_cast<std::ptrdiff_t>(y) * screen_width;
             std::memcpy(before + x1, surface.row(y) + x1, static_cast<std::size_t>(x2 - x1 + 1));
-            const Box drawn = write_resampled(surface, {x1, y, x2, y}, target);
+            const Box drawn = resampled_->mark({x1, y, x2, y});
             sent = {std::min(sent.x1, drawn.x1), std::min(sent.y1, drawn.y1), std::max(sent.x2, drawn.x2),
                     std::max(sent.y2, drawn.y2)};
         });
+        resampled_->settle(surface, [&](int row, int first, int last) { write_resampled_row(row, first, last, target); });
         if (sent.y2 < 0) return {0, 0, 0, 0};
         return {area_.x + sent.x1, area_.y + sent.y1, sent.x2 - sent.x1 + 1, sent.y2 - sent.y1 + 1};
     }
@@ -199,21 +203,24 @@ private:
     // and returns them, in the area's pixels.
     Box write_resampled(const Surface& surface, const Box& box, SDL_Surface* target) {
         const Box drawn = resampled_->update(surface, box);
+        for (int y = drawn.y1; y <= drawn.y2; ++y) write_resampled_row(y, drawn.x1, drawn.x2, target);
+        return drawn;
+    }
+
+    // Writes columns `first` to `last` of row `y` of the resampled picture
+    // into the window.
+    void write_resampled_row(int y, int first, int last, SDL_Surface* target) const {
         const SDL_PixelFormat& format = *target->format;
         const auto pack = [&](const Rgb& colour) {
             return static_cast<std::uint32_t>(colour.red >> format.Rloss) << format.Rshift |
                    static_cast<std::uint32_t>(colour.green >> format.Gloss) << format.Gshift |
                    static_cast<std::uint32_t>(colour.blue >> format.Bloss) << format.Bshift | format.Amask;
         };
-        const std::vector<Rgb>& picture = resampled_->pixels();
-        for (int y = drawn.y1; y <= drawn.y2; ++y) {
-            auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
-                                                          static_cast<std::ptrdiff_t>(area_.y + y) * target->pitch) +
-                         area_.x;
-            const Rgb* row = picture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area_.width);
-            for (int x = drawn.x1; x <= drawn.x2; ++x) line[x] = pack(row[x]);
-        }
-        return drawn;
+        auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                      static_cast<std::ptrdiff_t>(area_.y + y) * target->pitch) +
+                     area_.x;
+        const Rgb* row = resampled_->pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area_.width);
+        for (int x = first; x <= last; ++x) line[x] = pack(row[x]);
     }
 
     // The same for a whole scale factor k: every picture pixel is a k x k

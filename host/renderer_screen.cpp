@@ -211,16 +211,18 @@ private:
 
     // Brings the resampled picture up to date span by span with what
     // changed since the picture on screen (cheaper than the changes' box),
-    // then sends what that touched to the texture at once.
+    // each window pixel the spans reach worked out once, then sends what
+    // that touched to the texture at once.
     void update_resampled(const Surface& surface) {
         const std::uint8_t* before = shown_.pixels();
         if (!before) return;
         Box touched{resampled_->width(), resampled_->height(), -1, -1};
         for_each_changed_span(surface.data(), before, [&](int x1, int x2, int y) {
-            const Box drawn = resampled_->update(surface, {x1, y, x2, y});
+            const Box drawn = resampled_->mark({x1, y, x2, y});
             touched = {std::min(touched.x1, drawn.x1), std::min(touched.y1, drawn.y1), std::max(touched.x2, drawn.x2),
                        std::max(touched.y2, drawn.y2)};
         });
+        resampled_->settle(surface);
         if (touched.y2 >= 0 && !send_resampled(touched)) {
             forget_resampled();  // made again, whole, at this show
             return;

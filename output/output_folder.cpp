@@ -36,45 +36,71 @@ std::filesystem::path folder_by_its_name(const std::filesystem::path& path) {
     return error || found.filename().empty() ? plain : found;
 }
 
-// The names in `name` (a folder in `parent`), with whether each is a
-// regular file; false when the folder cannot be read.
+// The names in a folder, with whether each is a regular file.
 struct Entry {
     std::string name;
     bool regular;
 };
+
+// The names in the open folder `folder`, read through that descriptor
+// itself: no other is opened, so a folder can be listed, and emptied, when
+// the limit on open descriptors leaves none. False when it cannot be read.
+bool entries_through(int folder, std::vector<Entry>& entries) {
+    if (lseek(folder, 0, SEEK_SET) != 0) return false;
+    alignas(dirent64) char buffer[8192];
+    for (;;) {
+        const ssize_t length = getdents64(folder, buffer, sizeof buffer);
+        if (length < 0) return false;
+        if (length == 0) return true;
+        for (ssize_t at = 0; at < length;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string entry_name = entry->d_name;
+            if (entry_name == "." || entry_name == "..") continue;
+            struct stat status {};
+            const bool regular =
+                fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+            entries.push_back({entry_name, regular});
+        }
+    }
+}
+
+// The names in `name` (a folder in `parent`); false when the folder cannot
+// be read, errno saying why.
 bool entries_of(int parent, const std::string& name, std::vector<Entry>& entries) {
     const int folder = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return false;
-    DIR* listing = fdopendir(folder);
-    if (!listing) {
-        close(folder);
-        return false;
+    const bool read = entries_through(folder, entries);
+    const int reason = errno;
+    close(folder);
+    errno = reason;
+    return read;
+}
+
+// Removes from the open folder `folder` (named `name` in `parent`) the
+// files `remove` accepts, then the folder if that emptied it.
+template <class Accept>
+void remove_files_through(int folder, int parent, const std::string& name, Accept remove) {
+    std::vector<Entry> entries;
+    if (entries_through(folder, entries)) {
+        for (const Entry& entry : entries) {
+            if (entry.regular && remove(entry.name)) unlinkat(folder, entry.name.c_str(), 0);
+        }
     }
-    while (const dirent* entry = readdir(listing)) {
-        const std::string entry_name = entry->d_name;
-        if (entry_name == "." || entry_name == "..") continue;
-        struct stat status {};
-        const bool regular = fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                             S_ISREG(status.st_mode);
-        entries.push_back({entry_name, regular});
-    }
-    closedir(listing);
-    return true;
+    unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
 // Removes from folder `name` the files `remove` accepts, then the folder
 // if that emptied it.
 template <class Accept>
 void remove_files(int parent, const std::string& name, Accept remove) {
-    std::vector<Entry> entries;
-    if (!entries_of(parent, name, entries)) return;
-    const int folder = openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;
-    for (const Entry& entry : entries) {
-        if (entry.regular && remove(entry.name)) unlinkat(folder, entry.name.c_str(), 0);
+    const int folder = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        unlinkat(parent, name.c_str(), AT_REMOVEDIR);  // an empty one goes all the same
+        return;
     }
+    remove_files_through(folder, parent, name, remove);
     close(folder);
-    unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
 // Whether `entry` is a hidden name that hidden_name_beside() gives `name`.
@@ -91,12 +117,15 @@ bool hidden_name_of(const std::string& entry, const std::string& name) {
 
 // Holds the folder `name` in `parent` for as long as the descriptor stays
 // open: a run killed with SIGKILL lets go of it with its descriptors. -1
-// when another run holds it or it is gone.
+// when another run holds it (errno EWOULDBLOCK), it is gone (ENOENT) or it
+// cannot be opened (errno says why: no descriptor left, say).
 int hold_folder(int parent, const std::string& name) {
     const int folder = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return -1;
     if (flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
         close(folder);
+        errno = reason;
         return -1;
     }
     return folder;
@@ -132,6 +161,7 @@ OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::s
         // Held at once, and still the folder made: another run's sweep may
         // have taken it in between, and then a new name is drawn.
         hold_ = hold_folder(place_.folder(), name);
+        const int not_held = hold_ < 0 ? errno : 0;
         struct stat held {}, listed {};
         if (hold_ >= 0 && fstat(hold_, &held) == 0 &&
             fstatat(place_.folder(), name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -142,6 +172,10 @@ OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::s
             hold_ = -1;
             unlinkat(place_.folder(), name.c_str(), AT_REMOVEDIR);  // if still there, it is empty
             pending_.gone();
+            // Held or gone, another run's sweep took it; a folder that
+            // cannot be opened at all is why none can be written.
+            if (not_held != 0 && not_held != EWOULDBLOCK && not_held != ENOENT)
+                throw OutputError(cannot_write(path_, not_held), not_held);
         }
     }
     if (hidden_.empty()) throw OutputError(cannot_write(path_, EEXIST), EEXIST);
@@ -170,9 +204,9 @@ void OutputFolder::sweep_abandoned() {
             return earlier_output_(own) && hidden_name_of(std::string(file), own);
         };
         std::vector<Entry> inside;
-        bool only_output = entries_of(place_.folder(), entry.name, inside);
+        bool only_output = entries_through(held, inside);
         for (const Entry& file : inside) only_output = only_output && file.regular && of_this_kind(file.name);
-        if (only_output) remove_files(place_.folder(), entry.name, of_this_kind);
+        if (only_output) remove_files_through(held, place_.folder(), entry.name, of_this_kind);
         close(held);
     }
 }
@@ -252,12 +286,14 @@ void OutputFolder::commit() {
     }
     // After a swap only files of the earlier output are removed: one put
     // there during the run is left in the hidden folder.
+    // The frames are in place: the hold on them goes first, which leaves a
+    // descriptor for emptying the earlier folder under a tight limit.
+    release();
     if (swapped) {
         remove_files(folder, hidden_, earlier_output_);
         const StopSafe safe;
         pending_.gone();
     }
-    release();
     done_ = true;
 }
 
@@ -268,7 +304,12 @@ void OutputFolder::release() {
 
 void OutputFolder::discard() {
     if (done_) return;
-    if (!hidden_.empty()) remove_files(place_.folder(), hidden_, [](std::string_view) { return true; });
+    // Through the descriptor that holds it, so that no new one is needed.
+    const auto every_file = [](std::string_view) { return true; };
+    if (!hidden_.empty() && hold_ >= 0)
+        remove_files_through(hold_, place_.folder(), hidden_, every_file);
+    else if (!hidden_.empty())
+        remove_files(place_.folder(), hidden_, every_file);
     release();
     {
         const StopSafe safe;

@@ -39,6 +39,7 @@
 #include "sequencer/path_timeline.hpp"
 #include "sequencer/sequence.hpp"
 #include "command_line/standard_streams.hpp"
+#include "workers/stacks.hpp"
 
 namespace {
 
@@ -243,6 +244,13 @@ int play(vga::Options& options) {
 
 int main(int argc, char** argv) {
     vga::hold_closed_standard_streams();
+    // Before anything deeper than this: the main stack has room for the
+    // run, or the run ends here with one line.
+    vga::size_thread_stacks();
+    if (const std::optional<std::string> no_room = vga::fit_main_stack()) {
+        std::cerr << "vgademo: " << *no_room << '\n';
+        return 1;
+    }
     vga::Options options;
     if (const std::optional<int> status = vga::parse_options(argc, argv, options))
         return vga::check_standard_streams(*status);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "host/shrunk_picture.hpp"
 
@@ -149,6 +150,74 @@ TEST(FittedPicture, AChangedBoxUpdatesJustWhatItReaches) {
         EXPECT_LE(drawn.x2, (204 * size.width - 1) / screen_width + 1);
         // And the result is that of resampling the changed picture anew.
         EXPECT_EQ(kept.pixels(), shrunk_picture(changed, size.width, size.height));
+    }
+}
+
+// A frame's changes reach the resampled picture span by span, as the
+// window finds them. A window pixel over many picture pixels (all 480 rows
+// in a window one pixel tall) is worked out once for the frame, not once
+// for each span under it: the frame reads no more than resampling the
+// whole picture does, each picture pixel once for each window pixel over
+// it, which is at most (640 + width - 1) x (480 + height - 1) reads.
+TEST(FittedPicture, AFramesSpansCostNoMoreThanResamplingTheWholePicture) {
+    struct Changes {
+        const char* what;
+        // Calls back (x1, x2, y) for each span of the frame.
+        void (*spans)(const std::function<void(int, int, int)>&);
+    };
+    const Changes changes[] = {
+        {"every row changed across, one span a row",
+         [](const std::function<void(int, int, int)>& span) {
+             for (int y = 0; y < screen_height; ++y) span(0, screen_width - 1, y);
+         }},
+        {"every other pixel changed, one span each",
+         [](const std::function<void(int, int, int)>& span) {
+             for (int y = 0; y < screen_height; ++y)
+                 for (int x = y % 2; x < screen_width; x += 2) span(x, x, y);
+         }},
+        {"one column changed, one span a row",
+         [](const std::function<void(int, int, int)>& span) {
+             for (int y = 0; y < screen_height; ++y) span(300, 300, y);
+         }},
+    };
+    const Surface before = diagonal_colours();
+    for (const PixelSize size : {PixelSize{320, 1}, PixelSize{2, 480}, PixelSize{1, 1}, PixelSize{333, 250},
+                                 PixelSize{1024, 768}}) {
+        for (const Changes& frame : changes) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << frame.what);
+            // The frame: the spans' pixels in other colours.
+            Surface after = before;
+            frame.spans([&](int x1, int x2, int y) {
+                for (int x = x1; x <= x2; ++x) after.set(x, y, static_cast<std::uint8_t>((x * 3 + y * 5 + 1) % 16));
+            });
+            ResampledPicture kept(size.width, size.height);
+            kept.update(before, {0, 0, screen_width - 1, screen_height - 1});
+            const std::uint64_t whole = kept.pixels_read();
+            const auto bound = static_cast<std::uint64_t>(screen_width + size.width - 1) *
+                               static_cast<std::uint64_t>(screen_height + size.height - 1);
+            EXPECT_LE(whole, bound);
+            Box marked{size.width, size.height, -1, -1};
+            frame.spans([&](int x1, int x2, int y) {
+                const Box reached = kept.mark({x1, y, x2, y});
+                marked = {std::min(marked.x1, reached.x1), std::min(marked.y1, reached.y1),
+                          std::max(marked.x2, reached.x2), std::max(marked.y2, reached.y2)};
+            });
+            std::vector<int> told(static_cast<std::size_t>(size.height), 0);
+            kept.settle(after, [&](int row, int first, int last) {
+                ++told[static_cast<std::size_t>(row)];
+                EXPECT_GE(first, marked.x1);
+                EXPECT_LE(last, marked.x2);
+            });
+            EXPECT_LE(kept.pixels_read() - whole, bound);
+            // Each row the spans reached is told once, and no other.
+            for (int y = 0; y < size.height; ++y)
+                EXPECT_EQ(told[static_cast<std::size_t>(y)], y >= marked.y1 && y <= marked.y2 ? 1 : 0) << "row " << y;
+            EXPECT_EQ(kept.pixels(), shrunk_picture(after, size.width, size.height));
+            // Settled, nothing is left to work out.
+            const std::uint64_t settled = kept.pixels_read();
+            kept.settle(after);
+            EXPECT_EQ(kept.pixels_read(), settled);
+        }
     }
 }
 

@@ -30,7 +30,12 @@
 #                           that leaves no room for their threads;
 #   memory_limits         every kind of run under limits on memory from the
 #                           lowest the program starts at: its output whole,
-#                           or one line and none, never an abort or a hang.
+#                           or one line and none, never an abort or a hang;
+#   descriptor_limits     a folder of frames and the stats under limits on
+#                           open descriptors (ulimit -n) from the fewest a
+#                           run starts with;
+#   stack_limits          the help, a headless run and an MP4 recording under
+#                           limits on the stack (ulimit -s) from 16 KiB.
 # Each must exit with its status, say one line that names the file and the
 # reason, leave no temporary and no partial file, and leave an older file of
 # the same name, or a device or FIFO, as it was.
@@ -40,6 +45,7 @@
 # mounting a tmpfs and making a device node need root, the signals while
 # writing need strace (tools/install-deps.sh test installs it).
 set -uo pipefail
+shopt -s extglob
 drill=${1:-}
 vgademo=${2:-}
 failures=0
@@ -440,6 +446,111 @@ memory_limits() {
     echo "memory limits: every run ended with 0 and its output or 1 and one line"
 }
 
+# A folder of frames and the stats under limits on open descriptors, from
+# the fewest a run starts with up: status 0 with the output whole, or 1 with
+# one line that names the output and says what ran out, and nothing left,
+# no hidden folder either. Some limit of these fails on any machine, and a
+# run with room enough succeeds.
+descriptor_limits() {
+    local limit status kind output failed want program fd
+    program=$(realpath "$vgademo")
+    # A sanitizer's runtime needs descriptors of its own to probe memory.
+    [[ $(ldd "$vgademo" 2>/dev/null) == *libasan* ]] && skip "a sanitizer build needs descriptors of its own"
+    for kind in "fr --record fr/ --to 1" "j.json --headless --to 1 --stats-json j.json"; do
+        output=${kind%% *}
+        kind=${kind#* }
+        failed=0
+        for limit in 4 5 6 7 8 64; do
+            rm -rf "$work/run" && mkdir "$work/run"
+            # shellcheck disable=SC2086 # the kind's words
+            # The streams are opened before the limit, and any descriptor
+            # above them that the run would inherit (ctest's log) is closed,
+            # so that each limit means the same wherever the drill runs.
+            (
+                cd "$work/run" && exec >/dev/null 2>"$work/limit.err" || exit 1
+                for fd in "/proc/$BASHPID/fd/"*; do ((${fd##*/} > 2)) && eval "exec ${fd##*/}>&-"; done
+                ulimit -n "$limit" && exec timeout 60 "$program" $kind
+            )
+            status=$?
+            case $status in
+                0) [ -s "$work/run/$output" ] || [ "$(ls "$work/run/$output" 2>/dev/null | wc -l)" = 60 ] ||
+                       fail "'$kind' under ulimit -n $limit: status 0 without its whole $output"
+                   [ "$(ls -A "$work/run")" = "$output" ] ||
+                       fail "'$kind' under ulimit -n $limit: left $(ls -A "$work/run" | tr '\n' ' ')" ;;
+                1) failed=1
+                   want="vgademo: cannot @(write|measure the stats for) $output?(/)*: Too many open files"
+                   # shellcheck disable=SC2053 # $want is a pattern
+                   [ "$(wc -l <"$work/limit.err")" -eq 1 ] && [[ $(cat "$work/limit.err") == $want ]] ||
+                       fail "'$kind' under ulimit -n $limit: said '$(cat "$work/limit.err")'"
+                   [ -z "$(ls -A "$work/run")" ] ||
+                       fail "'$kind' under ulimit -n $limit: left $(ls -A "$work/run" | tr '\n' ' ')" ;;
+                *) fail "'$kind' under ulimit -n $limit: status $status: $(head -c 300 "$work/limit.err")" ;;
+            esac
+            [ "$limit" = 64 ] && [ "$status" != 0 ] && fail "'$kind' under ulimit -n 64: status $status, want 0"
+        done
+        [ "$failed" = 1 ] || fail "'$kind': no limit down to 4 descriptors made it fail"
+    done
+    echo "descriptor limits: every run ended with 0 and its output or 1, one line and nothing left"
+}
+
+# The help, a headless run with its stats and a short MP4 (where the
+# encoders are built) under limits on the stack from 16 KiB to 300 KiB:
+# status 0 and the output, or 1 and one line that names the limit, with
+# nothing left; never a signal, and never a failure above a limit that
+# succeeded. A low soft limit under a higher hard one is raised.
+stack_limits() {
+    local limit status kind output succeeded program out
+    program=$(realpath "$vgademo")
+    # Runs the kind in a fresh $work/run under a soft limit of $1 KiB and a
+    # hard one of $2, setting out (its standard error) and status. Under 16 KiB the system's
+    # own loader, which maps the C library on the same stack before any of
+    # the program runs, now and then does not fit (the stack's top is placed
+    # at random; /bin/true fails alike): a signal there is tried again, and
+    # a fault of the program's, which ends every try, still shows.
+    stack_run() {
+        local try
+        for try in 1 2 3 4 5; do
+            rm -rf "$work/run" && mkdir "$work/run"
+            # shellcheck disable=SC2086 # the kind's words
+            out=$(cd "$work/run" && ulimit -S -s "$1" && ulimit -H -s "$2" &&
+                exec timeout 60 "$program" $kind 2>&1 >"$work/stack.out")
+            status=$?
+            [ "$status" -gt 128 ] && [ "$1" = 16 ] || return 0
+            echo "'$kind' under ulimit -s $1 (hard $2): status $status, perhaps before the program ran (try $try)"
+        done
+    }
+    local kinds=("- --help" "j.json --headless --to 2 --stats-json j.json")
+    [ -e "$(dirname "$vgademo")/vgademo-encoders.so" ] && kinds+=("a.mp4 --record a.mp4 --to 1")
+    for kind in "${kinds[@]}"; do
+        output=${kind%% *}
+        kind=${kind#* }
+        succeeded=""
+        for limit in 16 32 64 300; do
+            stack_run "$limit" "$limit"
+            case $status in
+                0) succeeded=$limit
+                   if [ "$output" = - ]; then
+                       [ -s "$work/stack.out" ] || fail "'$kind' under ulimit -s $limit: status 0 and nothing written"
+                   else
+                       [ -s "$work/run/$output" ] || fail "'$kind' under ulimit -s $limit: status 0 without its $output"
+                   fi ;;
+                1) [ -z "$succeeded" ] || fail "'$kind' under ulimit -s $limit failed, though it ran under $succeeded"
+                   [[ $out == "vgademo: the limit on the stack (ulimit -s $limit) is below the "+([0-9])" KiB this program needs" ]] ||
+                       fail "'$kind' under ulimit -s $limit: said '$out'"
+                   [ -z "$(ls -A "$work/run")" ] ||
+                       fail "'$kind' under ulimit -s $limit: left $(ls -A "$work/run" | tr '\n' ' ')" ;;
+                *) fail "'$kind' under ulimit -s $limit: status $status: $(printf '%s' "$out" | head -c 300)" ;;
+            esac
+            echo "'$kind' under ulimit -s $limit: status $status"
+        done
+        [ "$succeeded" = 300 ] || fail "'$kind' did not run under ulimit -s 300"
+        # Only the soft limit low: the program raises it and runs.
+        stack_run 16 8192
+        [ "$status" = 0 ] || fail "'$kind' under a soft limit of 16 KiB: status $status: $out"
+    done
+    echo "stack limits: every run ended with 0 and its output or 1 and one line"
+}
+
 case "$drill" in
     full_disk) full_disk ;;
     stats_on_a_full_disk) stats_on_a_full_disk ;;
@@ -449,7 +560,7 @@ case "$drill" in
     sigterm_while_writing) while_writing TERM ;;
     frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | stats_into_a_device | \
         stats_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | file_size_limit | \
-        stats_threads_limit | memory_limits) "$drill" ;;
+        stats_threads_limit | memory_limits | descriptor_limits | stack_limits) "$drill" ;;
     *)
         echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2
         exit 2

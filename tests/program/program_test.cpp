@@ -596,8 +596,8 @@ TEST_F(ProgramTest, PathsInMessagesAreShownEscaped) {
 }
 
 // The pictures and the drawing state live on the heap: a run of every kind
-// needs little stack, and a 300 KiB limit (on the threads too, which take
-// the same size) is plenty.
+// needs little stack, and a 300 KiB limit on the main one is plenty (the
+// threads take a size of their own, whatever the limit).
 TEST_F(ProgramTest, EveryKindOfRunPlaysWithinASmallStack) {
     const bool recording = fs::exists(fs::path(VGADEMO_PATH).parent_path() / "vgademo-encoders.so");
     std::vector<std::string> cases = {
