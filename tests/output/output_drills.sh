@@ -501,6 +501,9 @@ descriptor_limits() {
 stack_limits() {
     local limit status kind output succeeded program out
     program=$(realpath "$vgademo")
+    # A sanitizer's runtime works on the same stack before and after the
+    # program, and does not fit in the smallest of these limits.
+    [[ $(ldd "$program" 2>/dev/null) == *libasan* ]] && skip "a sanitizer build needs stack of its own"
     # Runs the kind in a fresh $work/run under a soft limit of $1 KiB and a
     # hard one of $2, setting out (its standard error) and status. Under 16 KiB the system's
     # own loader, which maps the C library on the same stack before any of
