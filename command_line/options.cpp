@@ -211,7 +211,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->group(stats_group);
     app.add_option("--calls", options.calls_path,
                    "Write every display call of the frames played (or chosen) as JSON Lines to FILE, - for "
-                   "standard output: play, number, frame, time, operation, arguments, pixels, cost")
+                   "standard output: play, number, frame, time, operation, line of code, arguments, pixels, cost")
         ->type_name("FILE")
         ->group(stats_group);
 

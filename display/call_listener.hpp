@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "display/call_site.hpp"
 #include "display/operations.hpp"
 #include "display/timeline.hpp"
 
@@ -25,6 +26,7 @@ struct DisplayCall {
     std::uint64_t frame = 0;
     std::uint64_t time_ns = 0;  // the virtual time it was made at
     std::uint64_t cost_ns = 0;  // what it cost on the virtual clock
+    CallSite site;              // the line of code that made it
 
     // The arguments as the scene passed them. draw_line and fill_box:
     // x1, y1, x2, y2; draw_circle: cx, cy, radius; each with `colour`.
