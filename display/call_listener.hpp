@@ -11,6 +11,7 @@
 
 #include "display/call_site.hpp"
 #include "display/operations.hpp"
+#include "display/text.hpp"
 #include "display/timeline.hpp"
 
 namespace vga {
@@ -38,6 +39,8 @@ struct DisplayCall {
     // character, or code 0 and a scan code; empty when none was pending).
     // Bytes of code page 437.
     std::string_view text;
+    // print_text: the text cursor it printed from.
+    TextCursor before;
 
     // Where it drew, in whole pixels: a line's or box's two ends as rounded
     // (x1, y1, x2, y2), a circle's centre and radius, or in text cells a

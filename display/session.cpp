@@ -168,6 +168,7 @@ void DisplaySession::print_text(std::string_view text, CallSite site) {
     if (call_listener_) {
         DisplayCall call{operation("print_text")};
         call.text = text;
+        call.before = before;
         const TextCursor first = first_cell(before, text.size());
         call.at = {first.row, first.column, cursor_.row, cursor_.column};
         call.at_count = 4;
