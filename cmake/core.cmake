@@ -29,6 +29,7 @@ set(DISPLAY_SOURCES ${VGA_ROOT}/display/display.cpp ${VGA_ROOT}/display/session.
   ${VGA_ROOT}/display/cp437.cpp ${VGA_ROOT}/display/shown_text.cpp ${VGA_ROOT}/display/raster.cpp
   ${VGA_ROOT}/display/text.cpp ${VGA_ROOT}/display/keyboard.cpp
   ${VGA_ROOT}/display/drawing_log.cpp ${VGA_ROOT}/display/timeline.cpp ${VGA_ROOT}/display/call_pixels.cpp
+  ${VGA_ROOT}/display/call_site.cpp
   ${FONT_TABLE})
 add_library(vga_display STATIC ${DISPLAY_SOURCES})
 target_link_libraries(vga_display PUBLIC vga_numeric)

@@ -148,6 +148,8 @@ std::optional<UsageError> refuse_option_combinations(const CLI::App& app) {
         if (app.count(option) != 0 && app.count("--record") == 0)
             return UsageError{option, "only with --record, which it sets for"};
     }
+    if (app.count("--calls-at") != 0 && app.count("--calls") == 0)
+        return UsageError{"--calls-at", "only with --calls, whose calls it chooses"};
     if (app.count("--scene") != 0 && (app.count("--from") != 0 || app.count("--to") != 0))
         return UsageError{"--scene", scene_with_range_end(app.count("--from") != 0 ? "--from" : "--to",
                                                           "--scene NAME", "--from NAME --to NAME")};
@@ -161,6 +163,23 @@ std::optional<UsageError> read_whole_option(const CLI::App& app, const char* opt
     const std::variant<int, std::string> number = read_whole_number(text, low, high, what);
     if (const std::string* why = std::get_if<std::string>(&number)) return UsageError{option, *why};
     value = std::get<int>(number);
+    return std::nullopt;
+}
+
+// --calls-at X,Y: a pixel of the screen, or the reason it is refused.
+std::optional<UsageError> read_pixel_option(const CLI::App& app, const std::string& text,
+                                            std::optional<Point>& pixel) {
+    if (app.count("--calls-at") == 0) return std::nullopt;
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return UsageError{"--calls-at", "'" + shown(text) + "' is not X,Y, a pixel's column and row from 0,0 to " +
+                                            std::to_string(screen_width - 1) + "," +
+                                            std::to_string(screen_height - 1)};
+    const std::variant<int, std::string> x = read_whole_number(text.substr(0, comma), 0, screen_width - 1, "X");
+    if (const std::string* why = std::get_if<std::string>(&x)) return UsageError{"--calls-at", *why};
+    const std::variant<int, std::string> y = read_whole_number(text.substr(comma + 1), 0, screen_height - 1, "Y");
+    if (const std::string* why = std::get_if<std::string>(&y)) return UsageError{"--calls-at", *why};
+    pixel = Point{std::get<int>(x), std::get<int>(y)};
     return std::nullopt;
 }
 
@@ -211,8 +230,14 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
         ->group(stats_group);
     app.add_option("--calls", options.calls_path,
                    "Write every display call of the frames played (or chosen) as JSON Lines to FILE, - for "
-                   "standard output: play, number, frame, time, operation, arguments, pixels, cost")
+                   "standard output: play, number, frame, time, operation, line of code, arguments, pixels, cost")
         ->type_name("FILE")
+        ->group(stats_group);
+    std::string calls_at_text;
+    app.add_option("--calls-at", calls_at_text,
+                   "With --calls, only the calls that set the pixel X,Y (0,0 is the top left, 639,479 the bottom "
+                   "right), each with its line of code")
+        ->type_name("X,Y")
         ->group(stats_group);
 
     app.add_option("--record", options.record_path,
@@ -293,6 +318,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
     for (const std::optional<UsageError>& error : {read_output_paths(app, options),
                                                    refuse_window_options_when_headless(app, headless),
                                                    refuse_option_combinations(app),
+                                                   read_pixel_option(app, calls_at_text, options.calls_at),
                                                    read_whole_option(app, "--scale", scale_text, 1, largest_scale,
                                                                      "the window's scale", options.window.scale),
                                                    read_whole_option(app, "--record-scale", record_scale_text, 1,

@@ -9,6 +9,7 @@
 #include "command_line/places.hpp"
 #include "display/frame_range.hpp"
 #include "display/keyboard.hpp"
+#include "display/raster.hpp"
 #include "host/window_settings.hpp"
 #include "record/video_quality.hpp"
 
@@ -20,6 +21,7 @@ struct Options {
     std::string stats_json_path;   // --stats-json; empty: no JSON stats
     bool stats_table = false;      // --stats
     std::string calls_path;          // --calls ("-" becomes /dev/stdout); empty: no calls written
+    std::optional<Point> calls_at;   // --calls-at: only the calls that set this pixel
     std::vector<ScheduledKey> presses;
     PathPlaces places;        // --from, --to, --scene, --list-scenes as written
     FrameRange range;         // what the places come to: the frames written out or shown

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "display/call_site.hpp"
 #include "display/operations.hpp"
+#include "display/text.hpp"
 #include "display/timeline.hpp"
 
 namespace vga {
@@ -25,6 +27,7 @@ struct DisplayCall {
     std::uint64_t frame = 0;
     std::uint64_t time_ns = 0;  // the virtual time it was made at
     std::uint64_t cost_ns = 0;  // what it cost on the virtual clock
+    CallSite site;              // the line of code that made it
 
     // The arguments as the scene passed them. draw_line and fill_box:
     // x1, y1, x2, y2; draw_circle: cx, cy, radius; each with `colour`.
@@ -36,6 +39,8 @@ struct DisplayCall {
     // character, or code 0 and a scan code; empty when none was pending).
     // Bytes of code page 437.
     std::string_view text;
+    // print_text: the text cursor it printed from.
+    TextCursor before;
 
     // Where it drew, in whole pixels: a line's or box's two ends as rounded
     // (x1, y1, x2, y2), a circle's centre and radius, or in text cells a

@@ -1,6 +1,7 @@
 #include "display/call_pixels.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "display/raster.hpp"
 #include "display/surface.hpp"
@@ -57,6 +58,48 @@ std::uint64_t print_pixels_set(const TextCursor& before, std::size_t length, std
     if (before.row == text_rows && first_cell(before, length).row == text_rows)
         below_region = std::min(length, static_cast<std::size_t>(text_columns + 1 - before.column));
     return std::uint64_t{screen_width} * (scroll_rows * cell_height) + cell * below_region;
+}
+
+bool sets_pixel(const DisplayCall& call, Point pixel) {
+    if (!Surface::on_screen(pixel.x, pixel.y)) return false;
+    const auto between = [&](int x1, int y1, int x2, int y2) {
+        return std::min(x1, x2) <= pixel.x && pixel.x <= std::max(x1, x2) && std::min(y1, y2) <= pixel.y &&
+               pixel.y <= std::max(y1, y2);
+    };
+    const Point first{call.at[0], call.at[1]};
+    const Point second{call.at[2], call.at[3]};
+    const int radius = call.at[2];
+    // A box sets all it covers, a cleared screen everything; a line or a
+    // circle sets nothing outside the box around it, and within it, as a
+    // text does, the pixels it set are found by drawing it again.
+    if (call.operation == operation("fill_box")) return between(first.x, first.y, second.x, second.y);
+    if (call.operation == operation("clear_screen")) return true;
+    if (call.operation == operation("draw_line") && !between(first.x, first.y, second.x, second.y)) return false;
+    if (call.operation == operation("draw_circle") &&
+        !between(first.x - radius, first.y - radius, first.x + radius, first.y + radius))
+        return false;
+    if (call.operation != operation("draw_line") && call.operation != operation("draw_circle") &&
+        call.operation != operation("print_text"))
+        return false;
+
+    // Drawn again with colour 0 on a surface where only `pixel` holds the
+    // mark, which no drawing leaves (a text's glyphs are 0 and 15): any
+    // pixel that call sets, or a scroll moves, loses it.
+    constexpr std::uint8_t mark = 0xFF;
+    thread_local const std::unique_ptr<Surface> surface = std::make_unique<Surface>();
+    Surface& again = *surface;
+    again.set(pixel.x, pixel.y, mark);
+    if (call.operation == operation("draw_line")) {
+        rasterise_line(again, first, second, 0);
+    } else if (call.operation == operation("draw_circle")) {
+        rasterise_circle(again, first, radius, 0);
+    } else {
+        TextCursor cursor = call.before;
+        print_at_cursor(again, cursor, call.text);
+    }
+    const bool set = again.at(pixel.x, pixel.y) != mark;
+    again.set(pixel.x, pixel.y, 0);
+    return set;
 }
 
 }  // namespace vga

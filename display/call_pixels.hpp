@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/call_listener.hpp"
 #include "display/raster.hpp"
 #include "display/text.hpp"
 
@@ -25,5 +26,9 @@ TextCursor first_cell(const TextCursor& before, std::size_t length);
 // scrolled `scrolls` times: its characters' cells, and all of rows 1 to 29
 // once it scrolled them.
 std::uint64_t print_pixels_set(const TextCursor& before, std::size_t length, std::uint64_t scrolls);
+
+// Whether `call`, as told to a listener, set `pixel` (whatever colour it
+// had before): the same pixels `pixels` counts.
+bool sets_pixel(const DisplayCall& call, Point pixel);
 
 }  // namespace vga

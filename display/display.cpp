@@ -21,22 +21,22 @@ void install_display(DisplaySession* display) { installed = display; }
 
 void set_graphics_mode() { display().set_graphics_mode(); }
 
-void draw_line(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour) {
-    display().draw_line(single(x1), single(y1), single(x2), single(y2), colour);
+void draw_line(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour, CallSite site) {
+    display().draw_line(single(x1), single(y1), single(x2), single(y2), colour, site);
 }
 
-void fill_box(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour) {
-    display().fill_box(single(x1), single(y1), single(x2), single(y2), colour);
+void fill_box(Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2, int colour, CallSite site) {
+    display().fill_box(single(x1), single(y1), single(x2), single(y2), colour, site);
 }
 
-void draw_circle(Coordinate cx, Coordinate cy, Coordinate radius, int colour) {
-    display().draw_circle(single(cx), single(cy), single(radius), colour);
+void draw_circle(Coordinate cx, Coordinate cy, Coordinate radius, int colour, CallSite site) {
+    display().draw_circle(single(cx), single(cy), single(radius), colour, site);
 }
 
-void clear_screen() { display().clear_screen(); }
-void set_text_cursor(int row, int column) { display().set_text_cursor(row, column); }
-void print_text(std::string_view text) { display().print_text(text); }
-std::string poll_key() { return display().poll_key(); }
+void clear_screen(CallSite site) { display().clear_screen(site); }
+void set_text_cursor(int row, int column, CallSite site) { display().set_text_cursor(row, column, site); }
+void print_text(std::string_view text, CallSite site) { display().print_text(text, site); }
+std::string poll_key(CallSite site) { return display().poll_key(site); }
 void end_program() { display().end_program(); }
 void delay_loop(extended limit) { display().count_delay_passes(run_delay_passes(limit)); }
 void begin_scene_play(std::string_view name) { display().begin_play(name); }

@@ -21,7 +21,7 @@ void DisplaySession::clock_past_range() { throw FatalError(overflow, "the virtua
 
 void DisplaySession::log_line(Point from, Point to, std::uint8_t attribute) { drawing_log_->line(from, to, attribute); }
 
-void DisplaySession::tell(DisplayCall& call, std::uint64_t work_ns) {
+void DisplaySession::tell(DisplayCall& call, std::uint64_t work_ns, CallSite site) {
     call.play = current_play_;
     if (current_play_) {
         call.number = 1;
@@ -34,27 +34,28 @@ void DisplaySession::tell(DisplayCall& call, std::uint64_t work_ns) {
     call.frame = clock_.presents_taken() + 1;
     call.time_ns = clock_.now();
     call.cost_ns = cost_of(call.operation, work_ns);
+    call.site = site;
     call_listener_->called(call);
 }
 
 void DisplaySession::tell_drawing(Operation operation, std::array<float, 4> coordinates, int colour,
                                   std::array<int, 4> at, std::size_t at_count, std::uint64_t pixels,
-                                  std::uint64_t work_ns) {
+                                  std::uint64_t work_ns, CallSite site) {
     DisplayCall call{operation};
     call.coordinates = coordinates;
     call.colour = colour;
     call.at = at;
     call.at_count = at_count;
     call.pixels = pixels;
-    tell(call, work_ns);
+    tell(call, work_ns, site);
 }
 
-void DisplaySession::draw_line_told(float x1, float y1, float x2, float y2, int colour) {
+void DisplaySession::draw_line_told(float x1, float y1, float x2, float y2, int colour, CallSite site) {
     const Point from{to_pixel(x1), to_pixel(y1)};
     const Point to{to_pixel(x2), to_pixel(y2)};
     const std::uint64_t pixels = set_line(from, to, colour);
     tell_drawing(operation("draw_line"), {x1, y1, x2, y2}, colour, {from.x, from.y, to.x, to.y}, 4, pixels,
-                 cost::line_pixel * pixels);
+                 cost::line_pixel * pixels, site);
     charge(operation("draw_line"), cost::line_pixel * pixels);
 }
 
@@ -90,7 +91,7 @@ void DisplaySession::resume_at(std::uint64_t now_ns, TextCursor cursor, std::uin
     last_poll_ns_ = last_poll_ns;
 }
 
-void DisplaySession::fill_box(float x1, float y1, float x2, float y2, int colour) {
+void DisplaySession::fill_box(float x1, float y1, float x2, float y2, int colour, CallSite site) {
     const Point corner1{to_pixel(x1), to_pixel(y1)};
     const Point corner2{to_pixel(x2), to_pixel(y2)};
     const std::uint64_t pixels = rasterise_box(surface_, corner1, corner2, attribute_of(colour));
@@ -100,7 +101,7 @@ void DisplaySession::fill_box(float x1, float y1, float x2, float y2, int colour
     }
     if (call_listener_)
         tell_drawing(operation("fill_box"), {x1, y1, x2, y2}, colour, {corner1.x, corner1.y, corner2.x, corner2.y}, 4,
-                     pixels, cost::filled_pixel * pixels);
+                     pixels, cost::filled_pixel * pixels, site);
     charge(operation("fill_box"), cost::filled_pixel * pixels);
 }
 
@@ -117,47 +118,48 @@ inline std::uint64_t DisplaySession::set_circle(Point centre, int radius, int co
     return points;
 }
 
-void DisplaySession::draw_circle(float cx, float cy, float radius, int colour) {
+void DisplaySession::draw_circle(float cx, float cy, float radius, int colour, CallSite site) {
     // As draw_line, a listener takes its own road from the start.
     if (call_listener_) [[unlikely]]
-        return draw_circle_told(cx, cy, radius, colour);
+        return draw_circle_told(cx, cy, radius, colour, site);
     const Point centre{to_pixel(cx), to_pixel(cy)};
     const std::uint64_t points = set_circle(centre, to_pixel(radius), colour);
     charge(operation("draw_circle"), cost::circle_point * points);
 }
 
-void DisplaySession::draw_circle_told(float cx, float cy, float radius, int colour) {
+void DisplaySession::draw_circle_told(float cx, float cy, float radius, int colour, CallSite site) {
     const Point centre{to_pixel(cx), to_pixel(cy)};
     const int pixel_radius = to_pixel(radius);
     const std::uint64_t points = set_circle(centre, pixel_radius, colour);
     tell_drawing(operation("draw_circle"), {cx, cy, radius, 0}, colour, {centre.x, centre.y, pixel_radius, 0}, 3,
-                 circle_pixels_set(centre, pixel_radius), cost::circle_point * points);
+                 circle_pixels_set(centre, pixel_radius), cost::circle_point * points, site);
     charge(operation("draw_circle"), cost::circle_point * points);
 }
 
-void DisplaySession::clear_screen() {
+void DisplaySession::clear_screen(CallSite site) {
     surface_.fill(0);
     surface_.touch();
     if (drawing_log_) drawing_log_->fill(0);
     cursor_ = {};
     if (call_listener_)
-        tell_drawing(operation("clear_screen"), {}, 0, {}, 0, screen_pixels, cost::filled_pixel * screen_pixels);
+        tell_drawing(operation("clear_screen"), {}, 0, {}, 0, screen_pixels, cost::filled_pixel * screen_pixels,
+                     site);
     charge(operation("clear_screen"), cost::filled_pixel * screen_pixels);
 }
 
-void DisplaySession::set_text_cursor(int row, int column) {
+void DisplaySession::set_text_cursor(int row, int column, CallSite site) {
     place_cursor(cursor_, row, column);
     if (call_listener_) {
         DisplayCall call{operation("set_text_cursor")};
         call.whole = {row, column};
         call.at = {row, column};
         call.at_count = 2;
-        tell(call, 0);
+        tell(call, 0, site);
     }
     charge(operation("set_text_cursor"), 0);
 }
 
-void DisplaySession::print_text(std::string_view text) {
+void DisplaySession::print_text(std::string_view text, CallSite site) {
     if (drawing_log_) drawing_log_->text(cursor_, text);
     const TextCursor before = cursor_;
     const PrintWork work = print_at_cursor(surface_, cursor_, text);
@@ -166,16 +168,17 @@ void DisplaySession::print_text(std::string_view text) {
     if (call_listener_) {
         DisplayCall call{operation("print_text")};
         call.text = text;
+        call.before = before;
         const TextCursor first = first_cell(before, text.size());
         call.at = {first.row, first.column, cursor_.row, cursor_.column};
         call.at_count = 4;
         call.pixels = print_pixels_set(before, text.size(), work.scrolls);
-        tell(call, work_ns);
+        tell(call, work_ns, site);
     }
     charge(operation("print_text"), work_ns);
 }
 
-std::string DisplaySession::poll_key() {
+std::string DisplaySession::poll_key(CallSite site) {
     // A key pressed at time T is seen by every poll that starts at or after T.
     if (!keys_sorted_) {
         std::stable_sort(scheduled_keys_.begin() + static_cast<std::ptrdiff_t>(next_key_), scheduled_keys_.end(),
@@ -194,7 +197,7 @@ std::string DisplaySession::poll_key() {
     if (call_listener_) {
         DisplayCall call{operation("poll_key")};
         call.text = key;
-        tell(call, 0);
+        tell(call, 0, site);
     }
     charge(operation("poll_key"), 0);
     return key;

@@ -44,13 +44,15 @@ public:
     // past VirtualClock::last_ns), with its text cursor and last key poll
     // there; the surface stays blank until the run draws it.
     void resume_at(std::uint64_t now_ns, TextCursor cursor, std::uint64_t last_poll_ns);
-    void draw_line(float x1, float y1, float x2, float y2, int colour);
-    void fill_box(float x1, float y1, float x2, float y2, int colour);
-    void draw_circle(float cx, float cy, float radius, int colour);
-    void clear_screen();
-    void set_text_cursor(int row, int column);
-    void print_text(std::string_view text);
-    std::string poll_key();
+    // The calls of the table take the line of code that made them, for the
+    // listener (see display.hpp); left out, it is the caller's.
+    void draw_line(float x1, float y1, float x2, float y2, int colour, CallSite site = CallSite::here());
+    void fill_box(float x1, float y1, float x2, float y2, int colour, CallSite site = CallSite::here());
+    void draw_circle(float cx, float cy, float radius, int colour, CallSite site = CallSite::here());
+    void clear_screen(CallSite site = CallSite::here());
+    void set_text_cursor(int row, int column, CallSite site = CallSite::here());
+    void print_text(std::string_view text, CallSite site = CallSite::here());
+    std::string poll_key(CallSite site = CallSite::here());
     [[noreturn]] void end_program();
     // Charges the passes of one pacing loop; more than one loop can make
     // (most_delay_passes) stops the program with "Overflow", as does any
@@ -90,17 +92,18 @@ private:
     [[gnu::noinline]] void log_line(Point from, Point to, std::uint8_t attribute);
     void present_due_frames();
     // The listener's side, out of line: `call` completed with the play, the
-    // clock's present state and the cost, and told. Called before the charge.
-    void tell(DisplayCall& call, std::uint64_t work_ns);
+    // clock's present state, the cost and the line of code, and told.
+    // Called before the charge.
+    void tell(DisplayCall& call, std::uint64_t work_ns, CallSite site);
     [[gnu::noinline]] void tell_drawing(Operation operation, std::array<float, 4> coordinates, int colour,
                                         std::array<int, 4> at, std::size_t at_count, std::uint64_t pixels,
-                                        std::uint64_t work_ns);
+                                        std::uint64_t work_ns, CallSite site);
     // A line's pixels set, the surface touched and the line logged; returns the pixels set.
     std::uint64_t set_line(Point from, Point to, int colour);
-    [[gnu::noinline]] void draw_line_told(float x1, float y1, float x2, float y2, int colour);
+    [[gnu::noinline]] void draw_line_told(float x1, float y1, float x2, float y2, int colour, CallSite site);
     // A circle's points set (see set_line), after its checks; returns the points visited.
     [[gnu::always_inline]] std::uint64_t set_circle(Point centre, int radius, int colour);
-    [[gnu::noinline]] void draw_circle_told(float cx, float cy, float radius, int colour);
+    [[gnu::noinline]] void draw_circle_told(float cx, float cy, float radius, int colour, CallSite site);
 
     Platform& platform_;
     Surface surface_;
@@ -127,9 +130,9 @@ private:
 // in whole: only the walk along the line stays a call. A listener takes
 // the road out of line from the start, so that nothing the listener needs
 // has to outlive the walk when there is none.
-inline void DisplaySession::draw_line(float x1, float y1, float x2, float y2, int colour) {
+inline void DisplaySession::draw_line(float x1, float y1, float x2, float y2, int colour, CallSite site) {
     if (call_listener_) [[unlikely]]
-        return draw_line_told(x1, y1, x2, y2, colour);
+        return draw_line_told(x1, y1, x2, y2, colour, site);
     const Point from{to_pixel(x1), to_pixel(y1)};
     const Point to{to_pixel(x2), to_pixel(y2)};
     charge(operation("draw_line"), cost::line_pixel * set_line(from, to, colour));

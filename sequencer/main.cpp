@@ -148,7 +148,7 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
     }
     std::optional<vga::CallsOutput> calls;
     if (!options.calls_path.empty()) {
-        outputs.push_back(&calls.emplace(options.calls_path, options.range));
+        outputs.push_back(&calls.emplace(options.calls_path, options.range, options.calls_at));
         display.listen_to_calls(&*calls);
     }
     for (vga::RunOutput* output : outputs) display.watch(*output);

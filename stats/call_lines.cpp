@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "display/call_site.hpp"
 #include "display/cp437.hpp"
 #include "display/keyboard.hpp"
 #include "stats/shortest_float.hpp"
@@ -143,6 +145,38 @@ void append_list(LineWriter& out, const Number* numbers, std::size_t count) {
     out += ']';
 }
 
+// The line of code that made the call, as "scenes/rings.cpp:31"; null when
+// it is not known. A run's calls come from a few files, each named by one
+// pointer (the compiler's static text), a whole run's millions of them from
+// the same file on end: the quote, the name from the top of the project,
+// escaped, and the colon are made once per file and copied after.
+void append_source(LineWriter& out, const CallSite& site) {
+    struct Opening {
+        const char* file = nullptr;
+        std::string text;  // empty when the file is not known
+    };
+    thread_local Opening last;
+    if (site.file != last.file) {
+        const std::string_view file = project_file(site.file);
+        last.file = site.file;
+        last.text.assign(6 * file.size() + 2, '\0');
+        LineWriter opening{last.text.data()};
+        if (!file.empty()) {
+            opening += '"';
+            for (const char character : file) append_escaped(opening, static_cast<unsigned char>(character));
+            opening += ':';
+        }
+        last.text.resize(static_cast<std::size_t>(opening.at - last.text.data()));
+    }
+    if (last.text.empty()) {
+        out += "null";
+        return;
+    }
+    out += last.text;
+    append_number(out, site.line);
+    out += '"';
+}
+
 // The arguments as the scene passed them, in the operation's order.
 void append_arguments(LineWriter& out, const DisplayCall& call) {
     if (call.operation == operation("print_text")) {
@@ -172,10 +206,10 @@ void append_arguments(LineWriter& out, const DisplayCall& call) {
 }  // namespace
 
 std::size_t call_line_room(const DisplayCall& call) {
-    // The fields and numbers take less than 400 bytes; a byte of text
-    // becomes at most six (\u0000), and a play's name is plain ASCII.
+    // The fields and numbers take less than 400 bytes; a byte of text, of
+    // a play's name or of a file's becomes at most six (\u0000).
     constexpr std::size_t fields = 400;
-    return fields + 6 * (call.text.size() + (call.play ? call.play->name.size() : 0));
+    return fields + 6 * (call.text.size() + (call.play ? call.play->name.size() : 0) + std::strlen(call.site.file));
 }
 
 char* write_call_line(char* room, const DisplayCall& call) {
@@ -195,6 +229,8 @@ char* write_call_line(char* room, const DisplayCall& call) {
     lines += ",\"op\":\"";
     lines += operation_table[call.operation.index].name;
     lines += '"';
+    lines += ",\"src\":";
+    append_source(lines, call.site);
     append_arguments(lines, call);
     lines += ",\"at\":";
     append_list(lines, call.at.data(), call.at_count);

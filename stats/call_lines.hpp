@@ -1,11 +1,12 @@
 // One display call as a line of JSON (JSON Lines: one object per line),
 // for --calls: which play made it and its number there, the frame it first
-// shows in, when it was made, the operation, its arguments as the scene
-// passed them, where it drew in whole pixels, the pixels it set and its
-// cost on the virtual clock.
+// shows in, when it was made, the operation and the line of code that
+// called it, its arguments as the scene passed them, where it drew in whole
+// pixels, the pixels it set and its cost on the virtual clock.
 //
 //   {"play":"spokes","call":3,"frame":1027,"t":17.109573,"op":"draw_line",
-//    "args":[370,240,320,290,0],"at":[370,240,320,290],"px":51,"ns":61000}
+//    "src":"scenes/spokes.cpp:19","args":[370,240,320,290,0],
+//    "at":[370,240,320,290],"px":51,"ns":61000}
 //
 // Numbers are written shortest-first, so each reads back to the same
 // single-precision value; text goes from code page 437 to UTF-8.

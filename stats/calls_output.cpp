@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "display/call_pixels.hpp"
 #include "display/clock.hpp"
 #include "stats/call_lines.hpp"
 
@@ -15,13 +16,14 @@ constexpr std::size_t batch_bytes = 1 << 20;
 
 }  // namespace
 
-CallsOutput::CallsOutput(const std::string& path, FrameRange range)
-    : file_(path), range_(range), lines_(std::make_unique<char[]>(batch_bytes)) {
+CallsOutput::CallsOutput(const std::string& path, FrameRange range, std::optional<Point> pixel)
+    : file_(path), range_(range), pixel_(pixel), lines_(std::make_unique<char[]>(batch_bytes)) {
     file_.stream();  // opened now: a file that cannot be written fails before the run
 }
 
 void CallsOutput::called(const DisplayCall& call) {
     if (failure_ != 0 || !range_.contains(VirtualClock::present_time(call.frame))) return;
+    if (pixel_ && !sets_pixel(call, *pixel_)) return;
     const std::size_t room = call_line_room(call);
     if (written_ + room > batch_bytes) write_out();
     if (room > batch_bytes) {

@@ -23,12 +23,13 @@ help_entries() {
 }
 
 # The entry lines of the rendered OPTIONS section: "       --scale N",
-# "       -h, --help".
+# "       -h, --help", "       --calls-at X,Y" (names apart at ", ", so a
+# value name keeps its comma).
 manual_entries() {
   MANWIDTH=80 man -l "$page" 2>/dev/null | sed -n '/^OPTIONS$/,/^[A-Z]/p' |
     sed -n 's/^       \(-.*\)$/\1/p' |
     while read -r line; do
-      for word in ${line//,/ }; do
+      for word in ${line//, / }; do
         case $word in
           --*) [ -n "${name:-}" ] && echo "$name"; name=$word ;;
           -*) ;;

@@ -1,12 +1,15 @@
 // The pixels one call set, each counted once: a circle's against the
 // pixels it changes on an empty screen, wherever it lies; a print's and its
-// first cell on the cases of the text rules.
+// first cell on the cases of the text rules; and which pixels a call told
+// to a listener set, against what the session's own drawing changed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display/call_pixels.hpp"
+#include "display/session.hpp"
 
 namespace vga {
 namespace {
@@ -79,6 +82,105 @@ TEST(CallPixels, APrintCountsItsCellsAndTheRowsItScrolled) {
         const PrintWork work = print_at_cursor(surface, cursor, std::string(c.length, 'x'));
         EXPECT_EQ(print_pixels_set(c.before, c.length, work.scrolls), c.pixels);
     }
+}
+
+class QuietPlatform final : public Platform {
+public:
+    void open() override {}
+    void present(const Surface&, std::uint64_t, std::uint64_t) override {}
+    void close() override {}
+};
+
+// Each call as told, its text kept, with the screen before and after it.
+class KeptCalls final : public CallListener {
+public:
+    explicit KeptCalls(const DisplaySession& display) : display_(display), last_(display.surface()) {}
+    void called(const DisplayCall& call) override {
+        Kept& kept = calls.emplace_back(call);
+        kept.text = call.text;
+        kept.before = last_;
+        kept.after = last_ = display_.surface();
+    }
+    struct Kept {
+        explicit Kept(const DisplayCall& told) : call(told) {}
+        DisplayCall call;
+        std::string text;
+        Surface before, after;
+        DisplayCall told() const {
+            DisplayCall again = call;
+            again.text = text;
+            return again;
+        }
+    };
+    std::vector<Kept> calls;
+
+private:
+    const DisplaySession& display_;
+    Surface last_;
+};
+
+TEST(CallPixels, ACallSetsThePixelsItsDrawingChanged) {
+    // Every call draws a colour that no pixel it reaches holds yet, so the
+    // pixels it set are those that changed; lines, a circle and a box
+    // across the edges, texts across a line break.
+    QuietPlatform platform;
+    DisplaySession display(platform);
+    display.set_graphics_mode();
+    display.fill_box(0, 0, 639, 479, 4);
+    KeptCalls kept(display);
+    display.listen_to_calls(&kept);
+    display.draw_line(-20, 10, 700, 300, 1);
+    display.draw_line(600, 470, 600, 490, 2);
+    display.draw_circle(630, 20, 40, 5);
+    display.draw_circle(100, 400, 0, 6);
+    display.fill_box(600, -5, 700, 30, 3);
+    display.set_text_cursor(3, 75);
+    display.print_text("Hello, world");
+    display.poll_key();
+    for (const KeptCalls::Kept& call : kept.calls) {
+        const DisplayCall told = call.told();
+        SCOPED_TRACE(operation_table[told.operation.index].name);
+        std::uint64_t set = 0;
+        for (int y = 0; y < screen_height; ++y) {
+            for (int x = 0; x < screen_width; ++x) {
+                const bool changed = call.before.at(x, y) != call.after.at(x, y);
+                ASSERT_EQ(sets_pixel(told, {x, y}), changed) << x << ", " << y;
+                set += changed;
+            }
+        }
+        EXPECT_EQ(set, told.pixels);
+    }
+}
+
+TEST(CallPixels, AClearedScreenOrAScrollSetsWhatItCovers) {
+    QuietPlatform platform;
+    DisplaySession display(platform);
+    display.set_graphics_mode();
+    KeptCalls kept(display);
+    display.listen_to_calls(&kept);
+    display.set_text_cursor(29, 1);
+    display.print_text("x");  // its line break scrolls rows 1 to 29
+    display.set_text_cursor(30, 3);
+    display.print_text("y");  // on row 30, below the scrolling region
+    display.clear_screen();
+    const DisplayCall scrolled = kept.calls[1].told();
+    const DisplayCall below = kept.calls[3].told();
+    const DisplayCall cleared = kept.calls[4].told();
+    struct Case {
+        const DisplayCall& call;
+        Point pixel;
+        bool set;
+    };
+    const Case cases[] = {
+        {scrolled, {0, 0}, true},      {scrolled, {639, 463}, true}, {scrolled, {0, 464}, false},
+        {below, {16, 464}, true},      {below, {23, 479}, true},     {below, {24, 464}, false},
+        {below, {16, 463}, true},  // the break after it scrolled the rows above
+        {cleared, {0, 0}, true},       {cleared, {639, 479}, true},
+        {cleared, {640, 0}, false},    {cleared, {0, -1}, false},  // off the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sets_pixel(c.call, c.pixel), c.set)
+            << operation_table[c.call.operation.index].name << " " << c.pixel.x << ", " << c.pixel.y;
 }
 
 }  // namespace

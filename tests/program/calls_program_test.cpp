@@ -1,6 +1,7 @@
 // --calls as a user runs it: to a file or to standard output alike, the
-// calls of the frames --from and --to choose, and a path or a command line
-// that cannot work refused before the run.
+// calls of the frames --from and --to choose, or only those that set a
+// pixel (--calls-at), and a path or a command line that cannot work refused
+// before the run.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -83,6 +85,70 @@ TEST_F(CallsProgramTest, TheFramesChosenGoToAFileOrToStandardOutput) {
         run(range + " --stats-json " + in_work("stats.json") + " --calls " + in_work("again.jsonl"));
     ASSERT_EQ(beside.status, 0) << beside.err;
     EXPECT_EQ(slurp(work_ / "again.jsonl"), written);
+}
+
+std::vector<nlohmann::json> calls_in(const std::string& lines) {
+    std::vector<nlohmann::json> calls;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) calls.push_back(nlohmann::json::parse(line));
+    return calls;
+}
+
+TEST_F(CallsProgramTest, CallsAtAPixelAreTheCallsThatSetIt) {
+    // The banner's start, after the skip: its black box covers the screen
+    // and its text the first row of cells; nothing else of its first two
+    // frames reaches the top left.
+    const std::string banner = "--headless --press v@0 --from 0 --to 0.02 --calls - --calls-at 5,5";
+    const Result top_left = run(banner);
+    ASSERT_EQ(top_left.status, 0) << top_left.err;
+    const std::vector<nlohmann::json> setters = calls_in(top_left.out);
+    ASSERT_EQ(setters.size(), 2u) << top_left.out;
+    EXPECT_EQ(setters[0]["op"], "fill_box");
+    EXPECT_EQ(setters[1]["op"], "print_text");
+    for (const nlohmann::json& call : setters) EXPECT_EQ(call["src"].get<std::string>().rfind("scenes/banner.cpp:", 0), 0u);
+
+    // A frame of the rings: the point of a circle left of its centre is
+    // among the pixels it set; the calls listed are lines of
+    // the frame's whole --calls, as they are there, and fewer.
+    const Result whole = run("--headless --from 10 --to 10 --calls -");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::vector<nlohmann::json> all = calls_in(whole.out);
+    const nlohmann::json* circle = nullptr;
+    for (const nlohmann::json& call : all)
+        if (call["op"] == "draw_circle" && call["at"][0].get<int>() - call["at"][2].get<int>() >= 0 &&
+            call["at"][0].get<int>() - call["at"][2].get<int>() < 640 && call["at"][1].get<int>() >= 0 &&
+            call["at"][1].get<int>() < 480)
+            circle = &call;
+    ASSERT_NE(circle, nullptr);
+    const int x = (*circle)["at"][0].get<int>() - (*circle)["at"][2].get<int>();
+    const int y = (*circle)["at"][1];
+    const Result at = run("--headless --from 10 --to 10 --calls - --calls-at " + std::to_string(x) + "," +
+                          std::to_string(y));
+    ASSERT_EQ(at.status, 0) << at.err;
+    const std::vector<nlohmann::json> chosen = calls_in(at.out);
+    EXPECT_LT(chosen.size(), all.size());
+    EXPECT_NE(std::find(chosen.begin(), chosen.end(), *circle), chosen.end()) << circle->dump();
+    for (const nlohmann::json& call : chosen) EXPECT_NE(std::find(all.begin(), all.end(), call), all.end()) << call;
+
+    // Refused in one line, before the run.
+    struct Case {
+        std::string arguments;
+        std::string said;
+    };
+    const Case refused[] = {
+        {"--headless --calls-at 5,5", "vgademo: --calls-at: only with --calls"},
+        {"--headless --calls - --calls-at 640,0", "vgademo: --calls-at: '640' is out of range"},
+        {"--headless --calls - --calls-at 0,480", "vgademo: --calls-at: '480' is out of range"},
+        {"--headless --calls - --calls-at 5", "vgademo: --calls-at: '5' is not X,Y"},
+        {"--headless --calls - --calls-at 1.5,2", "vgademo: --calls-at: '1.5' is not a whole number"},
+    };
+    for (const Case& c : refused) {
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_EQ(result.err.rfind(c.said, 0), 0u) << c.arguments << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.arguments << ": " << result.err;
+    }
 }
 
 TEST_F(CallsProgramTest, ACallsFileThatCannotWorkCostsNoRun) {

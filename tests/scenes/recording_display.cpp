@@ -145,35 +145,35 @@ using recording::CallRecorder;
 
 void set_graphics_mode() { CallRecorder::active().record(op("set_graphics_mode")); }
 
-void draw_line(extended x1, extended y1, extended x2, extended y2, int colour) {
+void draw_line(extended x1, extended y1, extended x2, extended y2, int colour, CallSite) {
     recording::record_points(op("draw_line"), x1, y1, x2, y2, colour);
 }
 
-void fill_box(extended x1, extended y1, extended x2, extended y2, int colour) {
+void fill_box(extended x1, extended y1, extended x2, extended y2, int colour, CallSite) {
     recording::record_points(op("fill_box"), x1, y1, x2, y2, colour);
 }
 
-void draw_circle(extended cx, extended cy, extended radius, int colour) {
+void draw_circle(extended cx, extended cy, extended radius, int colour, CallSite) {
     if (recording::Call* call = CallRecorder::active().record(op("draw_circle"))) {
         call->at = {single(cx), single(cy), single(radius), 0.0f};
         call->colour = colour;
     }
 }
 
-void clear_screen() { CallRecorder::active().record(op("clear_screen")); }
+void clear_screen(CallSite) { CallRecorder::active().record(op("clear_screen")); }
 
-void set_text_cursor(int row, int column) {
+void set_text_cursor(int row, int column, CallSite) {
     if (recording::Call* call = CallRecorder::active().record(op("set_text_cursor"))) {
         call->row = row;
         call->column = column;
     }
 }
 
-void print_text(std::string_view text) {
+void print_text(std::string_view text, CallSite) {
     if (recording::Call* call = CallRecorder::active().record(op("print_text"))) call->text = text;
 }
 
-std::string poll_key() {
+std::string poll_key(CallSite) {
     CallRecorder& recorder = CallRecorder::active();
     recording::Call* call = recorder.record(op("poll_key"));
     std::string key = recorder.next_key();

@@ -1,7 +1,8 @@
 // --calls against the drawing log of the same run: on a few stretches of
 // the path, which between them make every operation, each line's every
-// field agrees with what the session logged, counted and charged, and every
-// logged command of the stretch's frames has its line.
+// field agrees with what the session logged, counted and charged, its line
+// of code in the source tree makes that call, and every logged command of
+// the stretch's frames has its line.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -136,11 +138,24 @@ Drawn draw_alone(Kind kind, const std::vector<int>& at) {
     return {pixels, work};
 }
 
+// The lines of `file`, a path in the project, from 1 (kept once read).
+const std::vector<std::string>& source_lines(const std::string& file) {
+    static std::map<std::string, std::vector<std::string>> read;
+    std::vector<std::string>& lines = read[file];
+    if (lines.empty()) {
+        std::ifstream source(std::string(VGA_SOURCE_DIR) + "/" + file);
+        lines.emplace_back();
+        for (std::string line; std::getline(source, line);) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 struct Stretch {
     const char* name;
     std::uint64_t from_ns, to_ns;
     std::vector<ScheduledKey> presses;
     std::set<std::string> operations;  // made in it, at least
+    std::set<std::string> files;       // the scenes' sources its calls come from
 };
 
 void PrintTo(const Stretch& stretch, std::ostream* out) { *out << stretch.name; }
@@ -176,14 +191,18 @@ TEST_P(CallsTest, EveryCallOfTheFramesAgreesWithTheDrawingLog) {
     fs::remove(file);
     ASSERT_FALSE(lines.empty());
 
-    // The log's commands of the stretch's frames, in order.
+    // The log's commands of the stretch's frames, in order, but for the
+    // first: the graphics mode's black screen, which is no call.
     std::vector<Logged> logged;
-    for (const Logged& command : kept_log.commands())
-        if (range.contains(VirtualClock::present_time(command.frame))) logged.push_back(command);
+    const std::vector<Logged> commands = kept_log.commands();
+    ASSERT_EQ(commands.at(0).command.kind, Kind::fill);
+    for (std::size_t i = 1; i < commands.size(); ++i)
+        if (range.contains(VirtualClock::present_time(commands[i].frame))) logged.push_back(commands[i]);
     std::size_t next_logged = 0;
 
     std::set<std::string> operations;
     std::set<std::string> keys;
+    std::set<std::string> files;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const json& line = lines[i];
         SCOPED_TRACE(line.dump());
@@ -195,12 +214,25 @@ TEST_P(CallsTest, EveryCallOfTheFramesAgreesWithTheDrawingLog) {
         const std::uint64_t ns = line.at("ns");
         const std::vector<int> at = line.at("at");
 
-        std::set<std::string> fields = {"play", "call", "frame", "t", "op", "at", "px", "ns"};
+        std::set<std::string> fields = {"play", "call", "frame", "t", "op", "src", "at", "px", "ns"};
         fields.insert(op == "print_text" ? "text" : "args");
         if (op == "poll_key") fields.insert("key");
         std::set<std::string> written;
         for (const auto& [name, value] : line.items()) written.insert(name);
         EXPECT_EQ(written, fields);
+
+        // The line of code, a scene's file from the top of the project
+        // (whatever the build's folder) and a line there that makes this
+        // call: it names the operation.
+        const std::string src = line.at("src");
+        ASSERT_EQ(src.rfind("scenes/", 0), 0u);
+        const std::size_t colon = src.rfind(':');
+        ASSERT_NE(colon, std::string::npos);
+        const std::vector<std::string>& source = source_lines(src.substr(0, colon));
+        const std::size_t number = std::stoul(src.substr(colon + 1));
+        ASSERT_LT(number, source.size());
+        EXPECT_NE(source[number].find(op + "("), std::string::npos) << source[number];
+        files.insert(src.substr(0, colon));
 
         // The frame is the first present at or after the call, and in the range.
         EXPECT_GT(frame * 50'000'000, 3 * t);
@@ -309,6 +341,7 @@ TEST_P(CallsTest, EveryCallOfTheFramesAgreesWithTheDrawingLog) {
     }
     EXPECT_EQ(next_logged, logged.size()) << "commands of the log with no line";
     for (const std::string& op : stretch.operations) EXPECT_EQ(operations.count(op), 1u) << op;
+    EXPECT_EQ(files, stretch.files);
     if (!stretch.presses.empty()) {
         std::set<std::string> pressed;
         for (const ScheduledKey& press : stretch.presses)
@@ -327,13 +360,38 @@ INSTANTIATE_TEST_SUITE_P(
                 900'000'000,
                 2'100'000'000,
                 {{std::string{'\0', 0x48}, 1 * second}, {"x", 2 * second}},
-                {"poll_key", "draw_circle"}},
+                {"poll_key", "draw_circle"},
+                {"scenes/rings.cpp"}},
         // From the rings' last frames into the spokes: a play ends, the next starts at call 1.
-        Stretch{"rings_to_spokes", 16'950'000'000, 17'300'000'000, {}, {"poll_key", "draw_circle", "draw_line"}},
-        // The greetings' texts, whole.
-        Stretch{"greetings", 56'240'817'000, 60'247'157'000, {}, {"set_text_cursor", "print_text"}},
-        Stretch{"bands", 30'796'200'000, 31'300'000'000, {}, {"fill_box", "draw_line"}},
-        Stretch{"tunnel", 109'226'433'360, 109'600'000'000, {}, {"clear_screen", "draw_line"}}),
+        Stretch{"rings_to_spokes",
+                16'950'000'000,
+                17'300'000'000,
+                {},
+                {"poll_key", "draw_circle", "draw_line"},
+                {"scenes/rings.cpp", "scenes/spokes.cpp"}},
+        // The squares' last frame and the greetings' texts, whole.
+        Stretch{"greetings",
+                56'200'000'000,
+                60'247'157'000,
+                {},
+                {"draw_line", "set_text_cursor", "print_text"},
+                {"scenes/squares.cpp", "scenes/greetings.cpp"}},
+        Stretch{"bands", 30'796'200'000, 31'300'000'000, {}, {"fill_box", "draw_line"},
+                {"scenes/spokes.cpp", "scenes/bands.cpp"}},
+        // The skip: the rings' one poll, then the banner's start.
+        Stretch{"banner",
+                0,
+                100'000'000,
+                {{"v", 0}},
+                {"poll_key", "fill_box", "set_text_cursor", "print_text", "draw_line"},
+                {"scenes/rings.cpp", "scenes/banner.cpp"}},
+        // The sides are drawn by a function of the scene's own.
+        Stretch{"tunnel",
+                109'226'433'360,
+                109'600'000'000,
+                {},
+                {"clear_screen", "draw_line"},
+                {"scenes/bands.cpp", "scenes/tunnel.cpp"}}),
     [](const testing::TestParamInfo<Stretch>& stretch) { return std::string(stretch.param.name); });
 
 }  // namespace

@@ -39,6 +39,7 @@ TEST(CallLines, EachOperationWritesItsFieldsInOrder) {
     line.at = {370, 240, 320, 0};
     line.at_count = 4;
     line.pixels = 51;
+    line.site = {"scenes/spokes.cpp", 19};
 
     DisplayCall circle(operation("draw_circle"));
     circle.play = &spokes;
@@ -51,6 +52,7 @@ TEST(CallLines, EachOperationWritesItsFieldsInOrder) {
     circle.at = {43, 240, 0};
     circle.at_count = 3;
     circle.pixels = 1;
+    circle.site = {"scenes/rings.cpp", 35};
 
     DisplayCall cursor(operation("set_text_cursor"));
     cursor.play = &spokes;
@@ -61,6 +63,7 @@ TEST(CallLines, EachOperationWritesItsFieldsInOrder) {
     cursor.whole = {30, 80};
     cursor.at = {30, 80};
     cursor.at_count = 2;
+    cursor.site = {"scenes/greetings.cpp", 39};
 
     DisplayCall text(operation("print_text"));
     text.number = 1;
@@ -79,6 +82,7 @@ TEST(CallLines, EachOperationWritesItsFieldsInOrder) {
     clear.time_ns = 109'226'433'360;
     clear.cost_ns = 6'154'000;
     clear.pixels = 307'200;
+    clear.site = {"scenes/tunnel.cpp", 38};
 
     DisplayCall poll(operation("poll_key"));
     poll.play = &spokes;
@@ -87,6 +91,7 @@ TEST(CallLines, EachOperationWritesItsFieldsInOrder) {
     poll.time_ns = 100'000'000;
     poll.cost_ns = 10'000;
     poll.text = "v";
+    poll.site = {"scenes/rings.cpp", 22};
 
     struct Case {
         const DisplayCall& call;
@@ -94,24 +99,48 @@ TEST(CallLines, EachOperationWritesItsFieldsInOrder) {
     };
     const Case cases[] = {
         {line,
-         R"({"play":"spokes","call":3,"frame":1027,"t":17.109573,"op":"draw_line","args":[370,240.5,320,-0.25,-1],)"
+         R"({"play":"spokes","call":3,"frame":1027,"t":17.109573,"op":"draw_line","src":"scenes/spokes.cpp:19",)"
+         R"("args":[370,240.5,320,-0.25,-1],)"
          R"("at":[370,240,320,0],"px":51,"ns":61000})"},
-        {circle, R"({"play":"spokes","call":1,"frame":1,"t":0.00001,"op":"draw_circle","args":[42.70421,240,0.5,20],)"
-                 R"("at":[43,240,0],"px":1,"ns":13200})"},
+        {circle, R"({"play":"spokes","call":1,"frame":1,"t":0.00001,"op":"draw_circle","src":"scenes/rings.cpp:35",)"
+                 R"("args":[42.70421,240,0.5,20],"at":[43,240,0],"px":1,"ns":13200})"},
         {cursor,
-         R"({"play":"spokes","call":9,"frame":2,"t":2,"op":"set_text_cursor","args":[30,80],"at":[30,80],"px":0,)"
-         R"("ns":10000})"},
-        // A call outside every play (the demo makes none) has no play's name.
-        {text, R"({"play":null,"call":1,"frame":3,"t":0.000000001,"op":"print_text","text":"Hi","at":[1,79,2,1],)"
-               R"("px":256,"ns":50000})"},
-        {clear, R"({"play":"spokes","call":2,"frame":6554,"t":109.22643336,"op":"clear_screen","args":[],"at":[],)"
-                R"("px":307200,"ns":6154000})"},
-        {poll, R"({"play":"spokes","call":4,"frame":5,"t":0.1,"op":"poll_key","args":[],"at":[],"px":0,"ns":10000,)"
-               R"("key":"v"})"},
+         R"({"play":"spokes","call":9,"frame":2,"t":2,"op":"set_text_cursor","src":"scenes/greetings.cpp:39",)"
+         R"("args":[30,80],"at":[30,80],"px":0,"ns":10000})"},
+        // A call outside every play (the demo makes none) has no play's
+        // name, and one made nowhere known no line of code.
+        {text, R"({"play":null,"call":1,"frame":3,"t":0.000000001,"op":"print_text","src":null,"text":"Hi",)"
+               R"("at":[1,79,2,1],"px":256,"ns":50000})"},
+        {clear, R"({"play":"spokes","call":2,"frame":6554,"t":109.22643336,"op":"clear_screen",)"
+                R"("src":"scenes/tunnel.cpp:38","args":[],"at":[],"px":307200,"ns":6154000})"},
+        {poll, R"({"play":"spokes","call":4,"frame":5,"t":0.1,"op":"poll_key","src":"scenes/rings.cpp:22","args":[],)"
+               R"("at":[],"px":0,"ns":10000,"key":"v"})"},
     };
     for (const Case& c : cases) {
         const std::string written = line_of(c.call);
         EXPECT_EQ(written, std::string(c.line) + "\n");
+        EXPECT_TRUE(nlohmann::json::accept(written)) << written;
+    }
+}
+
+TEST(CallLines, TheLineOfCodeIsAPathInTheProject) {
+    // A call made here names this file from the top of the project,
+    // whatever folder the build is in; a file from elsewhere keeps its name.
+    const CallSite here = CallSite::here();
+    struct Case {
+        CallSite site;
+        std::string json;  // the field as written
+    };
+    const Case cases[] = {
+        {here, R"("src":"tests/stats/call_lines_test.cpp:)" + std::to_string(here.line) + "\""},
+        {{"/elsewhere/scene.cpp", 7}, R"("src":"/elsewhere/scene.cpp:7")"},
+        {{"odd \"name\".cpp", 1}, R"("src":"odd \"name\".cpp:1")"},
+    };
+    for (const Case& c : cases) {
+        DisplayCall call(operation("clear_screen"));
+        call.site = c.site;
+        const std::string written = line_of(call);
+        EXPECT_NE(written.find(c.json), std::string::npos) << written;
         EXPECT_TRUE(nlohmann::json::accept(written)) << written;
     }
 }
