@@ -120,7 +120,9 @@ export class Bar {
   // track's ends lie half the thumb inside the input.
   track(x) {
     const box = this.scrubber.getBoundingClientRect();
-    return { along: Math.round((x - box.left - thumbWidth / 2) * 64),
+    // Before the track's start it is the start: a negative point tells the
+    // program the pointer left.
+    return { along: Math.max(0, Math.round((x - box.left - thumbWidth / 2) * 64)),
       span: Math.max(1, Math.round((box.width - thumbWidth) * 64)) };
   }
 

@@ -82,21 +82,24 @@ async function measure() {
     const hasPreview = await page.evaluate(() => document.getElementById('preview') !== null);
     for (let i = 0; hasPreview && i < 60; ++i) {
       const x = box.x + box.width * ((i * 37) % 60 + 0.5) / 60;
-      // The page notes when it painted the preview of a move; the move's own
-      // time is the event's.
+      // The move's own time is the event's; its preview is painted once the
+      // preview shows a frame other than the one before.
       await page.evaluate(() => {
         window.benchMove = new Promise((done) => {
-          const scrubber = document.getElementById('scrubber');
+          const scrubber = document.getElementById('scrubber'), preview = document.getElementById('preview');
+          const before = preview.hidden ? null : preview.dataset.frame;
           scrubber.addEventListener('pointermove', (event) => {
             const moved = event.timeStamp;
-            const painted = () => (document.getElementById('preview').dataset.paintedAt >= moved ?
-              done(Number(document.getElementById('preview').dataset.paintedAt) - moved) : requestAnimationFrame(painted));
+            const painted = () => (!preview.hidden && preview.dataset.frame !== before ?
+              done(performance.now() - moved) : requestAnimationFrame(painted));
             requestAnimationFrame(painted);
           }, { once: true });
         });
       });
       await page.mouse.move(x, box.y + box.height / 2);
-      previews.push(await page.evaluate(() => window.benchMove));
+      // A preview that never paints fails the benchmark rather than holding it.
+      previews.push(await page.evaluate(() => Promise.race([window.benchMove,
+        new Promise((_, fail) => setTimeout(() => fail(new Error('no preview painted within 10 s')), 10_000))])));
     }
     await page.close();
     return { opens, seekable, jumps, all, previews };
