@@ -688,6 +688,9 @@ describe('addresses the page cannot play', () => {
     ['?t=curves', /^This link's time curves cannot be played: want seconds or minutes and seconds/],
     ['?t=1:75', /^This link's time 1:75 cannot be played: /],
     ['?press=a%00b@1', /^This link's key press a\\x00b@1 cannot be played: /],
+    // Refused again on a reload, so the way out leaves the options behind.
+    ['?from=1&from=2', /^This link gives its start twice; it takes one\.$/],
+    ['?t=5#t=curves', /^This link's time curves cannot be played: want seconds or minutes and seconds/],
   ];
   for (const [query, message] of cases) {
     it(`says why in one sentence, with the way out: ${query}`, async () => {
@@ -899,6 +902,21 @@ describe('the page\'s small things', () => {
     await page.locator('#notice').waitFor({ state: 'visible', timeout: 5_000 });
     assert.match(await page.locator('#notice').textContent(), /^That time is past the end \(2:26\.83\)/);
     assert.equal(await frameOf(page), frameAtNs(7.25e9), 'past the end: the picture stays');
+    await page.close();
+  });
+
+  it('opens at the moment #t= names on a reload after it sought there, not at the ?t= beside it', async () => {
+    const page = await open('?t=5');
+    await page.evaluate(() => { location.hash = '#t=10'; });
+    await page.waitForFunction((want) => Number(document.getElementById('scrubber').value) >= want, frameAtNs(10e9),
+      { timeout: 5_000 });
+    await page.reload();
+    await page.waitForFunction(() => window.openedAt >= 1 || !document.getElementById('status').hidden, null,
+      { timeout: 20_000 });
+    assert.equal(await page.locator('#status').isVisible(), false, 'the page plays');
+    assert.equal(await page.evaluate(() => window.openedAt), frameAtNs(10e9), 'at the moment of the fragment');
+    await key(page, 'k');
+    await assertNativeFrame(page, '?t=5#t=10 reloaded');
     await page.close();
   });
 
