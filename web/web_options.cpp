@@ -65,17 +65,18 @@ std::variant<WebOptions, std::string> parse_web_options(std::string_view query, 
         } else if (name == "loop") {
             if (value != "0" && value != "1" && !value.empty()) return "loop: want 1 or 0 (got '" + shown(value) + "')";
             options.loop = value != "0";
-        } else if (name == "t" || name == "from" || name == "to" || name == "scene") {
+        } else if (name == "scene") {
+            std::variant<Where, std::string> scene = read_scene(value);
+            if (const std::string* why = std::get_if<std::string>(&scene)) return "scene " + shown(value) + ": " + *why;
+            options.from = options.to = std::move(std::get<Where>(scene));
+        } else if (name == "t" || name == "from" || name == "to") {
             std::string why;
             std::optional<Where> where = parse_where(value, why);
             if (where && name == "t" && !where->ns)
                 why = "want seconds or minutes and seconds, such as t=83.5 or t=1:23.5";
-            if (where && name == "scene" && where->ns) why = "want a scene: " + scene_name_list();
             if (!where || !why.empty()) return name + " " + shown(value) + ": " + why;
             if (name == "t") {
                 options.t_ns = where->ns;
-            } else if (name == "scene") {
-                options.from = options.to = where;
             } else {
                 (name == "from" ? options.from : options.to) = where;
             }
@@ -107,6 +108,11 @@ std::variant<WebOptions, std::string> parse_web_options(std::string_view query, 
     // As on the command line, scene sets both ends of the range.
     if (has("scene") && (has("from") || has("to")))
         return "scene: " + scene_with_range_end(has("from") ? "from" : "to", "scene=NAME", "from=NAME&to=NAME");
+    // The fast test mode plays straight through, as --headless does.
+    if (options.fast) {
+        for (const char* name : {"speed", "loop", "t"})
+            if (has(name)) return std::string(name) + ": " + has_no_effect_without_pace(Door::page);
+    }
     return options;
 }
 

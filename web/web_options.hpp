@@ -2,7 +2,8 @@
 // --press (any number of them), ?from=, ?to=, ?scene= and ?loop=1 as on the
 // command line, ?t=SECONDS or ?t=M:SS.S (or #t=) to open at that moment (as
 // a video site's link does), and ?fast=1 to play as fast as the browser can
-// and put the run's stats on the page. Their values follow the command line's
+// and put the run's stats on the page, which speed=, loop= and t= mean
+// nothing to. Their values follow the command line's
 // rules (command_line/option_rules.hpp, command_line/where.hpp).
 #pragma once
 

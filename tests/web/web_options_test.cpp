@@ -29,9 +29,10 @@ TEST(WebOptions, NoOptionsPlayAtThePeriodPace) {
 }
 
 TEST(WebOptions, SpeedFastAndPresses) {
-    const WebOptions options = parsed("?speed=4&fast=1&press=v@3.5&press=Up%400&press=%20@1");
+    const WebOptions options = parsed("?speed=4&press=v@3.5&press=Up%400&press=%20@1");
     EXPECT_EQ(options.speed, 4.0L);
-    EXPECT_TRUE(options.fast);
+    EXPECT_FALSE(options.fast);
+    EXPECT_TRUE(parsed("?fast=1&press=v@3.5").fast);
     ASSERT_EQ(options.presses.size(), 3u);
     EXPECT_EQ(options.presses[0].key, "v");
     EXPECT_EQ(options.presses[0].at_ns, 3'500'000'000u);
@@ -121,6 +122,7 @@ TEST(WebOptions, TheFragmentsMomentTakesThePlaceOfTheQuerys) {
         {"?t=5", "#t=curves", "t curves: want seconds or minutes and seconds, such as t=83.5 or t=1:23.5"},
         {"", "#t=-3", "t -3: a time before the start"},
         {"?t=1&t=2", "#t=3", "t is given twice; it takes one value"},
+        {"?fast=1", "#t=5", "t: has no effect with fast=1, which opens no player and keeps no pace"},
     };
     for (const Refused& c : refused) {
         const auto result = parse_web_options(c.query, c.fragment);
