@@ -716,6 +716,9 @@ describe('addresses the page cannot play', () => {
     ['?t=500', /^That time is past the end \(2:26\.83\); the link opens at the start instead\.$/, 1],
     ['?press=v@0&from=spokes', /^The link's start is the spokes, which this path does not play \(it plays rings, banner, bands, tunnel\); the link plays the whole demo instead\.$/, 1],
     ['?from=30&to=20', /^The link's end \(0:20\.00\) comes before its start \(0:30\.00\); the link plays the whole demo instead\.$/, 1],
+    // A moment outside the range: the range is what the link plays, from its start.
+    ['?t=40&from=20&to=30', /^That time \(0:40\.00\) is past the link's end \(0:30\.00\); the link opens at its start instead\.$/, 1200],
+    ['?t=5&from=20', /^That time \(0:05\.00\) is before the link's start \(0:20\.00\); the link opens at its start instead\.$/, 1200],
   ];
   for (const [query, message, frame] of told) {
     it(`says what it cannot do and plays the demo: ${query}`, async () => {
