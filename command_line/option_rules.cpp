@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "display/cp437.hpp"
 #include "display/shown_text.hpp"
@@ -92,6 +93,18 @@ std::string given_twice(std::string_view option) {
 
 std::string scene_with_range_end(std::string_view end, std::string_view scene_form, std::string_view range_form) {
     return "not with " + std::string(end) + ": " + std::string(scene_form) + " stands for " + std::string(range_form);
+}
+
+std::string has_no_effect_without_pace(Door door) {
+    return door == Door::window ? "has no effect with --headless or --record, which open no window and keep no pace"
+                                : "has no effect with fast=1, which opens no player and keeps no pace";
+}
+
+std::variant<Where, std::string> read_scene(std::string_view text) {
+    std::string why;
+    std::optional<Where> where = parse_where(text, why);
+    if (!where || where->ns) return "want a scene: " + scene_name_list();
+    return std::move(*where);
 }
 
 std::variant<long double, std::string> read_speed(std::string_view text) {

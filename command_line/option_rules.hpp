@@ -1,6 +1,8 @@
 // The rules for the values of the options that the command line and the
 // web page share, so that both take and refuse the same values with the
-// same words: --speed / ?speed=, --press / ?press=, --headless / ?fast=1.
+// same words: --speed / ?speed=, --press / ?press=, --headless / ?fast=1,
+// --scene / ?scene=, and the options of the paced player that a run without
+// a pace refuses.
 #pragma once
 
 #include <array>
@@ -10,7 +12,9 @@
 #include <string_view>
 #include <variant>
 
+#include "command_line/where.hpp"
 #include "display/keyboard.hpp"
+#include "player/controls.hpp"
 #include "player/pace.hpp"
 
 namespace vga {
@@ -58,6 +62,16 @@ std::string given_twice(std::string_view option);
 // The words for a scene given with an end of the range (`end`, such as
 // "--from"), which it already sets: `scene_form` stands for `range_form`.
 std::string scene_with_range_end(std::string_view end, std::string_view scene_form, std::string_view range_form);
+
+// The words for an option of the paced player given with a run that keeps
+// no pace, as `door` names that run: the window's --speed and --loop with
+// --headless or --record, the page's speed=, loop= and t= with fast=1.
+std::string has_no_effect_without_pace(Door door);
+
+// A scene's name (--scene NAME, ?scene=NAME), which stands for that scene's
+// first play: a time or anything else is refused with the names there are.
+// Gives the reason it is refused, or the place.
+std::variant<Where, std::string> read_scene(std::string_view text);
 
 // "KEY@SECONDS": KEY one character (code page 437 from UTF-8) or a key name
 // such as Up or F1, SECONDS a plain decimal number from 0 to 1000000000.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -73,14 +74,12 @@ std::optional<UsageError> refuse_outputs_when_listing(const CLI::App& app, bool 
 bool read_places(const WhereOptions& given, PathPlaces& places) {
     if (given.scene->count() > 0) {
         // --scene takes a name only: the words say so, not those of --from.
-        std::string why;
-        places.from = parse_where(given.scene_text, why);
-        if (!places.from || places.from->ns) {
-            std::cerr << "vgademo: --scene: bad value '" << shown(given.scene_text) << "' (want a scene: " << scene_name_list()
-                      << ")\n";
+        std::variant<Where, std::string> scene = read_scene(given.scene_text);
+        if (const std::string* why = std::get_if<std::string>(&scene)) {
+            std::cerr << "vgademo: --scene: bad value '" << shown(given.scene_text) << "' (" << *why << ")\n";
             return false;
         }
-        places.to = places.from;
+        places.from = places.to = std::move(std::get<Where>(scene));
         places.scene = true;
     }
     return read_where("--from", given.from, given.from_text, places.from) &&
@@ -107,9 +106,7 @@ std::optional<UsageError> read_output_paths(const CLI::App& app, Options& option
 std::optional<UsageError> refuse_window_options_when_headless(const CLI::App& app, bool headless) {
     if (!headless) return std::nullopt;
     for (const char* option : {"--fullscreen", "--scale", "--speed", "--loop"}) {
-        if (app.count(option) != 0)
-            return UsageError{option,
-                              "has no effect with --headless or --record, which open no window and keep no pace"};
+        if (app.count(option) != 0) return UsageError{option, has_no_effect_without_pace(Door::window)};
     }
     return std::nullopt;
 }

@@ -48,7 +48,7 @@ int play_fast(const vga::WebOptions& options) {
 int main() {
     const std::variant<vga::WebOptions, std::string> parsed = vga::address_options();
     if (const std::string* message = std::get_if<std::string>(&parsed)) {
-        vga::tell_page("vgademo: " + *message);
+        vga::refuse_address("vgademo: " + *message);
         return 2;
     }
     if (!web_can_hash()) {

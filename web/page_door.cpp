@@ -179,6 +179,16 @@ bool settle_range(PagePlayer& page) {
                       "); the link opens at the start instead.";
         return true;
     }
+    // A moment outside the link's range opens at the range's start, as one
+    // past the end opens at the start: the range is what the link plays.
+    if (options.t_ns && !choice.range.contains(*options.t_ns)) {
+        const bool before = *options.t_ns < choice.range.from_ns;
+        page.notice = "That time (" + clock_text(*options.t_ns) + ") is " +
+                      (before ? "before the link's start (" + clock_text(choice.range.from_ns)
+                              : "past the link's end (" + clock_text(choice.range.to_ns)) +
+                      "); the link opens at its start instead.";
+        return true;
+    }
     // A moment opens at the picture current then, as --record at it gives.
     page.settings.open_ns = options.t_ns;
     return true;

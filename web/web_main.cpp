@@ -10,7 +10,7 @@
 int main() {
     const std::variant<vga::WebOptions, std::string> parsed = vga::address_options();
     if (const std::string* message = std::get_if<std::string>(&parsed)) {
-        vga::tell_page("vgademo: " + *message);
+        vga::refuse_address("vgademo: " + *message);
         return 2;
     }
     try {

@@ -9,6 +9,7 @@
 
 #include "command_line/option_rules.hpp"
 #include "command_line/options.hpp"
+#include "command_line/where.hpp"
 #include "web/web_options.hpp"
 
 namespace vga {
@@ -111,6 +112,57 @@ TEST(SharedOptions, TheCommandLineAndThePageReadEveryValueAlike) {
         for (const std::string& message : {line.message, page.message}) {
             EXPECT_EQ(message.find_first_of(std::string("\n\x1b\0", 3)), std::string::npos) << shown_case;
         }
+    }
+}
+
+// Options that do not go together, or a value only one option refuses:
+// each door says so in the same words, in its own names of the options.
+TEST(SharedOptions, TheCommandLineAndThePageRefuseTheSameInTheSameWords) {
+    const std::string scenes = scene_name_list();
+    struct Case {
+        std::vector<std::string> arguments;  // none: the command line has no such option
+        std::string line_said;               // empty: taken
+        std::string query;
+        std::string page_said;
+    };
+    const std::vector<Case> cases{
+        {{"--headless", "--speed", "2"},
+         "--speed: has no effect with --headless or --record, which open no window and keep no pace",
+         "?fast=1&speed=2",
+         "speed: has no effect with fast=1, which opens no player and keeps no pace"},
+        {{"--speed", "2", "--headless"},
+         "--speed: has no effect with --headless or --record, which open no window and keep no pace",
+         "?speed=2&fast",
+         "speed: has no effect with fast=1, which opens no player and keeps no pace"},
+        {{"--headless", "--loop"},
+         "--loop: has no effect with --headless or --record, which open no window and keep no pace",
+         "?fast=1&loop=1",
+         "loop: has no effect with fast=1, which opens no player and keeps no pace"},
+        {{}, "", "?fast=1&t=5", "t: has no effect with fast=1, which opens no player and keeps no pace"},
+        {{"--speed", "2", "--loop"}, "", "?fast=0&speed=2&loop=1&t=5", ""},
+        {{"--headless", "--press", "v@1", "--from", "curves"}, "", "?fast=1&press=v@1&from=curves", ""},
+        {{"--scene", "nope"},
+         "--scene: bad value 'nope' (want a scene: " + scenes + ")",
+         "?scene=nope",
+         "scene nope: want a scene: " + scenes},
+        {{"--scene", "30"},
+         "--scene: bad value '30' (want a scene: " + scenes + ")",
+         "?scene=30",
+         "scene 30: want a scene: " + scenes},
+        {{"--scene", "banner", "--from", "rings"},
+         "--scene: not with --from: --scene NAME stands for --from NAME --to NAME",
+         "?scene=banner&from=rings",
+         "scene: not with from: scene=NAME stands for from=NAME&to=NAME"},
+    };
+    for (const Case& c : cases) {
+        if (!c.arguments.empty()) {
+            const Read line = from_command_line(c.arguments);
+            EXPECT_EQ(line.accepted, c.line_said.empty()) << c.query;
+            EXPECT_EQ(line.message, c.line_said) << c.query;
+        }
+        const Read page = from_page(c.query);
+        EXPECT_EQ(page.accepted, c.page_said.empty()) << c.query;
+        EXPECT_EQ(page.message, c.page_said) << c.query;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -27,9 +29,10 @@ TEST(WebOptions, NoOptionsPlayAtThePeriodPace) {
 }
 
 TEST(WebOptions, SpeedFastAndPresses) {
-    const WebOptions options = parsed("?speed=4&fast=1&press=v@3.5&press=Up%400&press=%20@1");
+    const WebOptions options = parsed("?speed=4&press=v@3.5&press=Up%400&press=%20@1");
     EXPECT_EQ(options.speed, 4.0L);
-    EXPECT_TRUE(options.fast);
+    EXPECT_FALSE(options.fast);
+    EXPECT_TRUE(parsed("?fast=1&press=v@3.5").fast);
     ASSERT_EQ(options.presses.size(), 3u);
     EXPECT_EQ(options.presses[0].key, "v");
     EXPECT_EQ(options.presses[0].at_ns, 3'500'000'000u);
@@ -86,3 +89,44 @@ TEST(WebOptions, ARangeAndOneValueOptionsAreAsStrictAsOnTheCommandLine) {
 }
 
 }  // namespace
+
+// A #t= in the fragment is the later word on where to open: a seek in the
+// page writes it beside the ?t= the page opened with, and a reload opens at
+// it, as a video site's link with both does.
+TEST(WebOptions, TheFragmentsMomentTakesThePlaceOfTheQuerys) {
+    struct Case {
+        std::string_view query, fragment;
+        std::optional<std::uint64_t> t_ns;
+    };
+    const Case cases[] = {
+        {"?t=5", "#t=10", 10'000'000'000u},
+        {"?from=rings&t=5", "#t=1:23.5", 83'500'000'000u},
+        {"", "#t=0:07.25", 7'250'000'000u},
+        {"?t=5", "", 5'000'000'000u},
+        {"?t=5", "#top", 5'000'000'000u},
+        {"", "#", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto result = parse_web_options(c.query, c.fragment);
+        const std::string shown_case = std::string(c.query) + std::string(c.fragment);
+        ASSERT_TRUE(std::holds_alternative<WebOptions>(result)) << shown_case << ": " << std::get<std::string>(result);
+        EXPECT_EQ(std::get<WebOptions>(result).t_ns, c.t_ns) << shown_case;
+    }
+    // The fragment's moment is read as the query's is, and the query as
+    // strictly as ever.
+    struct Refused {
+        std::string_view query, fragment;
+        const char* said;
+    };
+    const Refused refused[] = {
+        {"?t=5", "#t=curves", "t curves: want seconds or minutes and seconds, such as t=83.5 or t=1:23.5"},
+        {"", "#t=-3", "t -3: a time before the start"},
+        {"?t=1&t=2", "#t=3", "t is given twice; it takes one value"},
+        {"?fast=1", "#t=5", "t: has no effect with fast=1, which opens no player and keeps no pace"},
+    };
+    for (const Refused& c : refused) {
+        const auto result = parse_web_options(c.query, c.fragment);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.query << c.fragment;
+        EXPECT_EQ(std::get<std::string>(result), c.said) << c.query << c.fragment;
+    }
+}

@@ -26,20 +26,26 @@ function stop(message, wayOut) {
 // The test mode's messages stay as its checks read them.
 function failPlainly(message) { stop(message); }
 
-// The program's messages ("vgademo: speed: ...") as a viewer reads them.
+// The program's messages ("vgademo: speed: ...") as a viewer reads them,
+// each with its way out: from an address the program refused, the demo from
+// its start (the same address would be refused again); from a player that
+// stopped, the page again.
 const options = { speed: 'speed', press: 'key press', t: 'time', from: 'start', to: 'end', scene: 'scene',
   loop: 'loop setting', fast: 'test mode setting' };
-export function forViewer(raw) {
+export function forViewer(raw, refused) {
   const message = raw.replace(/^vgademo: /, '');
+  if (!refused) return [`The player stopped: ${message}.`, { words: 'Reload the page', href: location.href }];
   const fromStart = { words: 'Play the demo from the start', href: location.pathname };
   const unknown = /^unknown option '(.*)' \(known: (.*)\)$/.exec(message);
   if (unknown) return [`This link asks for “${unknown[1]}”, which the player does not know (it knows ${unknown[2]}).`, fromStart];
+  const twice = /^(\w+) is given twice; it takes one value$/.exec(message);
+  if (twice && options[twice[1]]) return [`This link gives its ${options[twice[1]]} twice; it takes one.`, fromStart];
   const option = /^(\w+)(?::| (.*?):) (.*)$/.exec(message);
   if (option && options[option[1]]) {
     const what = option[2] !== undefined ? `${options[option[1]]} ${option[2]}` : options[option[1]];
     return [`This link's ${what} cannot be played: ${option[3]}.`, fromStart];
   }
-  return [`The player stopped: ${message}.`, { words: 'Reload the page', href: location.href }];
+  return [`This link cannot be played: ${message}.`, fromStart];
 }
 
 function loadScript(src, failed) {
@@ -279,9 +285,10 @@ function play() {
   });
 
   window.vgaPage = {
-    fail(message) {
+    // Why the program cannot go on; `refused`: it refused the address.
+    fail(message, refused) {
       stopped = true;
-      stop(...forViewer(message));
+      stop(...forViewer(message, refused));
     },
     giveTurn: makeTurns(),
     // The program has started and takes calls.

@@ -688,6 +688,9 @@ describe('addresses the page cannot play', () => {
     ['?t=curves', /^This link's time curves cannot be played: want seconds or minutes and seconds/],
     ['?t=1:75', /^This link's time 1:75 cannot be played: /],
     ['?press=a%00b@1', /^This link's key press a\\x00b@1 cannot be played: /],
+    // Refused again on a reload, so the way out leaves the options behind.
+    ['?from=1&from=2', /^This link gives its start twice; it takes one\.$/],
+    ['?t=5#t=curves', /^This link's time curves cannot be played: want seconds or minutes and seconds/],
   ];
   for (const [query, message] of cases) {
     it(`says why in one sentence, with the way out: ${query}`, async () => {
@@ -713,6 +716,9 @@ describe('addresses the page cannot play', () => {
     ['?t=500', /^That time is past the end \(2:26\.83\); the link opens at the start instead\.$/, 1],
     ['?press=v@0&from=spokes', /^The link's start is the spokes, which this path does not play \(it plays rings, banner, bands, tunnel\); the link plays the whole demo instead\.$/, 1],
     ['?from=30&to=20', /^The link's end \(0:20\.00\) comes before its start \(0:30\.00\); the link plays the whole demo instead\.$/, 1],
+    // A moment outside the range: the range is what the link plays, from its start.
+    ['?t=40&from=20&to=30', /^That time \(0:40\.00\) is past the link's end \(0:30\.00\); the link opens at its start instead\.$/, 1200],
+    ['?t=5&from=20', /^That time \(0:05\.00\) is before the link's start \(0:20\.00\); the link opens at its start instead\.$/, 1200],
   ];
   for (const [query, message, frame] of told) {
     it(`says what it cannot do and plays the demo: ${query}`, async () => {
@@ -899,6 +905,21 @@ describe('the page\'s small things', () => {
     await page.locator('#notice').waitFor({ state: 'visible', timeout: 5_000 });
     assert.match(await page.locator('#notice').textContent(), /^That time is past the end \(2:26\.83\)/);
     assert.equal(await frameOf(page), frameAtNs(7.25e9), 'past the end: the picture stays');
+    await page.close();
+  });
+
+  it('opens at the moment #t= names on a reload after it sought there, not at the ?t= beside it', async () => {
+    const page = await open('?t=5');
+    await page.evaluate(() => { location.hash = '#t=10'; });
+    await page.waitForFunction((want) => Number(document.getElementById('scrubber').value) >= want, frameAtNs(10e9),
+      { timeout: 5_000 });
+    await page.reload();
+    await page.waitForFunction(() => window.openedAt >= 1 || !document.getElementById('status').hidden, null,
+      { timeout: 20_000 });
+    assert.equal(await page.locator('#status').isVisible(), false, 'the page plays');
+    assert.equal(await page.evaluate(() => window.openedAt), frameAtNs(10e9), 'at the moment of the fragment');
+    await key(page, 'k');
+    await assertNativeFrame(page, '?t=5#t=10 reloaded');
     await page.close();
   });
 

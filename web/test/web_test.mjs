@@ -108,8 +108,11 @@ describe('a page that cannot play', () => {
     ['?sped=4', () => {}, /^This link asks for “sped”, which the player does not know \(it knows speed, press, fast, from, to, scene, t, loop\)\.$/],
     ['?speed=4%00x', () => {}, /^This link's speed cannot be played: '4\\x00x' is not a number from 0.01 to 1000\.$/],
     ['?fast=1', () => Object.defineProperty(crypto, 'subtle', { value: undefined }), /^vgademo: fast=1 hashes the frames/],
-    ['?fast=1&speed=2', () => { window.Worker = class { constructor() { throw new Error('no workers here'); } }; },
+    ['?fast=1&press=v@0', () => { window.Worker = class { constructor() { throw new Error('no workers here'); } }; },
       /^vgademo: the frames could not be hashed: no workers here$/],
+    // As --headless refuses --speed and --loop: the test mode keeps no pace.
+    ['?fast=1&speed=2', () => {}, /^vgademo: speed: has no effect with fast=1, which opens no player and keeps no pace$/],
+    ['?fast=1#t=5', () => {}, /^vgademo: t: has no effect with fast=1, which opens no player and keeps no pace$/],
   ];
   for (const [query, before, message] of cases) {
     it(`says why in one line: ${query}`, async () => {
