@@ -188,7 +188,7 @@ export class Inspector {
     document.body.append(this.panel);
     this.overlay = element('canvas', { id: 'inspector-overlay', width, height, hidden: true });
     this.stage.append(this.overlay);
-    this.overlayContext = this.overlay.getContext('2d');
+    this.overlayContext = this.overlay.getContext('2d', { willReadFrequently: true });
     this.screen.addEventListener('pointermove', (event) => { if (event.pointerType === 'mouse') this.point(event); });
     // While the inspector is open a click or a tap on the picture chooses
     // its pixel, and goes no further: the player's own clicks and taps on
