@@ -171,6 +171,10 @@ export class Inspector {
     this.spacer = element('div', { className: 'inspector-spacer' });
     this.list.append(this.spacer);
     this.list.addEventListener('scroll', () => this.renderRows());
+    // The list grows and shrinks with what shows below it (the pixel's line,
+    // the code of the call, once its source is loaded): the chosen row is
+    // kept in view and the rows in view rendered.
+    new ResizeObserver(() => { if (this.opened) this.reveal(); }).observe(this.list);
     this.list.addEventListener('keydown', (event) => this.listKey(event));
     this.list.addEventListener('mouseleave', () => this.hover(-1));
     this.pixel = element('p', { id: 'inspector-pixel', textContent: 'Point at the picture for a pixel; click or tap to choose it.' });
@@ -312,15 +316,26 @@ export class Inspector {
   }
 
   // Steps to call `index`: the frame shows drawn up to it; -1 is the whole frame.
+  // The list is scrolled to the chosen call's row once the panel shows what
+  // goes with it: the code of the call takes room from the list, most of all
+  // on a narrow screen, so a place worked out before would leave the row out
+  // of view, and out of the rows rendered.
   choose(index) {
     this.chosen = index >= this.calls.length ? -1 : index;
+    this.render();
+    this.reveal();
+  }
+
+  // Scrolls the list so that the chosen call's row is in its view, in the
+  // middle, unless it is there already; then renders the rows now in view.
+  reveal() {
     if (this.chosen >= 0) {
-      const top = this.chosen * rowHeight;
-      if (top < this.list.scrollTop || top + rowHeight > this.list.scrollTop + this.list.clientHeight) {
-        this.list.scrollTop = top - this.list.clientHeight / 2;
+      const top = this.chosen * rowHeight, height = this.list.clientHeight;
+      if (top < this.list.scrollTop || top + rowHeight > this.list.scrollTop + height) {
+        this.list.scrollTop = top - (height - rowHeight) / 2;
       }
     }
-    this.render();
+    this.renderRows();
   }
 
   // A call chosen by the viewer: the player pauses, so the frame stays.
