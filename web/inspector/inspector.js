@@ -1,15 +1,33 @@
 // The inspector: a panel beside the picture (over it on a narrow screen)
 // with the calls that drew the frame showing since the frame before, as
-// --calls writes them, a count per operation, and the call that last set
-// the pixel under the pointer. Hovering or choosing a call outlines its
+// --calls writes them (each argument named for its operation, each colour
+// with its swatch and name), a count per operation, and the call that last
+// set the pixel under the pointer. Hovering or choosing a call outlines its
 // pixels; stepping through the calls (the slider, or Up and Down in the
-// list) shows the frame drawn up to that call. Its own program, in a
+// list) shows the frame drawn up to that call, and the switch dims what the
+// frame kept from the frames before. A call chosen, or the pixel clicked or
+// tapped, shows the scene's source at the line that made the call (the
+// sources are fetched from inspector/scenes/ when first shown) and the
+// other calls of the frame that line made; choosing pauses the player,
+// through the same control as its button. Its own program, in a
 // worker (worker.js, inspector_main.cpp), plays the path up to the frame
 // while the panel is open; while it is closed nothing here runs at the
 // page's frames, and a visitor who never opens it loads none of it
 // (page/main.js loads it at the first opening).
 const width = 640, height = 480;
-const rowHeight = 20;
+const rowHeight = 36;  // two lines: the call, then its arguments
+// The 16 colours of the VGA palette by number; a colour above 15 draws as 15.
+const colourNames = ['black', 'blue', 'green', 'cyan', 'red', 'magenta', 'brown', 'light grey', 'dark grey',
+  'light blue', 'light green', 'light cyan', 'light red', 'light magenta', 'yellow', 'white'];
+// Each operation's arguments by name, in the order --calls writes them.
+const argumentNames = {
+  draw_line: ['x1', 'y1', 'x2', 'y2', 'colour'],
+  fill_box: ['x1', 'y1', 'x2', 'y2', 'colour'],
+  draw_circle: ['cx', 'cy', 'r', 'colour'],
+  set_text_cursor: ['row', 'column'],
+};
+// At most this many of the other calls of a line are offered.
+const mostSameLine = 60;
 // Keys the panel's own elements take while one of them has the focus.
 const panelKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown']);
 
@@ -19,15 +37,65 @@ function element(tag, properties = {}, ...children) {
   return made;
 }
 
-// A call's arguments as the scene passed them.
+// The palette's colour of attribute `attribute` (0 to 15) as CSS.
+function paletteColour(attribute) {
+  const bright = attribute & 8 ? 85 : 0;
+  const level = (bit) => (attribute & bit ? 170 : 0) + bright;
+  const [r, g, b] = attribute === 6 ? [170, 85, 0] : [level(4), level(2), level(1)];
+  return `rgb(${r}, ${g}, ${b})`;
+}
+
+// The attribute a colour argument draws with, as the display takes it.
+export function attributeOf(colour) {
+  if (colour === -1) return 15;
+  return Math.min(colour & 0xff, 15);
+}
+
+// A colour argument: its swatch, its number and name, and what a number
+// outside the palette draws as.
+function colourOf(colour) {
+  const attribute = attributeOf(colour);
+  const swatch = element('span', { className: 'swatch' });
+  swatch.style.background = paletteColour(attribute);
+  const words = colour === attribute ? `${colour} ${colourNames[attribute]}` :
+    `${colour} → ${attribute} ${colourNames[attribute]}`;
+  const shown = element('span', { className: 'colour' }, swatch, ' ', words);
+  if (colour !== attribute) {
+    shown.title = colour > 15 ? `colour ${colour} is above 15: it draws as 15, ${colourNames[15]}` :
+      `colour ${colour} draws as ${attribute}, ${colourNames[attribute]}`;
+  }
+  return shown;
+}
+
+// A call's arguments as the scene passed them, each by its name.
 function argumentsOf(call) {
-  if (call.op === 'print_text') return JSON.stringify(call.text);
-  return (call.args || []).join(', ');
+  if (call.op === 'print_text') {
+    return [element('span', { className: 'name', textContent: 'text ' }), element('span', { className: 'value', textContent: `“${call.text}”` })];
+  }
+  const names = argumentNames[call.op] || [];
+  const parts = [];
+  (call.args || []).forEach((value, i) => {
+    const name = names[i] || `#${i + 1}`;
+    parts.push(element('span', { className: 'name', textContent: `${name} ` }));
+    parts.push(name === 'colour' ? colourOf(value) : element('span', { className: 'value', textContent: String(value) }));
+    parts.push(' ');
+  });
+  if (!parts.length) parts.push(element('span', { className: 'name', textContent: 'no arguments' }));
+  return parts;
+}
+
+// The file and line of a call's "src" ("scenes/rings.cpp:31").
+function placeOf(call) {
+  const match = /^(.*):(\d+)$/.exec(call.src || '');
+  return match ? { file: match[1], line: Number(match[2]) } : null;
 }
 
 export class Inspector {
-  constructor(program, { stage, screen }) {
+  constructor(program, { stage, screen, control }) {
     this.program = program;
+    this.control = control;
+    this.sources = new Map();  // file -> its lines, once fetched
+    this.dim = false;
     this.stage = stage;
     this.screen = screen;
     this.opened = false;
@@ -63,6 +131,8 @@ export class Inspector {
       this.readyFrame = message.view.readyFrame;
       this.calls = message.lines ? message.lines.split('\n').filter(Boolean).map((line) => JSON.parse(line)) : [];
       this.chosen = this.hovered = -1;
+      this.pickedPixel = null;
+      this.repeats = message.view.repeats === 1;
       this.fillMs = message.view.fillMs;
       this.panel.dataset.frame = String(this.readyFrame);
       this.panel.dataset.fillMs = String(this.fillMs);
@@ -83,26 +153,63 @@ export class Inspector {
     this.step.setAttribute('aria-label', 'The frame drawn up to call');
     this.stepText = element('span', { className: 'inspector-step-text' });
     this.step.addEventListener('input', () => this.choose(Number(this.step.value) - 1));
+    this.dimSwitch = element('input', { type: 'checkbox', id: 'inspector-dim' });
+    this.dimSwitch.addEventListener('change', () => {
+      this.dim = this.dimSwitch.checked;
+      this.drawOverlay();
+    });
+    this.columns = element('div', { className: 'inspector-columns' },
+      element('span', { className: 'number', textContent: 'call' }),
+      element('span', { className: 'op', textContent: 'operation' }),
+      element('span', { className: 'px', textContent: 'pixels set' }),
+      element('span', { className: 'src', textContent: 'line of code' }));
+    this.columns.setAttribute('aria-hidden', 'true');
+    this.empty = element('p', { className: 'inspector-empty', hidden: true });
     this.list = element('div', { id: 'inspector-list', tabIndex: 0 });
     this.list.setAttribute('role', 'listbox');
     this.list.setAttribute('aria-label', 'The calls of the frame');
     this.spacer = element('div', { className: 'inspector-spacer' });
     this.list.append(this.spacer);
     this.list.addEventListener('scroll', () => this.renderRows());
+    // The list grows and shrinks with what shows below it (the pixel's line,
+    // the code of the call, once its source is loaded): the chosen row is
+    // kept in view and the rows in view rendered.
+    new ResizeObserver(() => { if (this.opened) this.reveal(); }).observe(this.list);
     this.list.addEventListener('keydown', (event) => this.listKey(event));
     this.list.addEventListener('mouseleave', () => this.hover(-1));
-    this.pixel = element('p', { id: 'inspector-pixel', textContent: 'Point at the picture for a pixel.' });
+    this.pixel = element('p', { id: 'inspector-pixel', textContent: 'Point at the picture for a pixel; click or tap to choose it.' });
+    this.sourceTitle = element('p', { className: 'inspector-source-title' });
+    this.sourceLines = element('div', { className: 'inspector-source-lines' });
+    this.sameLine = element('p', { className: 'inspector-same-line' });
+    this.source = element('section', { id: 'inspector-source', hidden: true }, this.sourceTitle, this.sourceLines, this.sameLine);
+    this.source.setAttribute('aria-label', 'The code of the call');
     this.panel = element('aside', { id: 'inspector', hidden: true },
       element('header', {}, this.title, ' ', this.stateText, close), this.counts,
       element('label', { className: 'inspector-step' }, 'drawn up to ', this.stepText, this.step),
-      this.list, this.pixel);
+      element('label', { className: 'inspector-dim' }, this.dimSwitch, ' dim the pixels kept from earlier frames'),
+      this.columns, this.empty, this.list, this.pixel, this.source);
     this.panel.setAttribute('aria-label', 'Inspector');
     document.body.append(this.panel);
     this.overlay = element('canvas', { id: 'inspector-overlay', width, height, hidden: true });
     this.stage.append(this.overlay);
-    this.overlayContext = this.overlay.getContext('2d');
-    this.screen.addEventListener('pointermove', (event) => this.point(event));
-    this.screen.addEventListener('pointerleave', () => { if (this.opened) this.showPixel(null); });
+    this.overlayContext = this.overlay.getContext('2d', { willReadFrequently: true });
+    this.screen.addEventListener('pointermove', (event) => { if (event.pointerType === 'mouse') this.point(event); });
+    // While the inspector is open a click or a tap on the picture chooses
+    // its pixel, and goes no further: the player's own clicks and taps on
+    // the picture (play, pause, seek) would move the frame away.
+    let pointerType = 'mouse';
+    this.screen.addEventListener('pointerdown', (event) => { pointerType = event.pointerType; });
+    this.screen.addEventListener('pointerup', (event) => {
+      if (!this.opened || event.pointerType === 'mouse') return;
+      event.stopPropagation();
+      this.point(event, true);
+    });
+    this.screen.addEventListener('click', (event) => {
+      if (!this.opened) return;
+      event.stopPropagation();
+      if (pointerType === 'mouse') this.point(event, true);
+    });
+    this.screen.addEventListener('pointerleave', () => { if (this.opened) this.showPixel(this.pickedPixel || null); });
   }
 
 
@@ -118,6 +225,7 @@ export class Inspector {
     this.calls = [];
     delete this.panel.dataset.frame;
     this.chosen = this.hovered = -1;
+    this.pickedPixel = null;
     if (this.opened) this.list.focus({ preventScroll: true });
     this.render();
   }
@@ -165,6 +273,8 @@ export class Inspector {
     this.step.value = String(this.chosen < 0 ? this.calls.length : this.chosen + 1);
     this.stepText.textContent = this.chosen < 0 ? `all ${this.calls.length}` : `call ${this.chosen + 1} of ${this.calls.length}`;
     this.spacer.style.height = `${this.calls.length * rowHeight}px`;
+    this.showEmpty();
+    this.showSource();
     this.renderRows(true);
     this.drawOverlay();
   }
@@ -179,18 +289,20 @@ export class Inspector {
     for (let i = first; i < last; ++i) {
       const call = this.calls[i];
       const row = element('div', { className: 'inspector-call' },
-        element('span', { className: 'number', textContent: `${call.call}` }),
-        element('span', { className: 'op', textContent: call.op }),
-        element('span', { className: 'args', textContent: argumentsOf(call) }),
-        element('span', { className: 'px', textContent: `${call.px} px` }));
+        element('div', { className: 'line' },
+          element('span', { className: 'number', textContent: `${call.call}` }),
+          element('span', { className: 'op', textContent: call.op }),
+          element('span', { className: 'px', textContent: `${call.px} px` }),
+          element('span', { className: 'src', textContent: call.src || '' })),
+        element('div', { className: 'args' }, ...argumentsOf(call)));
       row.style.top = `${i * rowHeight}px`;
       row.dataset.index = String(i);
-      row.title = JSON.stringify(call);
+      if (this.chosenCall && i !== this.chosen && call.src === this.chosenCall.src) row.classList.add('same-line');
       row.setAttribute('role', 'option');
       row.setAttribute('aria-selected', String(i === this.chosen));
       row.classList.toggle('hovered', i === this.hovered);
       row.addEventListener('mouseenter', () => this.hover(i));
-      row.addEventListener('click', () => this.choose(i));
+      row.addEventListener('click', () => this.select(i));
       rows.push(row);
     }
     this.spacer.replaceChildren(...rows);
@@ -204,15 +316,101 @@ export class Inspector {
   }
 
   // Steps to call `index`: the frame shows drawn up to it; -1 is the whole frame.
+  // The list is scrolled to the chosen call's row once the panel shows what
+  // goes with it: the code of the call takes room from the list, most of all
+  // on a narrow screen, so a place worked out before would leave the row out
+  // of view, and out of the rows rendered.
   choose(index) {
     this.chosen = index >= this.calls.length ? -1 : index;
+    this.render();
+    this.reveal();
+  }
+
+  // Scrolls the list so that the chosen call's row is in its view, in the
+  // middle, unless it is there already; then renders the rows now in view.
+  reveal() {
     if (this.chosen >= 0) {
-      const top = this.chosen * rowHeight;
-      if (top < this.list.scrollTop || top + rowHeight > this.list.scrollTop + this.list.clientHeight) {
-        this.list.scrollTop = top - this.list.clientHeight / 2;
+      const top = this.chosen * rowHeight, height = this.list.clientHeight;
+      if (top < this.list.scrollTop || top + rowHeight > this.list.scrollTop + height) {
+        this.list.scrollTop = top - (height - rowHeight) / 2;
       }
     }
-    this.render();
+    this.renderRows();
+  }
+
+  // A call chosen by the viewer: the player pauses, so the frame stays.
+  select(index) {
+    this.pause();
+    this.choose(index);
+  }
+
+  pause() {
+    const view = this.program.lastView;
+    if (this.control && view && view.paused === 0 && view.ended === 0) this.control('pause');
+  }
+
+  get chosenCall() { return this.chosen >= 0 ? this.calls[this.chosen] : null; }
+
+  // Why a frame has no calls, from what the worker found.
+  showEmpty() {
+    const none = this.calls.length === 0 && this.panel.dataset.frame !== undefined;
+    this.empty.hidden = !none;
+    if (!none) return;
+    const at = (this.readyFrame * 50 / 3 / 1000).toFixed(3);
+    this.empty.textContent = this.repeats ?
+      `No display call was made for frame ${this.readyFrame} (at ${at} s): since the frame before, the scene was ` +
+      'waiting in its pacing loop, whose passes are not calls, so this frame shows the frame before unchanged.' :
+      `No listed call was made for frame ${this.readyFrame} (at ${at} s), yet its picture changed: the graphics ` +
+      'mode set before the first play is not listed.';
+  }
+
+  // The code of the chosen call: its scene's source with the line marked,
+  // and the other calls of the frame made by that line.
+  async showSource() {
+    const call = this.chosenCall;
+    const place = call && placeOf(call);
+    this.source.hidden = !place;
+    if (!place) return;
+    const showing = this.showingSource = (this.showingSource || 0) + 1;
+    this.sourceTitle.textContent = `call ${call.call} of ${call.play ?? 'no play'}: ${call.op}, made by ${call.src}`;
+    const others = [];
+    this.calls.forEach((other, i) => { if (i !== this.chosen && other.src === call.src) others.push(i); });
+    const buttons = others.slice(0, mostSameLine).map((i) => {
+      const button = element('button', { type: 'button', textContent: String(this.calls[i].call) });
+      button.addEventListener('click', () => this.select(i));
+      return button;
+    });
+    this.sameLine.replaceChildren(others.length ?
+      `line ${place.line} made ${others.length} other call${others.length === 1 ? '' : 's'} of this frame: ` :
+      `line ${place.line} made no other call of this frame.`, ...buttons,
+    others.length > mostSameLine ? ` and ${others.length - mostSameLine} more` : '');
+    this.sameLine.dataset.count = String(others.length);
+    let lines = this.sources.get(place.file);
+    if (!lines) {
+      try {
+        const response = await fetch(new URL(place.file, import.meta.url));
+        if (!response.ok) throw new Error(`HTTP ${response.status}`);
+        lines = (await response.text()).split('\n');
+        this.sources.set(place.file, lines);
+      } catch (error) {
+        if (showing === this.showingSource) this.sourceLines.replaceChildren(`${place.file} could not be loaded: ${error.message}`);
+        return;
+      }
+    }
+    if (showing !== this.showingSource) return;
+    const rows = lines.map((text, i) => {
+      const row = element('div', { className: 'code-line' },
+        element('span', { className: 'line-number', textContent: String(i + 1) }), element('code', { textContent: text }));
+      if (i + 1 === place.line) {
+        row.classList.add('marked');
+        row.setAttribute('aria-current', 'true');
+      }
+      return row;
+    });
+    this.sourceLines.replaceChildren(...rows);
+    this.sourceLines.dataset.file = place.file;
+    const marked = rows[place.line - 1];
+    if (marked) this.sourceLines.scrollTop = marked.offsetTop - this.sourceLines.clientHeight / 2 + marked.offsetHeight / 2;
   }
 
   listKey(event) {
@@ -222,7 +420,7 @@ export class Inspector {
     const moves = { ArrowUp: at - 1, ArrowDown: at + 1, PageUp: at - page, PageDown: at + page, Home: 0, End: last + 1 };
     if (!(event.key in moves)) return;
     event.preventDefault();
-    this.choose(Math.max(0, Math.min(last + 1, moves[event.key])));
+    this.select(Math.max(0, Math.min(last + 1, moves[event.key])));
   }
 
   // The overlay lies over the picture, pixel for pixel.
@@ -243,12 +441,25 @@ export class Inspector {
     this.placeOverlay();
     const drawing = this.drawing = (this.drawing || 0) + 1;
     const outlined = this.hovered >= 0 ? this.hovered : this.chosen;
-    const [drawn, outline] = await Promise.all([
-      this.chosen >= 0 ? this.ask('drawn', { calls: this.chosen + 1 }) : null,
-      outlined >= 0 ? this.ask('outline', { index: outlined }) : null]);
+    const upTo = this.chosen >= 0 ? this.chosen + 1 : this.calls.length;
+    const whole = this.dim && this.panel.dataset.frame !== undefined;
+    const [drawn, outline, fresh] = await Promise.all([
+      this.chosen >= 0 || whole ? this.ask('drawn', { calls: upTo }) : null,
+      outlined >= 0 ? this.ask('outline', { index: outlined }) : null,
+      whole ? this.ask('fresh', { calls: upTo }) : null]);
     if (drawing !== this.drawing) return;
     const image = this.overlayContext.createImageData(width, height);
     if (drawn && drawn.rgba) image.data.set(drawn.rgba);
+    // Dimmed: the pixels no call up to the one chosen set, a third as bright.
+    if (drawn && drawn.rgba && fresh && fresh.mask) {
+      const data = image.data;
+      for (let i = 0; i < fresh.mask.length; ++i) {
+        if (fresh.mask[i]) continue;
+        data[i * 4] = Math.round(data[i * 4] / 3);
+        data[i * 4 + 1] = Math.round(data[i * 4 + 1] / 3);
+        data[i * 4 + 2] = Math.round(data[i * 4 + 2] / 3);
+      }
+    }
     let box = null;
     const set = outline && outline.mask;
     if (set) {
@@ -270,26 +481,31 @@ export class Inspector {
       this.overlayContext.strokeRect(box.left - 2.5, box.top - 2.5, box.right - box.left + 5, box.bottom - box.top + 5);
     }
     this.overlay.dataset.drawn = String(drawing);
+    this.overlay.dataset.dimmed = String(Boolean(fresh));
   }
 
   // The pixel under the pointer and the call that last set it.
-  point(event) {
+  // With `pick`, the pixel is chosen: the player pauses, and its call, when
+  // the frame showing made it, is chosen and shown in the list.
+  point(event, pick = false) {
     if (!this.opened) return;
+    if (pick) this.pause();
     const rect = this.screen.getBoundingClientRect();
     const x = Math.floor((event.clientX - rect.left) / rect.width * width);
     const y = Math.floor((event.clientY - rect.top) / rect.height * height);
     const pointing = this.pointing = (this.pointing || 0) + 1;
-    this.ask('pixel', { x, y }).then(({ pixel }) => { if (pointing === this.pointing) this.showPixel(pixel); });
+    this.ask('pixel', { x, y }).then(({ pixel }) => { if (pointing === this.pointing) this.showPixel(pixel, pick); });
   }
 
-  showPixel(pixel) {
+  showPixel(pixel, pick = false) {
     const shown = this.pixel;
     delete shown.dataset.play;
     delete shown.dataset.call;
     delete shown.dataset.frame;
+    delete shown.dataset.picked;
     if (!pixel) {
       shown.textContent = this.opened && this.panel.classList.contains('working') ? 'working…' :
-        'Point at the picture for a pixel.';
+        'Point at the picture for a pixel; click or tap to choose it.';
       this.hover(-1);
       return;
     }
@@ -298,13 +514,19 @@ export class Inspector {
     const setter = pixel.setter;
     const by = setter ? `set by ${setter.play ?? 'no play'} call ${setter.call}, frame ${setter.frame}` :
       'set by no call: the graphics mode\'s black screen';
-    shown.replaceChildren(`x ${pixel.x}, y ${pixel.y} · colour ${pixel.attribute} `, swatch, ` ${pixel.colour} · ${by}`);
+    shown.replaceChildren(`x ${pixel.x}, y ${pixel.y} · colour ${pixel.attribute} `, swatch,
+      ` ${colourNames[pixel.attribute & 15]} ${pixel.colour} · ${by}`);
     if (setter) Object.assign(shown.dataset, { play: setter.play ?? '', call: String(setter.call), frame: String(setter.frame) });
     shown.dataset.x = String(pixel.x);
     shown.dataset.y = String(pixel.y);
     // A call of this frame is outlined, and its row found.
     const index = setter && setter.frame === this.readyFrame ?
       this.calls.findIndex((call) => call.call === setter.call && call.play === setter.play) : -1;
+    if (pick) this.pickedPixel = pixel;
+    if (pixel === this.pickedPixel) {
+      shown.dataset.picked = 'true';
+      if (index >= 0) this.choose(index);
+    }
     this.hover(index);
   }
 }

@@ -40,6 +40,7 @@ struct InspectorView {
     double lines = 0;        // the ready frame's calls as --calls writes them
     double count = 0;        // how many
     double fill_ms = 0;      // from asking for the ready frame to having it
+    double repeats = 0;      // 1 when the ready frame's picture is the frame before's
 };
 
 namespace {
@@ -62,6 +63,7 @@ struct Inspector {
     InspectorView view;
     WebPicture drawn;
     std::vector<std::uint8_t> outline = std::vector<std::uint8_t>(screen_pixels);
+    std::vector<std::uint8_t> fresh = std::vector<std::uint8_t>(screen_pixels);
     std::string pixel;
 };
 
@@ -85,6 +87,10 @@ void make_inspector_frame_ready(std::vector<KeptCall>& calls, const Surface& sur
     view.version += 1;
     view.count = static_cast<double>(inspector.kept.size());
     view.fill_ms = inspector_clock_ms() - inspector.asked_ms;
+    bool same = true;
+    for (int y = 0; y < screen_height && same; ++y)
+        for (int x = 0; x < screen_width && same; ++x) same = surface.at(x, y) == before.at(x, y);
+    view.repeats = same ? 1 : 0;
 }
 void (*volatile make_ready)(std::vector<KeptCall>&, const Surface&, const Surface&,
                             std::uint64_t) = make_inspector_frame_ready;
@@ -237,6 +243,17 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vga_inspector_outline(int index) {
     for (const std::uint32_t pixel : vga::pixels_set(state.kept[static_cast<std::size_t>(index)]))
         state.outline[pixel] = 1;
     return state.outline.data();
+}
+
+// A byte per pixel, 1 where one of the first `calls` calls of the ready
+// frame set it: what the frame drew itself, against what it kept from the
+// frames before.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vga_inspector_fresh(int calls) {
+    vga::Inspector& state = vga::inspector;
+    std::fill(state.fresh.begin(), state.fresh.end(), 0);
+    for (std::size_t i = 0; i < state.kept.size() && static_cast<int>(i) < calls; ++i)
+        for (const std::uint32_t pixel : vga::pixels_set(state.kept[i])) state.fresh[pixel] = 1;
+    return state.fresh.data();
 }
 
 // The ready frame drawn up to its first `calls` calls, as RGBA: the frame

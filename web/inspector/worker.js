@@ -1,11 +1,12 @@
 // The inspector's worker: the inspector's program (inspector_main.cpp),
 // which plays the path for it apart from the page. The page sends the
 // frame it shows and the path's keys, and asks for a call's outline, the
-// frame drawn up to a call and a pixel's setter; the worker answers each
+// frame drawn up to a call, the pixels its first calls set and a pixel's
+// setter; the worker answers each
 // with the same `id`, and tells the page each frame it made ready.
 'use strict';
 
-const viewFields = ['readyFrame', 'version', 'working', 'reached', 'lines', 'count', 'fillMs'];
+const viewFields = ['readyFrame', 'version', 'working', 'reached', 'lines', 'count', 'fillMs', 'repeats'];
 const width = 640, height = 480;
 let waiting = null;  // the program's turn, while it waits for a message
 const pending = [];  // messages that came before the program started
@@ -47,6 +48,9 @@ function take(message) {
   } else if (type === 'outline') {
     const mask = Module._vga_inspector_outline(message.index);
     postMessage({ id, mask: mask ? HEAPU8.slice(mask, mask + width * height) : null });
+  } else if (type === 'fresh') {
+    const mask = Module._vga_inspector_fresh(message.calls);
+    postMessage({ id, mask: HEAPU8.slice(mask, mask + width * height) });
   } else if (type === 'drawn') {
     const rgba = Module._vga_inspector_drawn(message.calls);
     postMessage({ id, rgba: rgba ? HEAPU8.slice(rgba, rgba + width * height * 4) : null });

@@ -173,7 +173,7 @@ function play() {
   const toggleInspector = () => {
     if (inspector) return inspector.toggle();
     inspectorLoading ??= import('../inspector/inspector.js')
-      .then((module) => module.load(program, { stage, screen: $('screen') }))
+      .then((module) => module.load(program, { stage, screen: $('screen'), control }))
       .then((loaded) => {
         inspector = loaded;
         inspector.toggle();
