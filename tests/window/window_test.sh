@@ -96,7 +96,10 @@ stop_demo() {
     else
         kill -s "$how" "$demo_pid"
     fi
-    wait_for_exit "$demo_pid" "$at_once_ms"
+    # Twice the measure of "at once", as end_demo waits: a sanitizer build's
+    # leak check at the end reads the whole path produced ahead, which on a
+    # loaded machine alone can take seconds.
+    wait_for_exit "$demo_pid" $((2 * at_once_ms))
     status=$exit_status
     elapsed=$(($(now_ms) - start))
     if [ "$status" = running ]; then
