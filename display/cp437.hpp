@@ -51,6 +51,22 @@ inline constexpr std::array<char32_t, 256> cp437_code_points = {
 // the PC's pictures of them in 0x01..0x1F and 0x7F, type nothing.
 std::optional<char> cp437_byte(char32_t code_point);
 
+// Appends a code point of the code page (all in the basic multilingual
+// plane) to `out` as UTF-8; `out` takes characters with +=.
+template <typename Out>
+void append_utf8(Out& out, char32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
 // One character decoded from UTF-8 and the bytes it took.
 struct Utf8Character {
     char32_t code_point;

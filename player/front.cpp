@@ -38,16 +38,7 @@ std::optional<std::string> key_text(const std::string& key) {
     const char32_t point = cp437_code_points[static_cast<unsigned char>(key[0])];
     if (!cp437_byte(point)) return std::nullopt;
     std::string text;
-    if (point < 0x80) {
-        text += static_cast<char>(point);
-    } else if (point < 0x800) {
-        text += static_cast<char>(0xC0 | point >> 6);
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | point >> 12);
-        text += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    }
+    append_utf8(text, point);
     return text;
 }
 

@@ -77,20 +77,6 @@ void append_seconds(LineWriter& out, std::uint64_t ns) {
     out.append(digits, static_cast<std::size_t>(places));
 }
 
-void append_utf8(LineWriter& out, char32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        // Code page 437 lies wholly in the basic multilingual plane.
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
-
 // A JSON string of a character in Unicode: the quote, the backslash and
 // the control characters escaped.
 void append_escaped(LineWriter& out, char32_t code_point) {
