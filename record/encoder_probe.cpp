@@ -1,6 +1,5 @@
 #include "record/encoder_probe.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -34,8 +33,9 @@ bool opens_in_child(const std::function<bool()>& open, std::size_t headroom) {
             _exit(1);
         _exit(open() ? 0 : 1);
     }
-    // An encoder that hangs gets eight seconds, far more than one takes to open.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    // An encoder that hangs without a word gets a minute: one thread takes
+    // some seconds for the frames on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
     for (;;) {
         const pid_t ended = waitpid(child, &status, WNOHANG);
@@ -45,7 +45,11 @@ bool opens_in_child(const std::function<bool()>& open, std::size_t headroom) {
             close(said);
             return quiet && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
-        if ((ended < 0 && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+        // A complaint is a failure already, and the encoder that made it
+        // may hang: it is not waited for.
+        struct stat written {};
+        const bool complained = fstat(said, &written) == 0 && written.st_size > 0;
+        if ((ended < 0 && errno != EINTR) || complained || std::chrono::steady_clock::now() > deadline) {
             if (ended >= 0) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);

@@ -139,11 +139,19 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
     if (svt) small_stacks.emplace(svt_stack_bytes);
     // Without a limit the codec counts the cores (SVT-AV1 is told them).
     unsigned threads = 0;
-    if (const std::optional<MemoryLimit> limit = memory_limit()) {
+    // Under a limit, it opens apart first: run out of memory or threads
+    // while it starts, SVT-AV1 hangs in its own clean-up.
+    const std::optional<MemoryLimit> memory = memory_limit();
+    const std::optional<std::string> processes = thread_limit();
+    if (memory || processes) {
         threads = threads_within_limit(codec, settings, width, height, global_header);
-        if (threads == 0)
+        if (threads == 0) {
+            const std::string limits = memory && processes ? memory->name + ", " + *processes
+                                       : memory            ? memory->name
+                                                           : *processes;
             throw OutputError("cannot record " + shown(path.string()) + ": the encoder " + settings.codec +
-                              " cannot start within this run's limit on memory (" + limit->name + ")");
+                              " cannot start within this run's limits (" + limits + ")");
+        }
     }
     stream_ = avformat_new_stream(container_, nullptr);
     codec_ = avcodec_alloc_context3(codec);

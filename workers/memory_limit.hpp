@@ -1,4 +1,5 @@
-// The limit on this process's memory: its address space (ulimit -v), its
+// The limits a run sizes its threads by. The limit on this process's
+// memory: its address space (ulimit -v), its
 // data (ulimit -d) and its control group's (a container's memory limit),
 // the tightest of them. A run sizes what it starts from it: a thread's
 // stack and its heap are reserved address space that counts in full
@@ -7,6 +8,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -79,6 +81,15 @@ inline std::optional<MemoryLimit> memory_limit() {
     if (const std::optional<std::uint64_t> group = control_group_memory_limit(groups, "/sys/fs/cgroup"))
         consider(*group, "the control group's memory.max, " + std::to_string(*group / 1000000) + " MB");
     return tightest;
+}
+
+// The limit on this user's processes and threads (ulimit -u) where it
+// holds for this process (the superuser is not held to it), as a user
+// would set it; none where there is none.
+inline std::optional<std::string> thread_limit() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || geteuid() == 0) return std::nullopt;
+    return "ulimit -u " + std::to_string(limit.rlim_cur);
 }
 
 // Under a limit, malloc keeps to two shared heaps. Left alone it gives each
