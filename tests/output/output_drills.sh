@@ -36,6 +36,9 @@
 #                           run starts with;
 #   stack_limits          the help, a headless run and an MP4 recording under
 #                           limits on the stack (ulimit -s) from 16 KiB;
+#   thread_limit          recordings under a limit on a user's threads
+#                           (ulimit -u, as an ordinary user: the superuser
+#                           is not held to it);
 #   limit_sweep           every kind of run under limits on memory (ulimit
 #                           -v) from 50 MB to 4 GB and on the stack from 16
 #                           KiB to 8 MiB: for each kind, failures only below
@@ -562,6 +565,42 @@ stack_limits() {
     echo "stack limits: every run ended with 0 and its output or 1 and one line"
 }
 
+# A video recording and the stats under limits on the user's processes and
+# threads, run as the user nobody (skipped where the drill cannot switch to
+# it): status 0 with the output, or 1 with one line and nothing left; never
+# a hang. Run out of threads while it starts, the AV1 encoder would wait for
+# ever in its clean-up.
+thread_limit() {
+    local program limit kind output status out
+    program=$(realpath "$vgademo")
+    [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null || skip "switching to the user nobody needs root and setpriv"
+    chmod 777 "$work"
+    setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$program" ||
+        skip "the user nobody cannot run $program"
+    local kinds=("j.json --headless --to 1 --stats-json j.json")
+    [ -e "$(dirname "$program")/vgademo-encoders.so" ] && kinds+=("a.webm --record a.webm --to 1" "a.mp4 --record a.mp4 --to 1")
+    for kind in "${kinds[@]}"; do
+        output=${kind%% *}
+        kind=${kind#* }
+        for limit in 8 30 100; do
+            rm -rf "$work/run" && mkdir "$work/run" && chmod 777 "$work/run"
+            # shellcheck disable=SC2086 # the kind's words
+            out=$(cd "$work/run" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+                bash -c 'ulimit -u "$1" && shift && exec timeout 120 "$@"' - "$limit" "$program" $kind 2>&1 >/dev/null)
+            status=$?
+            case $status in
+                0) [ -s "$work/run/$output" ] || fail "'$kind' under ulimit -u $limit: status 0 without its $output" ;;
+                1) [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == vgademo:* ]] ||
+                       fail "'$kind' under ulimit -u $limit: said '$out'"
+                   [ -z "$(ls -A "$work/run")" ] || fail "'$kind' under ulimit -u $limit: left $(ls -A "$work/run" | tr '\n' ' ')" ;;
+                124) fail "'$kind' under ulimit -u $limit: still running after 120 s" ;;
+                *) fail "'$kind' under ulimit -u $limit: status $status: $(printf '%s' "$out" | head -c 300)" ;;
+            esac
+            echo "'$kind' under ulimit -u $limit: status $status"
+        done
+    done
+}
+
 # Each kind of run under a ladder of limits on memory (ulimit -v, 50 MB to
 # 4 GB) and on the stack (ulimit -s, 16 KiB to 8 MiB): status 0 with its
 # output, or 1 with one line of its own and nothing left; and along each
@@ -656,7 +695,7 @@ case "$drill" in
     sigterm_while_writing) while_writing TERM ;;
     frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | stats_into_a_device | \
         stats_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | file_size_limit | \
-        stats_threads_limit | memory_limits | descriptor_limits | stack_limits | limit_sweep) "$drill" ;;
+        stats_threads_limit | memory_limits | descriptor_limits | stack_limits | thread_limit | limit_sweep) "$drill" ;;
     *)
         echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2
         exit 2
