@@ -185,6 +185,8 @@ TEST_F(OutputPaths, PathsThatCannotBeWrittenSayWhyAtOnce) {
         {work_ / "missing" / "out.json", "No such file or directory"},
         {work_ / "file" / "out.json", "Not a directory"},
         {work_ / std::string(256, 'x'), "File name too long"},
+        // A folder that says it can be written but takes no new name.
+        {"/proc/vgademo-out.json", "No such file or directory"},
         {work_ / "out\n\x1b[2J.json", nullptr},
     };
     for (const Case& c : cases) {
