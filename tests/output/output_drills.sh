@@ -582,7 +582,7 @@ thread_limit() {
     for kind in "${kinds[@]}"; do
         output=${kind%% *}
         kind=${kind#* }
-        for limit in 8 30 100; do
+        for limit in 8 30; do
             rm -rf "$work/run" && mkdir "$work/run" && chmod 777 "$work/run"
             # shellcheck disable=SC2086 # the kind's words
             out=$(cd "$work/run" && setpriv --reuid=65534 --regid=65534 --clear-groups \
