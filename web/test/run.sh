@@ -56,10 +56,11 @@ VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SITE="$root/build-web
   VGA_SHOTS="$root/build-web-shots" node --test web/test/player_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SHOTS="$root/build-web-shots" \
   node --test web/test/inspector_test.mjs || status=$?
+VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" node --test web/test/keep_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" node web/test/seek_bench.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" node web/test/open_bench.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" node web/test/inspector_bench.mjs || status=$?
-echo "the page weighs $(du -cb build-web/index.html build-web/*.css build-web/page/*.js build-web/*.js build-web/*.wasm | tail -1 | cut -f1) bytes, all that a visitor loads (at most 400 KB); the fast test mode, loaded only by ?fast=1: $(du -cb build-web/fast/* | tail -1 | cut -f1) bytes; the inspector, loaded when first opened: $(du -cb build-web/inspector/* | tail -1 | cut -f1) bytes"
+echo "the page weighs $(du -cb build-web/index.html build-web/*.css build-web/page/*.js build-web/*.js build-web/*.wasm | tail -1 | cut -f1) bytes, all that a visitor loads (at most 400 KB); the fast test mode, loaded only by ?fast=1: $(du -cb build-web/fast/* | tail -1 | cut -f1) bytes; the inspector, loaded when first opened: $(du -cb build-web/inspector/* | tail -1 | cut -f1) bytes; saving, loaded at the first save: $(du -cb build-web/keep/*.js build-web/keep/vendor/* | tail -1 | cut -f1) bytes"
 # After a change meant to change the page: VGA_RENEW_PAGE_PICTURE=1 renews
 # the README's picture of it from the checks' own screenshot.
 if [ -n "${VGA_RENEW_PAGE_PICTURE:-}" ] && [ "$status" -eq 0 ]; then

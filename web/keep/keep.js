@@ -1,0 +1,115 @@
+// Saving what the page shows, loaded at the first save: the picture showing
+// as a PNG, the same bytes as `vgademo --record NAME.png --from T`, and a
+// clip as a GIF of the frames `vgademo --record NAME.gif --from A --to B`
+// writes. The program gives the PNG's rows, palette and header as libpng
+// hands them to zlib, and the GIF's frames as the native writer plans them
+// (web/page_door.hpp's PageKept and PageClipView); this module compresses
+// and wraps them: zlib's deflate from pako (its bytes are zlib's own), the
+// chunks' CRC-32 from crc, the GIF's LZW from gifenc.
+import { deflate } from './vendor/pako.js';
+import crc32 from './vendor/crc32.js';
+import { GIFEncoder } from './vendor/gifenc.js';
+
+const keptFields = ['header', 'palette', 'rows', 'rowsSize', 'name'];
+const clipFields = ['state', 'pixels', 'left', 'top', 'width', 'height', 'delay', 'share', 'name'];
+const clipStates = { waiting: 0, frame: 1, done: 2, empty: 3 };
+// libpng writes the compressed stream in IDAT chunks of its 8 KiB buffer.
+const idatBytes = 8192;
+
+// One PNG chunk: its length, its name, its data and the CRC of name and data.
+function chunk(name, data) {
+  const bytes = new Uint8Array(12 + data.length);
+  const fields = new DataView(bytes.buffer);
+  fields.setUint32(0, data.length);
+  for (let i = 0; i < 4; ++i) bytes[4 + i] = name.charCodeAt(i);
+  bytes.set(data, 8);
+  fields.setUint32(8 + data.length, crc32(bytes.subarray(4, 8 + data.length)) >>> 0);
+  return bytes;
+}
+
+// The PNG of the picture showing and its name, or null before one shows.
+export function picturePng(program) {
+  const kept = program.record(program.bridge.picture(), keptFields);
+  if (!kept) return null;
+  const heap = program.bridge.heap();
+  // zlib's defaults, as libpng uses them for a picture it does not filter.
+  const stream = deflate(heap.subarray(kept.rows, kept.rows + kept.rowsSize), { level: 6 });
+  const parts = [Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a),
+    chunk('IHDR', heap.slice(kept.header, kept.header + 13)), chunk('PLTE', heap.slice(kept.palette, kept.palette + 48))];
+  for (let at = 0; at < stream.length; at += idatBytes) parts.push(chunk('IDAT', stream.subarray(at, at + idatBytes)));
+  parts.push(chunk('IEND', new Uint8Array(0)));
+  return { blob: new Blob(parts, { type: 'image/png' }), name: kept.text('name') };
+}
+
+export function download({ blob, name }) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// The 16 colours as gifenc takes them, from the PNG's palette.
+function gifPalette(program) {
+  const kept = program.record(program.bridge.picture(), keptFields);
+  const colours = program.bridge.heap().slice(kept.palette, kept.palette + 48);
+  return Array.from({ length: 16 }, (_, i) => [colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]]);
+}
+
+// Makes the GIF of a clip, a frame per step of the program's; `kind` 0 the
+// scene play showing, 1 from frame `from` to frame `to`. `progress` is told
+// the share done; `signal` cancels. Resolves to the GIF and its name, or
+// null when cancelled.
+export async function clipGif(program, { kind, from = 0, to = 0, progress = () => {}, signal = null }) {
+  const bridge = program.bridge;
+  const palette = gifPalette(program);
+  let step = program.record(bridge.clipStart(kind, from, to), clipFields);
+  if (!step) throw new Error('no frame shows yet');
+  const name = step.text('name');
+  const gif = GIFEncoder();
+  let first = true;
+  const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
+  try {
+    let since = performance.now();
+    for (;;) {
+      if (signal && signal.aborted) return null;
+      if (step.state === clipStates.empty) throw new Error('no frame lies in that range');
+      if (step.state === clipStates.done) break;
+      if (step.state === clipStates.frame) {
+        const pixels = bridge.heap().slice(step.pixels, step.pixels + step.width * step.height);
+        const at = gif.bytesView().length;
+        // As GIFLIB writes it: no transparent colour (its index byte 255),
+        // each frame left in place for the next.
+        gif.writeFrame(pixels, step.width, step.height,
+          { palette: first ? palette : null, delay: step.delay * 10, repeat: 0, colorDepth: 4, dispose: 1,
+            transparentIndex: 255 });
+        // gifenc puts every frame at the top left; the native GIF stores only
+        // the rectangle that changed, at its place.
+        if (!first) {
+          const bytes = gif.bytesView();
+          const descriptor = at + 8;
+          bytes[descriptor + 1] = step.left & 255;
+          bytes[descriptor + 2] = step.left >> 8;
+          bytes[descriptor + 3] = step.top & 255;
+          bytes[descriptor + 4] = step.top >> 8;
+        }
+        first = false;
+      }
+      progress(step.share);
+      // The page keeps its turns while the clip is made, and the program its
+      // slices to produce the frames the clip waits for.
+      if (step.state === clipStates.waiting || performance.now() - since > 12) {
+        await turn();
+        since = performance.now();
+      }
+      step = program.record(bridge.clipStep(), clipFields);
+    }
+  } finally {
+    bridge.clipStop();
+  }
+  gif.finish();
+  progress(1);
+  return { blob: new Blob([gif.bytes()], { type: 'image/gif' }), name };
+}
