@@ -61,7 +61,7 @@ std::vector<std::uint8_t> compress_frame(std::vector<std::uint8_t> pixels, int l
 }  // namespace
 
 GifEncoder::GifEncoder(const std::filesystem::path& path, int scale, FrameRange range)
-    : output_(path), scale_(scale), plan_(range, [this](GifFrame frame) { write(frame); }) {
+    : output_(path), scale_(scale), plan_(range, *this) {
     int error = 0;
     gif_ = EGifOpen(output_.stream(), write_to_stream, &error);
     if (!gif_) throw OutputError("cannot write " + path.string() + ": " + GifErrorString(error));
@@ -94,7 +94,7 @@ void GifEncoder::present(const Surface& surface, std::uint64_t time_ns) { plan_.
 
 void GifEncoder::lead_in(const Surface& surface, std::uint64_t) { plan_.lead_in(surface.data()); }
 
-void GifEncoder::write(const GifFrame& frame) {
+void GifEncoder::write(GifFrame frame) {
     const int width = frame.width, height = frame.height;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * scale_ * height * scale_));
     std::uint8_t* target = pixels.data();

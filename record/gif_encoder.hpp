@@ -17,7 +17,7 @@ struct GifFileType;
 
 namespace vga {
 
-class GifEncoder final : public FrameSink {
+class GifEncoder final : public FrameSink, private GifFrameWriter {
 public:
     GifEncoder(const std::filesystem::path& path, int scale, FrameRange range);
     ~GifEncoder() override;
@@ -37,7 +37,7 @@ public:
 private:
     // Compresses the frame on a thread of its own (frames are independent
     // LZW streams) and writes the oldest compressed frames in order.
-    void write(const GifFrame& frame);
+    void write(GifFrame frame) override;
     void write_compressed(std::vector<std::uint8_t> bytes);
     [[noreturn]] void fail();
 

@@ -38,8 +38,8 @@ int gif_delay(std::uint64_t start_ns, std::uint64_t end_ns) {
     return static_cast<int>(rounded_hundredths(end_ns) - rounded_hundredths(start_ns));
 }
 
-GifFramePlan::GifFramePlan(FrameRange range, Write write)
-    : range_(range), write_(std::move(write)), held_(screen_pixels), lead_(screen_pixels), shown_(screen_pixels) {}
+GifFramePlan::GifFramePlan(FrameRange range, GifFrameWriter& writer)
+    : range_(range), writer_(writer), held_(screen_pixels), lead_(screen_pixels), shown_(screen_pixels) {}
 
 void GifFramePlan::present(const std::uint8_t* attributes, std::uint64_t time_ns) {
     // The steps before this present show the picture held so far; the first
@@ -89,7 +89,7 @@ void GifFramePlan::write(const Held& frame) {
                     static_cast<std::size_t>(out.width));
     shown_ = frame.pixels;
     ++frames_written_;
-    write_(std::move(out));
+    writer_.write(std::move(out));
 }
 
 bool GifFramePlan::finish(std::uint64_t end_ns) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "display/frame_range.hpp"
@@ -33,11 +32,18 @@ struct GifFrame {
     int delay = 0;  // hundredths of a second
 };
 
+// Takes each frame once its length is known, in order.
+class GifFrameWriter {
+public:
+    virtual void write(GifFrame frame) = 0;
+
+protected:
+    ~GifFrameWriter() = default;
+};
+
 class GifFramePlan {
 public:
-    using Write = std::function<void(GifFrame)>;
-    // `write` takes each frame once its length is known, in order.
-    GifFramePlan(FrameRange range, Write write);
+    GifFramePlan(FrameRange range, GifFrameWriter& writer);
 
     // A present in the range (`attributes`: the whole screen's).
     void present(const std::uint8_t* attributes, std::uint64_t time_ns);
@@ -63,7 +69,7 @@ private:
     void write(const Held& frame);
 
     FrameRange range_;
-    Write write_;
+    GifFrameWriter& writer_;
     std::vector<std::uint8_t> held_;  // the last present seen in the range
     bool holding_ = false;
     std::vector<std::uint8_t> lead_;  // the last present before the range

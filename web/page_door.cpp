@@ -101,7 +101,7 @@ struct PagePlayer {
     // The clip being saved, and the frame it waits for.
     std::optional<PageClip> clip;
     PageClipView clip_view;
-    std::string clip_name;
+    std::string clip_scene, kept_scene;
     bool clip_frame_out = false;  // the page has the clip's front frame
     std::uint64_t kept_wanted = 0;
     // Made once the address's range is settled.
@@ -204,12 +204,12 @@ bool settle_range(PagePlayer& page) {
 double pointer_to(const void* data) { return static_cast<double>(reinterpret_cast<std::uintptr_t>(data)); }
 double pointer_to(const std::string& text) { return pointer_to(text.c_str()); }
 
-// "squares-": the play a frame belongs to and a dash, for a saved file's
-// name; empty before the first play.
+// The play a frame belongs to, for a saved file's name; empty before the
+// first play.
 std::string play_name_at(const PagePlayer& page, std::uint64_t frame) {
     std::string name;
     for (const ScenePlay& play : page.path->frames().plays())
-        if (play.first_frame != 0 && play.first_frame <= frame) name = play.name + "-";
+        if (play.first_frame != 0 && play.first_frame <= frame) name = play.name;
     return name;
 }
 
@@ -635,15 +635,15 @@ EMSCRIPTEN_KEEPALIVE const vga::PageKept* vga_picture() {
     vga::PagePlayer& page = *vga::player;
     static vga::PngParts parts;
     static vga::PageKept kept;
-    static std::string name;
     const std::uint64_t frame = page.cursor->frame();
     parts = vga::png_parts(page.cursor->picture());
-    name = "vgademo-" + vga::play_name_at(page, frame) + vga::seconds_name(vga::frame_hundredths(frame)) + ".png";
+    page.kept_scene = vga::play_name_at(page, frame);
     kept.header = vga::pointer_to(parts.header.data());
     kept.palette = vga::pointer_to(parts.palette.data());
     kept.rows = vga::pointer_to(parts.rows.data());
     kept.rows_size = static_cast<double>(parts.rows.size());
-    kept.name = vga::pointer_to(name);
+    kept.scene = vga::pointer_to(page.kept_scene);
+    kept.hundredths = static_cast<double>(vga::frame_hundredths(frame));
     return &kept;
 }
 
@@ -672,11 +672,10 @@ EMSCRIPTEN_KEEPALIVE const vga::PageClipView* vga_clip_start(int kind, double fr
         const auto last = static_cast<std::uint64_t>(std::max(1.0, std::max(from, to)));
         range = {vga::frame_hundredths(first) * 10'000'000, vga::frame_hundredths(last) * 10'000'000};
         scene = vga::play_name_at(page, first);
-        if (!scene.empty()) scene.pop_back();
     }
-    const auto hundredths = [](std::uint64_t ns) { return (ns + 9'999'999) / 10'000'000; };
-    page.clip_name = "vgademo-" + scene + (scene.empty() ? "" : "-") + vga::seconds_name(hundredths(range.from_ns)) +
-                     "-" + vga::seconds_name(hundredths(range.to_ns)) + ".gif";
+    page.clip_scene = scene;
+    page.clip_view.from_hundredths = static_cast<double>((range.from_ns + 9'999'999) / 10'000'000);
+    page.clip_view.to_hundredths = static_cast<double>((range.to_ns + 9'999'999) / 10'000'000);
     page.clip.emplace(frames, range, timeline.end_ns);
     page.clip_frame_out = false;
     return vga_clip_step();
@@ -691,8 +690,8 @@ EMSCRIPTEN_KEEPALIVE const vga::PageClipView* vga_clip_step() {
     if (page.clip_frame_out) clip.pop();
     page.clip_frame_out = false;
     vga::PageClipView& view = page.clip_view;
-    view = vga::PageClipView{};
-    view.name = vga::pointer_to(page.clip_name);
+    view.state = view.pixels = view.left = view.top = view.width = view.height = view.delay = 0;
+    view.scene = vga::pointer_to(page.clip_scene);
     const vga::PageClip::Step step = clip.step();
     view.share = clip.share();
     page.kept_wanted = step == vga::PageClip::Step::waiting ? clip.wanted() : 0;

@@ -74,7 +74,8 @@ struct PageKept {
     double palette = 0;  // PLTE's 48 bytes
     double rows = 0;     // the image data before compression
     double rows_size = 0;
-    double name = 0;     // "vgademo-squares-83.45s.png"
+    double scene = 0;    // the play it belongs to, for the file's name: "squares", "" before the first
+    double hundredths = 0;  // its time as the bar writes it, which --from takes back to it
 };
 
 // A clip's progress after each step, as doubles in this order.
@@ -84,7 +85,8 @@ struct PageClipView {
     double left = 0, top = 0, width = 0, height = 0;
     double delay = 0;   // hundredths of a second
     double share = 0;   // how far the clip has come, 0 to 1
-    double name = 0;    // "vgademo-squares-10.00s-12.00s.gif"
+    double scene = 0;   // the play at the clip's start, for the file's name
+    double from_hundredths = 0, to_hundredths = 0;  // the clip's ends, rounded up
 };
 
 // Produces the path for as long as the page lives; returns only when the

@@ -6,12 +6,6 @@
 
 namespace vga {
 
-std::string seconds_name(std::uint64_t hundredths) {
-    std::string cents = std::to_string(hundredths % 100);
-    if (cents.size() < 2) cents.insert(cents.begin(), '0');
-    return std::to_string(hundredths / 100) + '.' + cents + 's';
-}
-
 PngParts png_parts(const Surface& surface) {
     PngParts parts;
     const auto big_endian = [&parts](std::size_t at, std::uint32_t value) {
@@ -44,7 +38,7 @@ PageClip::PageClip(const PathFrames& frames, FrameRange range, std::uint64_t end
       first_(VirtualClock::first_present_from(range.from_ns)),
       last_(std::max<std::uint64_t>(first_, VirtualClock::first_present_from(std::min(range.to_ns, end_ns) + 1)) - 1),
       next_(std::max<std::uint64_t>(1, first_ - 1)),
-      plan_(range, [this](GifFrame frame) { ready_.push_back(std::move(frame)); }) {}
+      plan_(range, *this) {}
 
 PageClip::Step PageClip::step() {
     while (ready_.empty() && !finished_) {

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +18,6 @@
 #include "record/gif_frame_plan.hpp"
 
 namespace vga {
-
-// "83.45s": a frame's time as its hundredths, which --from takes back to
-// the same frame.
-std::string seconds_name(std::uint64_t hundredths);
 
 // The picture's PNG before compression: IHDR's fields (640 x 480, 4-bit
 // palette, no interlace), PLTE's 16 colours, and the rows as libpng hands
@@ -37,7 +32,7 @@ PngParts png_parts(const Surface& surface);
 
 // A clip of the path between `range`'s ends, played frame by frame from the
 // path's produced frames as a recording of the range receives them.
-class PageClip {
+class PageClip final : private GifFrameWriter {
 public:
     PageClip(const PathFrames& frames, FrameRange range, std::uint64_t end_ns);
 
@@ -47,19 +42,21 @@ public:
     // clip has ended (`done`; `empty` when no frame lay in the range).
     Step step();
     const GifFrame& front() const { return ready_.front(); }
-    void pop() { ready_.pop_front(); }
+    void pop() { ready_.erase(ready_.begin()); }
     std::uint64_t wanted() const { return next_; }
     // How far the clip has come, 0 to 1.
     double share() const;
 
 private:
+    void write(GifFrame frame) override { ready_.push_back(std::move(frame)); }
+
     FrameRange range_;
     std::uint64_t end_ns_;
     FrameCursor cursor_;
     std::uint64_t first_, last_;  // the presents of the range
     std::uint64_t next_;          // the next present to hand over (the lead-in first)
     bool finished_ = false, empty_ = false;
-    std::deque<GifFrame> ready_;
+    std::vector<GifFrame> ready_;  // planned, not yet handed out; a few at most
     GifFramePlan plan_;
 };
 

@@ -10,11 +10,17 @@ import { deflate } from './vendor/pako.js';
 import crc32 from './vendor/crc32.js';
 import { GIFEncoder } from './vendor/gifenc.js';
 
-const keptFields = ['header', 'palette', 'rows', 'rowsSize', 'name'];
-const clipFields = ['state', 'pixels', 'left', 'top', 'width', 'height', 'delay', 'share', 'name'];
+const keptFields = ['header', 'palette', 'rows', 'rowsSize', 'scene', 'hundredths'];
+const clipFields = ['state', 'pixels', 'left', 'top', 'width', 'height', 'delay', 'share', 'scene', 'fromHundredths',
+  'toHundredths'];
 const clipStates = { waiting: 0, frame: 1, done: 2, empty: 3 };
 // libpng writes the compressed stream in IDAT chunks of its 8 KiB buffer.
 const idatBytes = 8192;
+
+// A file's name: the scene and its times in seconds, which --from and --to
+// take back: "vgademo-squares-83.45s.png".
+const seconds = (hundredths) => `${(hundredths / 100).toFixed(2)}s`;
+const fileName = (scene, times, ending) => ['vgademo', scene, ...times.map(seconds)].filter(Boolean).join('-') + ending;
 
 // One PNG chunk: its length, its name, its data and the CRC of name and data.
 function chunk(name, data) {
@@ -38,7 +44,7 @@ export function picturePng(program) {
     chunk('IHDR', heap.slice(kept.header, kept.header + 13)), chunk('PLTE', heap.slice(kept.palette, kept.palette + 48))];
   for (let at = 0; at < stream.length; at += idatBytes) parts.push(chunk('IDAT', stream.subarray(at, at + idatBytes)));
   parts.push(chunk('IEND', new Uint8Array(0)));
-  return { blob: new Blob(parts, { type: 'image/png' }), name: kept.text('name') };
+  return { blob: new Blob(parts, { type: 'image/png' }), name: fileName(kept.text('scene'), [kept.hundredths], '.png') };
 }
 
 export function download({ blob, name }) {
@@ -67,7 +73,7 @@ export async function clipGif(program, { kind, from = 0, to = 0, progress = () =
   const palette = gifPalette(program);
   let step = program.record(bridge.clipStart(kind, from, to), clipFields);
   if (!step) throw new Error('no frame shows yet');
-  const name = step.text('name');
+  const name = fileName(step.text('scene'), [step.fromHundredths, step.toHundredths], '.gif');
   const gif = GIFEncoder();
   let first = true;
   const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
