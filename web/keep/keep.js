@@ -5,7 +5,8 @@
 // hands them to zlib, and the GIF's frames as the native writer plans them
 // (web/page_door.hpp's PageKept and PageClipView); this module compresses
 // and wraps them: zlib's deflate from pako (its bytes are zlib's own), the
-// chunks' CRC-32 from crc, the GIF's LZW from gifenc.
+// chunks' CRC-32 from crc, the GIF's LZW from gifenc; a WebM, where the
+// browser encodes video, through WebCodecs and webm-muxer.
 import { deflate } from './vendor/pako.js';
 import crc32 from './vendor/crc32.js';
 import { GIFEncoder } from './vendor/gifenc.js';
@@ -64,18 +65,16 @@ function gifPalette(program) {
   return Array.from({ length: 16 }, (_, i) => [colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]]);
 }
 
-// Makes the GIF of a clip, a frame per step of the program's; `kind` 0 the
-// scene play showing, 1 from frame `from` to frame `to`. `progress` is told
-// the share done; `signal` cancels. Resolves to the GIF and its name, or
-// null when cancelled.
-export async function clipGif(program, { kind, from = 0, to = 0, progress = () => {}, signal = null }) {
+// Plays a clip through the program, a GIF frame per step: `kind` 0 the
+// scene play showing, 1 from frame `from` to frame `to`. `take` gets each
+// frame (its attributes, rectangle and delay); `progress` the share done;
+// `signal` cancels. Resolves to the clip's file name, or null when
+// cancelled.
+async function playClip(program, { kind, from = 0, to = 0, progress = () => {}, signal = null }, ending, take) {
   const bridge = program.bridge;
-  const palette = gifPalette(program);
   let step = program.record(bridge.clipStart(kind, from, to), clipFields);
   if (!step) throw new Error('no frame shows yet');
-  const name = fileName(step.text('scene'), [step.fromHundredths, step.toHundredths], '.gif');
-  const gif = GIFEncoder();
-  let first = true;
+  const name = fileName(step.text('scene'), [step.fromHundredths, step.toHundredths], ending);
   const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
   try {
     let since = performance.now();
@@ -85,23 +84,7 @@ export async function clipGif(program, { kind, from = 0, to = 0, progress = () =
       if (step.state === clipStates.done) break;
       if (step.state === clipStates.frame) {
         const pixels = bridge.heap().slice(step.pixels, step.pixels + step.width * step.height);
-        const at = gif.bytesView().length;
-        // As GIFLIB writes it: no transparent colour (its index byte 255),
-        // each frame left in place for the next.
-        gif.writeFrame(pixels, step.width, step.height,
-          { palette: first ? palette : null, delay: step.delay * 10, repeat: 0, colorDepth: 4, dispose: 1,
-            transparentIndex: 255 });
-        // gifenc puts every frame at the top left; the native GIF stores only
-        // the rectangle that changed, at its place.
-        if (!first) {
-          const bytes = gif.bytesView();
-          const descriptor = at + 8;
-          bytes[descriptor + 1] = step.left & 255;
-          bytes[descriptor + 2] = step.left >> 8;
-          bytes[descriptor + 3] = step.top & 255;
-          bytes[descriptor + 4] = step.top >> 8;
-        }
-        first = false;
+        await take({ pixels, left: step.left, top: step.top, width: step.width, height: step.height, delay: step.delay });
       }
       progress(step.share);
       // The page keeps its turns while the clip is made, and the program its
@@ -115,7 +98,109 @@ export async function clipGif(program, { kind, from = 0, to = 0, progress = () =
   } finally {
     bridge.clipStop();
   }
-  gif.finish();
   progress(1);
+  return name;
+}
+
+// The clip as a GIF: the native GIF's frames, rectangles and delays, its
+// LZW codes too (gifenc's sub-blocks are 254 bytes long, GIFLIB's 255).
+export async function clipGif(program, options) {
+  const palette = gifPalette(program);
+  const gif = GIFEncoder();
+  let first = true;
+  const name = await playClip(program, options, '.gif', (frame) => {
+    const at = gif.bytesView().length;
+    // As GIFLIB writes it: no transparent colour (its index byte 255), each
+    // frame left in place for the next.
+    gif.writeFrame(frame.pixels, frame.width, frame.height,
+      { palette: first ? palette : null, delay: frame.delay * 10, repeat: 0, colorDepth: 4, dispose: 1,
+        transparentIndex: 255 });
+    // gifenc puts every frame at the top left; the native GIF stores only
+    // the rectangle that changed, at its place.
+    if (!first) {
+      const bytes = gif.bytesView();
+      const descriptor = at + 8;
+      bytes[descriptor + 1] = frame.left & 255;
+      bytes[descriptor + 2] = frame.left >> 8;
+      bytes[descriptor + 3] = frame.top & 255;
+      bytes[descriptor + 4] = frame.top >> 8;
+    }
+    first = false;
+  });
+  if (name === null) return null;
+  gif.finish();
   return { blob: new Blob([gif.bytes()], { type: 'image/gif' }), name };
+}
+
+// The video codecs tried for a WebM, the best first, with the muxer's name
+// for each.
+const videoCodecs = [['vp09.00.10.08', 'V_VP9'], ['vp8', 'V_VP8']];
+// Twice the picture's size, as --record gives a .webm by default, so that a
+// lossy codec keeps the pixels' edges.
+const videoScale = 2;
+
+// The first codec this browser encodes at the video's size, or null.
+export async function videoCodec() {
+  if (typeof VideoEncoder === 'undefined') return null;
+  for (const [codec, muxed] of videoCodecs) {
+    const config = { codec, width: 640 * videoScale, height: 480 * videoScale, bitrate: 4_000_000, framerate: 50 };
+    try {
+      if ((await VideoEncoder.isConfigSupported(config)).supported) return { config, muxed };
+    } catch {
+      // A codec string this browser does not know.
+    }
+  }
+  return null;
+}
+
+// The clip as a WebM, where the browser has a video encoder: the same
+// frames, each shown for its delay, encoded by the browser (WebCodecs) and
+// muxed by webm-muxer.
+export async function clipWebm(program, options) {
+  const codec = await videoCodec();
+  if (!codec) throw new Error('this browser cannot encode video');
+  const { Muxer, ArrayBufferTarget } = await import('./vendor/webm-muxer.js');
+  const { width, height } = codec.config;
+  const muxer = new Muxer({ target: new ArrayBufferTarget(), video: { codec: codec.muxed, width, height },
+    firstTimestampBehavior: 'offset' });
+  let failure = null;
+  const encoder = new VideoEncoder({
+    output: (chunk, meta) => muxer.addVideoChunk(chunk, meta),
+    error: (error) => { failure = error; },
+  });
+  encoder.configure(codec.config);
+  const palette = gifPalette(program);
+  const rgba = new Uint32Array(640 * 480);
+  const colours = new Uint32Array(palette.map(([r, g, b]) => (255 << 24 | b << 16 | g << 8 | r) >>> 0));
+  const picture = new OffscreenCanvas(640, 480), video = new OffscreenCanvas(width, height);
+  const drawn = picture.getContext('2d'), scaled = video.getContext('2d');
+  scaled.imageSmoothingEnabled = false;
+  let at = 0, count = 0;
+  const name = await playClip(program, options, '.webm', async (frame) => {
+    if (failure) throw failure;
+    for (let y = 0; y < frame.height; ++y) {
+      for (let x = 0; x < frame.width; ++x) {
+        rgba[(frame.top + y) * 640 + frame.left + x] = colours[frame.pixels[y * frame.width + x]];
+      }
+    }
+    drawn.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), 640, 480), 0, 0);
+    scaled.drawImage(picture, 0, 0, width, height);
+    const duration = frame.delay * 10_000;  // microseconds
+    const shown = new VideoFrame(video, { timestamp: at, duration });
+    encoder.encode(shown, { keyFrame: count % 100 === 0 });
+    shown.close();
+    at += duration;
+    count += 1;
+    // The encoder's queue stays short: it holds whole pictures.
+    while (encoder.encodeQueueSize > 4) await new Promise((resolve) => encoder.addEventListener('dequeue', resolve, { once: true }));
+  });
+  if (name === null) {
+    encoder.close();
+    return null;
+  }
+  await encoder.flush();
+  encoder.close();
+  if (failure) throw failure;
+  muxer.finalize();
+  return { blob: new Blob([muxer.target.buffer], { type: 'video/webm' }), name };
 }

@@ -1,7 +1,7 @@
 // The page's saving: `s` and the save button keep the picture showing, and
 // the clip panel a GIF of the scene play showing or of the stretch between
 // two marks, with its progress and a way to cancel.
-import { picturePng, clipGif, download } from './keep.js';
+import { picturePng, clipGif, clipWebm, download, videoCodec } from './keep.js';
 
 export function savePicture(program, tell) {
   const png = picturePng(program);
@@ -37,13 +37,16 @@ const shownTime = (view) => view.text('timeText').split(' / ')[0];
 
 function makePanel(program, tell) {
   const box = element('div', { id: 'clip-panel', role: 'dialog', 'aria-label': 'Save a clip' });
-  const heading = element('p', { class: 'clip-heading' }, 'Save a clip as a GIF: the scene play showing, or mark its start and end.');
+  const heading = element('p', { class: 'clip-heading' }, 'Save a clip: the scene play showing, or mark its start and end.');
   const marks = { from: null, to: null };
   const fromButton = element('button', { type: 'button', id: 'clip-from' }, 'Start here');
   const toButton = element('button', { type: 'button', id: 'clip-to' }, 'End here');
   const clearButton = element('button', { type: 'button', id: 'clip-clear' }, 'The scene play');
   const range = element('span', { id: 'clip-range' });
   const save = element('button', { type: 'button', id: 'clip-save' }, 'Save GIF');
+  // Shown where the browser can encode video.
+  const saveVideo = element('button', { type: 'button', id: 'clip-save-webm', hidden: '' }, 'Save WebM');
+  videoCodec().then((codec) => { saveVideo.hidden = codec === null; });
   const progress = element('progress', { id: 'clip-progress', max: '1', value: '0', 'aria-label': 'Clip made' });
   const cancel = element('button', { type: 'button', id: 'clip-cancel', disabled: '' }, 'Cancel');
   const close = element('button', { type: 'button', id: 'clip-close', 'aria-label': 'Close' }, '×');
@@ -52,7 +55,7 @@ function makePanel(program, tell) {
     range.textContent = marks.from || marks.to
       ? `from ${marks.from ? marks.from.time : '…'} to ${marks.to ? marks.to.time : '…'}`
       : 'the scene play showing';
-    save.disabled = running !== null || (marks.from === null) !== (marks.to === null);
+    save.disabled = saveVideo.disabled = running !== null || (marks.from === null) !== (marks.to === null);
   };
   const mark = (end) => {
     const view = program.lastView;
@@ -64,7 +67,7 @@ function makePanel(program, tell) {
   fromButton.addEventListener('click', () => mark('from'));
   toButton.addEventListener('click', () => mark('to'));
   clearButton.addEventListener('click', () => { marks.from = marks.to = null; describe(); });
-  save.addEventListener('click', async () => {
+  const saveClip = async (make) => {
     running = new AbortController();
     describe();
     cancel.disabled = false;
@@ -72,13 +75,13 @@ function makePanel(program, tell) {
     progress.value = 0;
     const between = marks.from && marks.to;
     try {
-      const gif = await clipGif(program, {
+      const clip = await make(program, {
         kind: between ? 1 : 0, from: between ? marks.from.frame : 0, to: between ? marks.to.frame : 0,
         progress: (share) => { progress.value = share; }, signal: running.signal,
       });
-      if (gif) {
-        download(gif);
-        tell(`Saved ${gif.name}`, 3000);
+      if (clip) {
+        download(clip);
+        tell(`Saved ${clip.name}`, 3000);
       } else {
         tell('The clip was cancelled', 3000);
       }
@@ -90,10 +93,12 @@ function makePanel(program, tell) {
       progress.hidden = true;
       describe();
     }
-  });
+  };
+  save.addEventListener('click', () => saveClip(clipGif));
+  saveVideo.addEventListener('click', () => saveClip(clipWebm));
   cancel.addEventListener('click', () => running && running.abort());
   close.addEventListener('click', () => { if (running) running.abort(); box.hidden = true; });
-  box.append(close, heading, fromButton, toButton, clearButton, range, save, progress, cancel);
+  box.append(close, heading, fromButton, toButton, clearButton, range, save, saveVideo, progress, cancel);
   describe();
   document.head.append(element('style', {}, panelStyle));
   document.body.append(box);

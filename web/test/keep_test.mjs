@@ -120,6 +120,41 @@ describe('saving a clip', () => {
     await page.close();
   });
 
+  it('saves a WebM of the same stretch where the browser encodes video', async (t) => {
+    const page = await open();
+    await seek(page, 10);
+    await page.click('#save-clip');
+    await page.waitForSelector('#clip-panel', { state: 'visible' });
+    await page.click('#clip-from');
+    await seek(page, 12);
+    await page.click('#clip-to');
+    const encodes = await page.evaluate(async () => typeof VideoEncoder !== 'undefined' &&
+      (await VideoEncoder.isConfigSupported({ codec: 'vp8', width: 1280, height: 960 })).supported);
+    if (!encodes) {
+      t.skip('this Chromium encodes no video');
+      return;
+    }
+    await page.waitForSelector('#clip-save-webm', { state: 'visible' });
+    const webm = await saved(page, () => page.click('#clip-save-webm'));
+    assert.equal(webm.name, 'vgademo-rings-10.00s-12.00s.webm');
+    // The browser plays it back: its size and its length, which the frames'
+    // delays make.
+    const played = await page.evaluate(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const video = document.createElement('video');
+      video.muted = true;
+      video.src = URL.createObjectURL(new Blob([bytes], { type: 'video/webm' }));
+      await new Promise((resolve, reject) => {
+        video.addEventListener('loadedmetadata', resolve, { once: true });
+        video.addEventListener('error', () => reject(new Error(video.error.message)), { once: true });
+      });
+      return { width: video.videoWidth, height: video.videoHeight, duration: video.duration };
+    }, webm.bytes.toString('base64'));
+    assert.deepEqual([played.width, played.height], [1280, 960]);
+    assert.ok(Math.abs(played.duration - 2) < 0.05, `it lasts ${played.duration} s`);
+    await page.close();
+  });
+
   it('shows its progress and can be cancelled', async () => {
     const page = await open();
     await seek(page, 140);
