@@ -176,30 +176,31 @@ export async function clipWebm(program, options) {
   const drawn = picture.getContext('2d'), scaled = video.getContext('2d');
   scaled.imageSmoothingEnabled = false;
   let at = 0, count = 0;
-  const name = await playClip(program, options, '.webm', async (frame) => {
-    if (failure) throw failure;
-    for (let y = 0; y < frame.height; ++y) {
-      for (let x = 0; x < frame.width; ++x) {
-        rgba[(frame.top + y) * 640 + frame.left + x] = colours[frame.pixels[y * frame.width + x]];
+  let name;
+  try {
+    name = await playClip(program, options, '.webm', async (frame) => {
+      if (failure) throw failure;
+      for (let y = 0; y < frame.height; ++y) {
+        for (let x = 0; x < frame.width; ++x) {
+          rgba[(frame.top + y) * 640 + frame.left + x] = colours[frame.pixels[y * frame.width + x]];
+        }
       }
-    }
-    drawn.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), 640, 480), 0, 0);
-    scaled.drawImage(picture, 0, 0, width, height);
-    const duration = frame.delay * 10_000;  // microseconds
-    const shown = new VideoFrame(video, { timestamp: at, duration });
-    encoder.encode(shown, { keyFrame: count % 100 === 0 });
-    shown.close();
-    at += duration;
-    count += 1;
-    // The encoder's queue stays short: it holds whole pictures.
-    while (encoder.encodeQueueSize > 4) await new Promise((resolve) => encoder.addEventListener('dequeue', resolve, { once: true }));
-  });
-  if (name === null) {
-    encoder.close();
-    return null;
+      drawn.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), 640, 480), 0, 0);
+      scaled.drawImage(picture, 0, 0, width, height);
+      const duration = frame.delay * 10_000;  // microseconds
+      const shown = new VideoFrame(video, { timestamp: at, duration });
+      encoder.encode(shown, { keyFrame: count % 100 === 0 });
+      shown.close();
+      at += duration;
+      count += 1;
+      // The encoder's queue stays short: it holds whole pictures.
+      while (encoder.encodeQueueSize > 4) await new Promise((resolve) => encoder.addEventListener('dequeue', resolve, { once: true }));
+    });
+    if (name !== null) await encoder.flush();
+  } finally {
+    if (encoder.state !== 'closed') encoder.close();
   }
-  await encoder.flush();
-  encoder.close();
+  if (name === null) return null;
   if (failure) throw failure;
   muxer.finalize();
   return { blob: new Blob([muxer.target.buffer], { type: 'video/webm' }), name };
