@@ -9,7 +9,8 @@ namespace vga {
 PngParts png_parts(const Surface& surface) {
     PngParts parts;
     const auto big_endian = [&parts](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) parts.header[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            parts.header[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
     };
     big_endian(0, screen_width);
     big_endian(4, screen_height);
@@ -25,8 +26,7 @@ PngParts png_parts(const Surface& surface) {
     for (int y = 0; y < screen_height; ++y) {
         const std::uint8_t* row = surface.row(y);
         std::uint8_t* out = parts.rows.data() + static_cast<std::ptrdiff_t>(y) * row_bytes + 1;
-        for (int x = 0; x < screen_width; x += 2)
-            out[x / 2] = static_cast<std::uint8_t>(row[x] << 4 | row[x + 1]);
+        for (int x = 0; x < screen_width; x += 2) out[x / 2] = static_cast<std::uint8_t>(row[x] << 4 | row[x + 1]);
     }
     return parts;
 }
