@@ -35,7 +35,7 @@ constexpr std::array rows{
     ControlRow{Control::toggle_loop, "loop", "", "", "loop on / off (the page's button; --loop)"},
     ControlRow{Control::escape, "escape", "Esc", "", "leave fullscreen; in a window, quit"},
     ControlRow{Control::quit, "quit", "q, Ctrl+Q", "", "quit"},
-    ControlRow{Control::save_picture, "save", "s, PrintScreen", "", "save the picture as a PNG in the current folder"},
+    ControlRow{Control::save_picture, "save", "s, PrintScreen", "s", "save the picture as a PNG (the page: a download)"},
 };
 
 constexpr std::string_view digits_keys = "0 ... 9";

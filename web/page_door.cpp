@@ -25,6 +25,7 @@
 #include "command_line/timeline_table.hpp"
 #include "command_line/where.hpp"
 #include "display/shown_text.hpp"
+#include "web/page_keep.hpp"
 #include "web/web_keys.hpp"
 #include "web/web_picture.hpp"
 
@@ -97,6 +98,12 @@ struct PagePlayer {
     PagePreview preview;
     std::string preview_time, preview_scene;
     std::uint64_t preview_wanted = 0;  // the last preview asked for
+    // The clip being saved, and the frame it waits for.
+    std::optional<PageClip> clip;
+    PageClipView clip_view;
+    std::string clip_scene, kept_scene;
+    bool clip_frame_out = false;  // the page has the clip's front frame
+    std::uint64_t kept_wanted = 0;
     // Made once the address's range is settled.
     std::optional<Transport> transport;
     std::optional<Front> front;
@@ -194,7 +201,17 @@ bool settle_range(PagePlayer& page) {
     return true;
 }
 
-double pointer_to(const std::string& text) { return static_cast<double>(reinterpret_cast<std::uintptr_t>(text.c_str())); }
+double pointer_to(const void* data) { return static_cast<double>(reinterpret_cast<std::uintptr_t>(data)); }
+double pointer_to(const std::string& text) { return pointer_to(text.c_str()); }
+
+// The play a frame belongs to, for a saved file's name; empty before the
+// first play.
+std::string play_name_at(const PagePlayer& page, std::uint64_t frame) {
+    std::string name;
+    for (const ScenePlay& play : page.path->frames().plays())
+        if (play.first_frame != 0 && play.first_frame <= frame) name = play.name;
+    return name;
+}
 
 // The plays as the page's timeline marks them, a line each: the name (a
 // scene's, a plain word), the first frame, its time and where it lies along
@@ -385,8 +402,12 @@ void plan_production(PagePlayer& page) {
         // The production running goes on, up to frames produced already;
         // then a preview the pointer asks for, then the first gap.
         if (page.running) return;
-        wanted = page.preview_wanted && !frames.available(page.preview_wanted) ? std::min(page.preview_wanted, last)
-                                                                               : frames.produced() + 1;
+        if (page.preview_wanted && !frames.available(page.preview_wanted))
+            wanted = std::min(page.preview_wanted, last);
+        else if (page.kept_wanted && !frames.available(page.kept_wanted))
+            wanted = std::min(page.kept_wanted, last);
+        else
+            wanted = frames.produced() + 1;
         if (wanted > last) return;
     }
     const DemoPlace place = place_for(*page.places, wanted);
@@ -605,6 +626,100 @@ EMSCRIPTEN_KEEPALIVE const vga::PageView* vga_seek_moment(const char* text, doub
         }
     }
     return vga::view_at(page, now);
+}
+
+// The picture showing, for the page to save as a PNG; null before the
+// first frame shows.
+EMSCRIPTEN_KEEPALIVE const vga::PageKept* vga_picture() {
+    if (!vga::player || !vga::player->transport || vga::player->cursor->frame() == 0) return nullptr;
+    vga::PagePlayer& page = *vga::player;
+    static vga::PngParts parts;
+    static vga::PageKept kept;
+    const std::uint64_t frame = page.cursor->frame();
+    parts = vga::png_parts(page.cursor->picture());
+    page.kept_scene = vga::play_name_at(page, frame);
+    kept.header = vga::pointer_to(parts.header.data());
+    kept.palette = vga::pointer_to(parts.palette.data());
+    kept.rows = vga::pointer_to(parts.rows.data());
+    kept.rows_size = static_cast<double>(parts.rows.size());
+    kept.scene = vga::pointer_to(page.kept_scene);
+    kept.hundredths = static_cast<double>(vga::frame_hundredths(frame));
+    return &kept;
+}
+
+EMSCRIPTEN_KEEPALIVE const vga::PageClipView* vga_clip_step();
+
+// Begins a clip: `kind` 0 the scene play showing, 1 from frame `from` to
+// frame `to` (each at its time as the bar writes it, which --from and --to
+// take back). Returns the first step's view, or null without a frame.
+EMSCRIPTEN_KEEPALIVE const vga::PageClipView* vga_clip_start(int kind, double from, double to) {
+    if (!vga::player || !vga::player->transport || vga::player->cursor->frame() == 0) return nullptr;
+    vga::PagePlayer& page = *vga::player;
+    const vga::PathFrames& frames = page.path->frames();
+    const vga::Timeline timeline = frames.timeline();
+    vga::FrameRange range;
+    std::string scene;
+    if (kind == 0) {
+        const std::uint64_t showing = page.cursor->frame();
+        const vga::ScenePlay* at = nullptr;
+        for (const vga::ScenePlay& play : timeline.plays)
+            if (play.first_frame != 0 && play.first_frame <= showing) at = &play;
+        if (!at) return nullptr;
+        range = {at->start_ns, at->end_ns};
+        scene = at->name;
+    } else {
+        const auto first = static_cast<std::uint64_t>(std::max(1.0, std::min(from, to)));
+        const auto last = static_cast<std::uint64_t>(std::max(1.0, std::max(from, to)));
+        range = {vga::frame_hundredths(first) * 10'000'000, vga::frame_hundredths(last) * 10'000'000};
+        scene = vga::play_name_at(page, first);
+    }
+    page.clip_scene = scene;
+    page.clip_view.from_hundredths = static_cast<double>((range.from_ns + 9'999'999) / 10'000'000);
+    page.clip_view.to_hundredths = static_cast<double>((range.to_ns + 9'999'999) / 10'000'000);
+    page.clip.emplace(frames, range, timeline.end_ns);
+    page.clip_frame_out = false;
+    return vga_clip_step();
+}
+
+// The clip's next step: the page has compressed the frame of the step
+// before, if any.
+EMSCRIPTEN_KEEPALIVE const vga::PageClipView* vga_clip_step() {
+    if (!vga::player || !vga::player->clip) return nullptr;
+    vga::PagePlayer& page = *vga::player;
+    vga::PageClip& clip = *page.clip;
+    if (page.clip_frame_out) clip.pop();
+    page.clip_frame_out = false;
+    vga::PageClipView& view = page.clip_view;
+    view.state = view.pixels = view.left = view.top = view.width = view.height = view.delay = 0;
+    view.scene = vga::pointer_to(page.clip_scene);
+    const vga::PageClip::Step step = clip.step();
+    view.share = clip.share();
+    page.kept_wanted = step == vga::PageClip::Step::waiting ? clip.wanted() : 0;
+    switch (step) {
+        case vga::PageClip::Step::waiting: view.state = 0; break;
+        case vga::PageClip::Step::frame: {
+            const vga::GifFrame& frame = clip.front();
+            view.state = 1;
+            view.pixels = vga::pointer_to(frame.pixels.data());
+            view.left = frame.left;
+            view.top = frame.top;
+            view.width = frame.width;
+            view.height = frame.height;
+            view.delay = frame.delay;
+            page.clip_frame_out = true;
+            break;
+        }
+        case vga::PageClip::Step::done: view.state = 2; break;
+        case vga::PageClip::Step::empty: view.state = 3; break;
+    }
+    return &view;
+}
+
+// The clip is saved or given up.
+EMSCRIPTEN_KEEPALIVE void vga_clip_stop() {
+    if (!vga::player) return;
+    vga::player->clip.reset();
+    vga::player->kept_wanted = 0;
 }
 
 // The path's keys as they stand, for the inspector's worker, a line each:

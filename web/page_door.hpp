@@ -67,6 +67,28 @@ struct PagePreview {
     double scene = 0;      // the play the frame belongs to
 };
 
+// The picture showing as the page saves it (web/page_keep.hpp's PngParts),
+// as doubles in this order (web/keep/keep.js reads it).
+struct PageKept {
+    double header = 0;   // IHDR's 13 bytes
+    double palette = 0;  // PLTE's 48 bytes
+    double rows = 0;     // the image data before compression
+    double rows_size = 0;
+    double scene = 0;    // the play it belongs to, for the file's name: "squares", "" before the first
+    double hundredths = 0;  // its time as the bar writes it, which --from takes back to it
+};
+
+// A clip's progress after each step, as doubles in this order.
+struct PageClipView {
+    double state = 0;   // 0 waiting for frames, 1 a GIF frame below, 2 done, 3 no frame in the range
+    double pixels = 0;  // its attributes, row-major
+    double left = 0, top = 0, width = 0, height = 0;
+    double delay = 0;   // hundredths of a second
+    double share = 0;   // how far the clip has come, 0 to 1
+    double scene = 0;   // the play at the clip's start, for the file's name
+    double from_hundredths = 0, to_hundredths = 0;  // the clip's ends, rounded up
+};
+
 // Produces the path for as long as the page lives; returns only when the
 // path cannot be played (and throws what stopped it).
 void play_on_page(const WebOptions& options);

@@ -27,4 +27,8 @@ vgaPage.program = {
     return view;
   },
   help: () => UTF8ToString(_vga_help()),
+  picture: () => _vga_picture(),
+  clipStart: (kind, from, to) => _vga_clip_start(kind, from, to),
+  clipStep: () => _vga_clip_step(),
+  clipStop: () => _vga_clip_stop(),
 };

@@ -58,8 +58,8 @@ TEST(PlayerControls, PressesAreControlsOrTheDemosKeysInEachDoor) {
         {"q", {}, Control::quit, std::nullopt},
         {"q", ctrl, Control::quit, std::nullopt},
         {"q", alt_gr, std::nullopt, std::nullopt},  // AltGr types text
-        {"s", {}, Control::save_picture, std::nullopt},
-        {"s", ctrl, std::nullopt, std::nullopt},
+        {"s", {}, Control::save_picture, Control::save_picture},
+        {"s", ctrl, std::nullopt, std::nullopt},  // the browser's own save
         {"PrintScreen", shift, Control::save_picture, std::nullopt},
         {"v", {}, std::nullopt, std::nullopt},
         {"x", {}, std::nullopt, std::nullopt},

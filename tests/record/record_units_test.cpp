@@ -19,6 +19,7 @@
 #include "display/clock.hpp"
 #include "record/codec_settings.hpp"
 #include "record/gif_encoder.hpp"
+#include "record/gif_frame_plan.hpp"
 #include "record/png_frames.hpp"
 #include "record/progress.hpp"
 #include "record/record_format.hpp"
@@ -67,6 +68,65 @@ TEST(GifDelayTest, RunningTotalFollowsTheClock) {
         const std::int64_t drift = static_cast<std::int64_t>(total * 10'000'000) - static_cast<std::int64_t>(end);
         ASSERT_LE(std::abs(drift), 5'000'000) << end;
     }
+}
+
+// The frames a GIF of a range holds, as both GIF writers (the program's and
+// the page's) take them from the plan: a picture per 1/50 s step, equal
+// steps one frame, after the first frame only the rectangle that changed,
+// and a last frame too short to show given to the one before.
+TEST(GifFramePlanTest, FramesRectanglesAndDelays) {
+    struct Frames final : GifFrameWriter {
+        void write(GifFrame frame) override { written.push_back(std::move(frame)); }
+        std::vector<GifFrame> written;
+    };
+    struct Expected {
+        int left, top, width, height, delay;
+    };
+    struct Change {
+        std::uint64_t from_present;  // the presents from this one on show it
+        int x, y;
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t to_ns;
+        std::vector<Change> changes;
+        std::vector<Expected> frames;
+    };
+    const Case cases[] = {
+        {"one picture is one frame", 100'000'000, {}, {{0, 0, 640, 480, 10}}},
+        {"a changed pixel is its own rectangle", 100'000'000, {{4, 5, 7}},
+         // present 4 (66.7 ms) is first shown at the step of 80 ms
+         {{0, 0, 640, 480, 8}, {5, 7, 1, 1, 2}}},
+        {"a later change is a rectangle of its own", 200'000'000, {{4, 5, 7}, {7, 600, 400}},
+         {{0, 0, 640, 480, 8}, {5, 7, 1, 1, 4}, {600, 400, 1, 1, 8}}},
+        {"a last frame too short to show is left out", 81'000'000, {{4, 5, 7}}, {{0, 0, 640, 480, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frames frames;
+        const FrameRange range{0, c.to_ns};
+        GifFramePlan plan(range, frames);
+        std::vector<std::uint8_t> picture(screen_pixels, 1);
+        for (std::uint64_t k = 1; VirtualClock::present_time(k) <= c.to_ns; ++k) {
+            for (const Change& change : c.changes)
+                if (change.from_present == k) picture[static_cast<std::size_t>(change.y * screen_width + change.x)] += 1;
+            plan.present(picture.data(), VirtualClock::present_time(k));
+        }
+        ASSERT_TRUE(plan.finish(c.to_ns));
+        ASSERT_EQ(frames.written.size(), c.frames.size());
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            const GifFrame& got = frames.written[i];
+            const Expected& want = c.frames[i];
+            EXPECT_EQ(std::vector<int>({got.left, got.top, got.width, got.height, got.delay}),
+                      std::vector<int>({want.left, want.top, want.width, want.height, want.delay}))
+                << "frame " << i + 1;
+            EXPECT_EQ(got.pixels.size(), static_cast<std::size_t>(got.width * got.height));
+        }
+    }
+    Frames none;
+    GifFramePlan empty(FrameRange{0, 100'000'000}, none);
+    EXPECT_FALSE(empty.finish(100'000'000));
+    EXPECT_TRUE(none.written.empty());
 }
 
 TEST(ProgressTest, LineShowsBarPercentFramesRateAndTimeLeft) {

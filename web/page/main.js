@@ -181,9 +181,17 @@ function play() {
       }, (error) => tell(`The inspector could not be loaded: ${error.message}.`));
   };
 
+  // Saving loads its module and its libraries at the first save.
+  let keeping = null;
+  const keep = (use) => {
+    keeping ??= import('../keep/panel.js');
+    keeping.then((module) => use(module), (error) => tell(`Saving could not be loaded: ${error.message}.`));
+  };
+
   // What the program asked the page to do itself.
   const act = (view) => {
     if (!view) return;
+    if (view.action === actions.save) keep((module) => module.savePicture(program, tell));
     if (view.action === actions.toggleFullscreen || view.action === actions.leaveFullscreen) fullscreen();
     if (view.action === actions.toggleInspector) toggleInspector();
   };
@@ -299,6 +307,7 @@ function play() {
       media = followMediaSession(program, control, clock);
       picture.measure();
       $('inspect').addEventListener('click', toggleInspector);
+      $('save-clip').addEventListener('click', () => keep((module) => module.toggleClipPanel(program, tell)));
       requestAnimationFrame(animate);
     },
   };
