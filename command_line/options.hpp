@@ -10,7 +10,7 @@
 #include "display/frame_range.hpp"
 #include "display/keyboard.hpp"
 #include "display/raster.hpp"
-#include "host/window_settings.hpp"
+#include "command_line/window_settings.hpp"
 #include "record/video_quality.hpp"
 
 namespace vga {

@@ -17,7 +17,7 @@
 #include "display/session.hpp"
 #include "numeric/fatal.hpp"
 #include "player/frame_calls.hpp"
-#include "sequencer/sequence.hpp"
+#include "demo/sequence.hpp"
 #include "stats/call_lines.hpp"
 #include "web/web_picture.hpp"
 
