@@ -21,7 +21,6 @@
 #include "display/shown_text.hpp"
 #include "command_line/option_rules.hpp"
 #include "command_line/output_options.hpp"
-#include "window/window_layout.hpp"
 #include "player/controls.hpp"
 #include "record/record_format.hpp"
 #include "record/video_quality.hpp"

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "command_line/places.hpp"
 #include "display/session.hpp"
 #include "display/headless_platform.hpp"
 #include "numeric/fatal.hpp"
@@ -51,14 +50,6 @@ Timeline path_timeline(const std::vector<ScheduledKey>& presses, const TimelineQ
     display.watch(watch);
     run_demo(display);
     return watch.timeline();
-}
-
-std::optional<int> settle_places_on_path(Options& options) {
-    if (!options.places.wanted()) return std::nullopt;
-    const PathPlaces& places = options.places;
-    const Timeline path =
-        path_timeline(options.presses, [&](const Timeline& so_far) { return places_settled(places, so_far); });
-    return settle_places(places, path, options.range);
 }
 
 }  // namespace vga

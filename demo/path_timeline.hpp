@@ -1,14 +1,11 @@
 // The path's timeline: every scene play of a run with the given scheduled
 // keys, with its virtual start and end and its presents. A headless run of
-// the path gives it in well under a second, before anything is shown;
-// --list-scenes prints it and --from / --to resolve scene names against it.
+// the path gives it in well under a second, before anything is shown.
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <vector>
 
-#include "command_line/options.hpp"
 #include "display/keyboard.hpp"
 #include "display/timeline.hpp"
 
@@ -21,11 +18,5 @@ using TimelineQuestion = std::function<bool(const Timeline& so_far)>;
 // `enough` is given, the run stops at the first present at which it says the
 // timeline so far will do.
 Timeline path_timeline(const std::vector<ScheduledKey>& presses, const TimelineQuestion& enough = {});
-
-// --from, --to, --scene and --list-scenes settled against the path's
-// timeline (see settle_places), from a quick headless run of the path that
-// stops as soon as the places are settled; only the list needs the whole
-// path. Returns an exit status when the program should stop.
-std::optional<int> settle_places_on_path(Options& options);
 
 }  // namespace vga

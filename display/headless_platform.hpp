@@ -1,5 +1,5 @@
-// The headless side of the platform door: no window, no host keyboard, no
-// wall clock, so a run takes only as long as its drawing.
+// The platform of a headless run: no window, no host keyboard, no wall
+// clock, so a run takes only as long as its drawing.
 #pragma once
 
 #include "display/platform.hpp"

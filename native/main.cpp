@@ -38,6 +38,7 @@
 #include "record/record_format.hpp"
 #include "demo/path_timeline.hpp"
 #include "demo/sequence.hpp"
+#include "native/settle_on_path.hpp"
 #include "command_line/standard_streams.hpp"
 #include "workers/stacks.hpp"
 

@@ -6,17 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "command_line/window_settings.hpp"
 #include "player/picture_fit.hpp"
 
 namespace vga {
-
-// The widest and tallest window drawn into. SDL sizes a window's
-// framebuffer in an int of bytes, and a window grown far past any screen
-// (X allows 32767 x 32767) overflows it inside SDL; 8192 covers every
-// screen in use and keeps the framebuffer at 256 MB at most.
-inline constexpr int largest_window_side = 8192;
-// The largest --scale whose window is no wider than that: 12 (7680 x 5760).
-inline constexpr int largest_scale = largest_window_side / 640;
 
 // The largest whole factor whose 640k x 480k window fits in 90 % of the
 // desktop's usable area; at least 1, however small the desktop.
