@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line/places.hpp"
+#include "command_line/path_bounds.hpp"
 #include "display/frame_range.hpp"
 #include "display/keyboard.hpp"
 #include "display/raster.hpp"

@@ -1,6 +1,6 @@
 #include "native/settle_on_path.hpp"
 
-#include "command_line/places.hpp"
+#include "command_line/path_bounds.hpp"
 #include "demo/path_timeline.hpp"
 
 namespace vga {

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "output/output_place.hpp"
+#include "output/output_location.hpp"
 #include "output/pending_outputs.hpp"
 
 namespace vga {

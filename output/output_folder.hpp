@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/output_place.hpp"
+#include "output/output_location.hpp"
 #include "output/pending_outputs.hpp"
 
 namespace vga {

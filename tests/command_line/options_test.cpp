@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command_line/options.hpp"
-#include "command_line/places.hpp"
+#include "command_line/path_bounds.hpp"
 
 namespace vga {
 namespace {

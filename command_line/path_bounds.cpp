@@ -1,4 +1,4 @@
-#include "command_line/places.hpp"
+#include "command_line/path_bounds.hpp"
 
 #include <iostream>
 #include <string>

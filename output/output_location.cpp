@@ -1,4 +1,4 @@
-#include "output/output_place.hpp"
+#include "output/output_location.hpp"
 
 #include <fcntl.h>
 #include <limits.h>
