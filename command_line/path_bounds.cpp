@@ -8,21 +8,21 @@
 
 namespace vga {
 
-bool places_settled(const PathPlaces& places, const Timeline& so_far) {
-    return !places.list && range_settled(places.from, places.to, so_far);
+bool bounds_settled(const PathBounds& bounds, const Timeline& so_far) {
+    return !bounds.list && range_settled(bounds.from, bounds.to, so_far);
 }
 
-std::optional<int> settle_places(const PathPlaces& places, const Timeline& path, FrameRange& range) {
-    const RangeChoice choice = choose_range(places.from, places.to, path);
+std::optional<int> settle_bounds(const PathBounds& bounds, const Timeline& path, FrameRange& range) {
+    const RangeChoice choice = choose_range(bounds.from, bounds.to, path);
     if (!choice.error.empty()) {
         // --scene NAME stands for --from NAME --to NAME: name what the user wrote.
         std::string error = choice.error;
-        if (places.scene && error.rfind("--from: ", 0) == 0) error.replace(0, 6, "--scene");
+        if (bounds.scene && error.rfind("--from: ", 0) == 0) error.replace(0, 6, "--scene");
         std::cerr << "vgademo: " << shown(error) << "\n";
         return 2;
     }
     range = choice.range;
-    if (places.list) {
+    if (bounds.list) {
         std::cout << timeline_table(path);
         return 0;
     }

@@ -1,5 +1,6 @@
-// Entry point: the command line read and its places settled on the path,
-// the platform behind the door, the run and its outputs, and the exit.
+// The native program's entry: the command line read and its bounds settled
+// on the path, the platform the run draws through, the run and its
+// outputs, and the exit.
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,12 +72,12 @@ std::unique_ptr<vga::Recorder> start_recording(const vga::Options& options) {
 #endif
 
 // Every output of the table, checked together before anything is written:
-// places shared or of the wrong kind refused (status 2), then the folders
+// locations shared or of the wrong kind refused (status 2), then the folders
 // of the single files for whether they can be written (status 1), so that
 // a bad path costs no run. A folder output checks its own when it is made.
 void check_outputs(const vga::Options& options) {
     const std::vector<vga::PlannedOutput> outputs = vga::planned_outputs(options);
-    vga::refuse_shared_places(outputs);
+    vga::refuse_shared_locations(outputs);
     for (const vga::PlannedOutput& output : outputs) {
         if (output.kind == vga::OutputKind::stream || output.kind == vga::OutputKind::file)
             vga::check_output_folder(output.path);
@@ -211,7 +212,7 @@ int play_in_window(const vga::Options& options) {
 
 int play(vga::Options& options) {
     try {
-        if (const std::optional<int> status = vga::settle_places_on_path(options)) return *status;
+        if (const std::optional<int> status = vga::settle_bounds_on_path(options)) return *status;
 #if VGA_WINDOW
         if (!options.headless) return play_in_window(options);
 #endif

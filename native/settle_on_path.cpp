@@ -5,12 +5,12 @@
 
 namespace vga {
 
-std::optional<int> settle_places_on_path(Options& options) {
-    if (!options.places.wanted()) return std::nullopt;
-    const PathPlaces& places = options.places;
+std::optional<int> settle_bounds_on_path(Options& options) {
+    if (!options.bounds.wanted()) return std::nullopt;
+    const PathBounds& bounds = options.bounds;
     const Timeline path =
-        path_timeline(options.presses, [&](const Timeline& so_far) { return places_settled(places, so_far); });
-    return settle_places(places, path, options.range);
+        path_timeline(options.presses, [&](const Timeline& so_far) { return bounds_settled(bounds, so_far); });
+    return settle_bounds(bounds, path, options.range);
 }
 
 }  // namespace vga

@@ -77,7 +77,7 @@ private:
     void close_all();
 
     std::filesystem::path path_;
-    OutputPlace place_;
+    OutputLocation location_;
     int descriptor_ = -1;
     std::filesystem::path temporary_;
     std::FILE* stream_ = nullptr;

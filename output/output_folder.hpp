@@ -50,7 +50,7 @@ private:
 
     std::filesystem::path path_;
     std::function<bool(std::string_view)> earlier_output_;
-    OutputPlace place_;
+    OutputLocation location_;
     std::string hidden_;
     std::filesystem::path temporary_;
     PendingName pending_;

@@ -53,7 +53,7 @@ int open_folder_from(int start, const std::filesystem::path& folder, bool make_m
     return current;
 }
 
-OutputPlace::OutputPlace(const std::filesystem::path& path) {
+OutputLocation::OutputLocation(const std::filesystem::path& path) {
     if (path.empty()) throw OutputError("an empty path is not a file name");
     std::filesystem::path wanted = path;
     int start = AT_FDCWD;
@@ -95,7 +95,7 @@ OutputPlace::OutputPlace(const std::filesystem::path& path) {
     }
 }
 
-std::optional<int> OutputPlace::own_descriptor() const {
+std::optional<int> OutputLocation::own_descriptor() const {
     if (!kernel_link_ || name_.empty() || name_.find_first_not_of("0123456789") != std::string::npos) return {};
     struct stat folder {}, own {};
     if (fstat(folder_, &folder) != 0 || stat("/proc/self/fd", &own) != 0) return {};
@@ -103,11 +103,11 @@ std::optional<int> OutputPlace::own_descriptor() const {
     return std::stoi(name_);
 }
 
-OutputPlace::~OutputPlace() {
+OutputLocation::~OutputLocation() {
     if (folder_ >= 0) close(folder_);
 }
 
-OutputPlace::OutputPlace(OutputPlace&& other) noexcept
+OutputLocation::OutputLocation(OutputLocation&& other) noexcept
     : folder_(other.folder_), name_(std::move(other.name_)), kernel_link_(other.kernel_link_) {
     other.folder_ = -1;
 }

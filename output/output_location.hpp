@@ -9,17 +9,17 @@
 
 namespace vga {
 
-class OutputPlace {
+class OutputLocation {
 public:
     // Opens the folder of `path` and follows a symbolic link at its end;
     // throws OutputError (naming `path`) when the folder is not there or is
     // not a folder.
-    explicit OutputPlace(const std::filesystem::path& path);
-    ~OutputPlace();
-    OutputPlace(OutputPlace&& other) noexcept;
-    OutputPlace& operator=(OutputPlace&&) = delete;
-    OutputPlace(const OutputPlace&) = delete;
-    OutputPlace& operator=(const OutputPlace&) = delete;
+    explicit OutputLocation(const std::filesystem::path& path);
+    ~OutputLocation();
+    OutputLocation(OutputLocation&& other) noexcept;
+    OutputLocation& operator=(OutputLocation&&) = delete;
+    OutputLocation(const OutputLocation&) = delete;
+    OutputLocation& operator=(const OutputLocation&) = delete;
 
     int folder() const { return folder_; }
     const std::string& name() const { return name_; }

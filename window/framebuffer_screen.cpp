@@ -159,8 +159,8 @@ private:
     // they cover. Each picture row is converted once; the window rows that
     // repeat it are copies.
     SDL_Rect draw(const Surface& surface, const Box& box, SDL_Surface* target, const std::uint8_t* shown) {
-        const Stretch across{area_.x, area_.width, screen_width};
-        const Stretch down{area_.y, area_.height, screen_height};
+        const AxisScale across{area_.x, area_.width, screen_width};
+        const AxisScale down{area_.y, area_.height, screen_height};
         const Span columns = target_span(across, box.x1, box.x2);
         const Span rows = target_span(down, box.y1, box.y2);
         if (columns.first > columns.last || rows.first > rows.last) return {0, 0, 0, 0};

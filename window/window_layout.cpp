@@ -61,18 +61,18 @@ std::optional<PicturePoint> strip_below_point(PixelSize window, PixelSize drawab
 
 namespace {
 // The first window pixel whose picture pixel is at least s: ceil(s * target / source).
-int first_showing(const Stretch& stretch, int s) {
-    const long long scaled = static_cast<long long>(s) * stretch.target;
-    return stretch.offset + static_cast<int>((scaled + stretch.source - 1) / stretch.source);
+int first_showing(const AxisScale& scale, int s) {
+    const long long scaled = static_cast<long long>(s) * scale.target;
+    return scale.offset + static_cast<int>((scaled + scale.source - 1) / scale.source);
 }
 }  // namespace
 
-Span target_span(const Stretch& stretch, int from, int to) {
-    if (stretch.target <= 0 || stretch.source <= 0) return {0, -1};
+Span target_span(const AxisScale& scale, int from, int to) {
+    if (scale.target <= 0 || scale.source <= 0) return {0, -1};
     from = std::max(from, 0);
-    to = std::min(to, stretch.source - 1);
+    to = std::min(to, scale.source - 1);
     if (from > to) return {0, -1};
-    return {first_showing(stretch, from), first_showing(stretch, to + 1) - 1};
+    return {first_showing(scale, from), first_showing(scale, to + 1) - 1};
 }
 
 std::optional<Box> changed_box(const std::uint8_t* now, const std::uint8_t* before) {

@@ -34,9 +34,9 @@ std::optional<PicturePoint> picture_point(PixelSize window, PixelSize drawable, 
 // drawn over them; empty outside the strip or when there is none.
 std::optional<PicturePoint> strip_below_point(PixelSize window, PixelSize drawable, Fit fit, int rows, int x, int y);
 
-// Nearest-neighbour stretch of `source` picture pixels over `target` window
-// pixels that start at `offset`, along one axis.
-struct Stretch {
+// The nearest-neighbour scale of `source` picture pixels over `target`
+// window pixels that start at `offset`, along one axis.
+struct AxisScale {
     int offset;
     int target;
     int source;
@@ -51,7 +51,7 @@ struct Span {
 };
 
 // The window pixels that show picture pixels `from` to `to`.
-Span target_span(const Stretch& stretch, int from, int to);
+Span target_span(const AxisScale& scale, int from, int to);
 
 // The smallest box around every pixel in which two 640 x 480 pictures
 // differ; empty when they are the same.

@@ -150,9 +150,9 @@ TEST(WindowLetterbox, TheBarGoesBelowThePictureWhereThereIsRoom) {
     EXPECT_EQ(strip_below_point({683, 384}, screen, Fit::whole, 40, 200, 320), (PicturePoint{37, 456}));
 }
 
-TEST(WindowStretch, SpansOfWholeFactors) {
+TEST(WindowAxisScale, SpansOfWholeFactors) {
     struct Case {
-        Stretch stretch;
+        AxisScale scale;
         int from, to;
         Span span;
     };
@@ -163,35 +163,35 @@ TEST(WindowStretch, SpansOfWholeFactors) {
         {{0, 1920, 480}, 1, 1, {4, 7}},         {{0, 1280, 640}, -5, 700, {0, 1279}},  // clamped to the picture
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.stretch.offset << "+" << c.stretch.target << " from " << c.from << " to "
+        SCOPED_TRACE(testing::Message() << c.scale.offset << "+" << c.scale.target << " from " << c.from << " to "
                                         << c.to);
-        EXPECT_EQ(target_span(c.stretch, c.from, c.to), c.span);
+        EXPECT_EQ(target_span(c.scale, c.from, c.to), c.span);
     }
 }
 
 // Against the definition: the span is exactly the window pixels whose
-// picture pixel lies in the range, also for fractional stretches.
-TEST(WindowStretch, SpanHoldsExactlyThePixelsShowingTheRange) {
-    const Stretch stretches[] = {{0, 1280, 640}, {7, 320, 640}, {3, 400, 300}, {0, 700, 640}, {11, 50, 17}};
-    for (const Stretch& stretch : stretches) {
-        for (int from = 0; from < stretch.source; from += 3) {
-            for (int to = from; to < stretch.source; to += 5) {
+// picture pixel lies in the range, also for fractional scales.
+TEST(WindowAxisScale, SpanHoldsExactlyThePixelsShowingTheRange) {
+    const AxisScale scales[] = {{0, 1280, 640}, {7, 320, 640}, {3, 400, 300}, {0, 700, 640}, {11, 50, 17}};
+    for (const AxisScale& scale : scales) {
+        for (int from = 0; from < scale.source; from += 3) {
+            for (int to = from; to < scale.source; to += 5) {
                 std::vector<int> expected;
-                for (int t = stretch.offset; t < stretch.offset + stretch.target; ++t) {
-                    const int s = stretch.source_of(t);
+                for (int t = scale.offset; t < scale.offset + scale.target; ++t) {
+                    const int s = scale.source_of(t);
                     if (s >= from && s <= to) expected.push_back(t);
                 }
-                const Span span = target_span(stretch, from, to);
+                const Span span = target_span(scale, from, to);
                 std::vector<int> got;
                 for (int t = span.first; t <= span.last; ++t) got.push_back(t);
-                ASSERT_EQ(got, expected) << "stretch " << stretch.offset << "+" << stretch.target << "/"
-                                         << stretch.source << " from " << from << " to " << to;
+                ASSERT_EQ(got, expected) << "scale " << scale.offset << "+" << scale.target << "/"
+                                         << scale.source << " from " << from << " to " << to;
             }
         }
     }
 }
 
-TEST(WindowStretch, HalvingLeavesOddPixelsOut) {
+TEST(WindowAxisScale, HalvingLeavesOddPixelsOut) {
     EXPECT_EQ(target_span({0, 320, 640}, 1, 1), (Span{1, 0}));
     EXPECT_EQ(target_span({0, 320, 640}, 2, 2), (Span{1, 1}));
 }
