@@ -1,8 +1,8 @@
-// --from, --to, --scene and --list-scenes settled against the path's
-// timeline (see settle_bounds), from a quick headless run of the path that
-// stops as soon as the bounds are settled; only the list needs the whole
-// path. --list-scenes prints that timeline and --from / --to resolve scene
-// names against it.
+// The command line's bounds on the path (--from, --to, --scene) and
+// --list-scenes settled against the path's timeline (see settle_bounds),
+// from a quick headless run of the path that stops as soon as they are
+// settled: --from and --to resolve scene names against it, and only the
+// list needs the whole path.
 #pragma once
 
 #include <optional>
