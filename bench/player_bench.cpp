@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "display/session.hpp"
-#include "host/headless_platform.hpp"
+#include "display/headless_platform.hpp"
 #include "player/frame_cursor.hpp"
 #include "player/path_player.hpp"
-#include "sequencer/sequence.hpp"
+#include "demo/sequence.hpp"
 
 namespace {
 

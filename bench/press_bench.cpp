@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/session.hpp"
-#include "host/headless_platform.hpp"
+#include "display/headless_platform.hpp"
 #include "command_line/options.hpp"
 
 namespace {

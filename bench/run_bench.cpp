@@ -10,8 +10,8 @@
 #include "display/display.hpp"
 #include "display/session.hpp"
 #include "stats/stats.hpp"
-#include "host/headless_platform.hpp"
-#include "sequencer/sequence.hpp"
+#include "display/headless_platform.hpp"
+#include "demo/sequence.hpp"
 
 namespace {
 

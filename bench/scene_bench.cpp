@@ -7,7 +7,7 @@
 
 #include "display/display.hpp"
 #include "display/session.hpp"
-#include "host/headless_platform.hpp"
+#include "display/headless_platform.hpp"
 #include "scenes/scenes.hpp"
 
 namespace {

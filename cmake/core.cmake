@@ -1,7 +1,9 @@
-# The number rules, the scenes and the drawing core: the libraries every
-# door links, the native program and the web edition alike. The includer
-# sets VGA_ROOT (the source tree) and FONT_TABLE (the generated font source,
-# with the rule that makes it).
+# The libraries that both builds make from the same folders, the native
+# program and the web edition alike: the number rules, the scenes, the
+# drawing core, the seekable path, the demo, the rules of the options both
+# doors take and the texts both write. The includer sets VGA_ROOT (the
+# source tree), FONT_TABLE (the generated font source, with the rule that
+# makes it) and VGA_JSON (its target of nlohmann-json).
 
 # Numbers: the store rounding, integer conversion and the pacing loop.
 set(NUMERIC_SOURCES ${VGA_ROOT}/numeric/numeric.cpp ${VGA_ROOT}/numeric/double_double.cpp)
@@ -43,3 +45,27 @@ set(PLAYER_SOURCES ${VGA_ROOT}/player/path_frames.cpp ${VGA_ROOT}/player/frame_c
   ${VGA_ROOT}/player/picture_fit.cpp ${VGA_ROOT}/player/front.cpp)
 add_library(vga_player STATIC ${PLAYER_SOURCES})
 target_link_libraries(vga_player PUBLIC vga_display)
+
+# The demo: the scenes in their order with the skip key, the path's
+# timeline from a quick headless run, and the places where the path without
+# keys can be taken up again (demo/foreseen_demo.hpp).
+set(DEMO_SOURCES ${VGA_ROOT}/demo/sequence.cpp ${VGA_ROOT}/demo/path_timeline.cpp
+  ${VGA_ROOT}/demo/foreseen_demo.cpp)
+add_library(vga_demo STATIC ${DEMO_SOURCES})
+target_link_libraries(vga_demo PUBLIC vga_scenes vga_display)
+
+# The rules of the options that both doors take, the command line and the
+# page's address: which options go together, a point on the path, the
+# timeline's table.
+set(OPTION_RULES_SOURCES ${VGA_ROOT}/command_line/option_rules.cpp ${VGA_ROOT}/command_line/where.cpp
+  ${VGA_ROOT}/command_line/timeline_table.cpp)
+add_library(vga_option_rules STATIC ${OPTION_RULES_SOURCES})
+target_link_libraries(vga_option_rules PUBLIC vga_player vga_scenes vga_display)
+
+# The texts that both builds write: the stats' JSON, the lines of --calls
+# and the inspector, the shortest float that reads back the same. The
+# includer names its JSON library (nlohmann-json) in VGA_JSON.
+set(STATS_TEXT_SOURCES ${VGA_ROOT}/stats/stats_json.cpp ${VGA_ROOT}/stats/call_lines.cpp
+  ${VGA_ROOT}/stats/shortest_float.cpp)
+add_library(vga_stats_text STATIC ${STATS_TEXT_SOURCES})
+target_link_libraries(vga_stats_text PUBLIC vga_display ${VGA_JSON})

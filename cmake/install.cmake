@@ -49,7 +49,7 @@ add_custom_target(vgademo_docs ALL DEPENDS ${VGA_COMPRESSED_DOCS})
 # The icons: the program's own drawing code plays the demo headless and cuts
 # the tunnel's last picture into the hicolor sizes.
 add_executable(make_icons tools/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE vga_sequencer)
+target_link_libraries(make_icons PRIVATE vga_demo vga_output)
 set(VGA_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
 set(VGA_ICON_SIZES 16 32 48 64 128 256)
 set(VGA_ICONS)

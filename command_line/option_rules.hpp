@@ -70,7 +70,7 @@ std::string has_no_effect_without_pace(Door door);
 
 // A scene's name (--scene NAME, ?scene=NAME), which stands for that scene's
 // first play: a time or anything else is refused with the names there are.
-// Gives the reason it is refused, or the place.
+// Gives the reason it is refused, or the bound.
 std::variant<Where, std::string> read_scene(std::string_view text);
 
 // "KEY@SECONDS": KEY one character (code page 437 from UTF-8) or a key name

@@ -21,7 +21,6 @@
 #include "display/shown_text.hpp"
 #include "command_line/option_rules.hpp"
 #include "command_line/output_options.hpp"
-#include "host/window_layout.hpp"
 #include "player/controls.hpp"
 #include "record/record_format.hpp"
 #include "record/video_quality.hpp"
@@ -69,9 +68,9 @@ std::optional<UsageError> refuse_outputs_when_listing(const CLI::App& app, bool 
     return std::nullopt;
 }
 
-// Reads --from, --to and --scene into places on the path; false after
+// Reads --from, --to and --scene into bounds on the path; false after
 // telling the user what is wrong with one of them.
-bool read_places(const WhereOptions& given, PathPlaces& places) {
+bool read_bounds(const WhereOptions& given, PathBounds& bounds) {
     if (given.scene->count() > 0) {
         // --scene takes a name only: the words say so, not those of --from.
         std::variant<Where, std::string> scene = read_scene(given.scene_text);
@@ -79,11 +78,11 @@ bool read_places(const WhereOptions& given, PathPlaces& places) {
             std::cerr << "vgademo: --scene: bad value '" << shown(given.scene_text) << "' (" << *why << ")\n";
             return false;
         }
-        places.from = places.to = std::move(std::get<Where>(scene));
-        places.scene = true;
+        bounds.from = bounds.to = std::move(std::get<Where>(scene));
+        bounds.scene = true;
     }
-    return read_where("--from", given.from, given.from_text, places.from) &&
-           read_where("--to", given.to, given.to_text, places.to);
+    return read_where("--from", given.from, given.from_text, bounds.from) &&
+           read_where("--to", given.to, given.to_text, bounds.to);
 }
 
 // An output path given as the empty text (an unset variable, as a rule)
@@ -278,7 +277,7 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
                                  "Only the first play of scene NAME, as --from NAME --to NAME (not with either)")
                       ->type_name("NAME")
                       ->group(range_group);
-    app.add_flag("--list-scenes", options.places.list,
+    app.add_flag("--list-scenes", options.bounds.list,
                  "Print every scene play of the path (with --press): number, name, start and end in virtual "
                  "seconds, presents")
         ->group(range_group);
@@ -353,8 +352,8 @@ std::optional<int> parse_options(int argc, const char* const* argv, Options& opt
             return report({"--press " + shown(text), *why});
         options.presses.push_back(std::move(std::get<ScheduledKey>(press)));
     }
-    if (!read_places(where, options.places)) return 2;
-    if (const std::optional<UsageError> error = refuse_outputs_when_listing(app, options.places.list))
+    if (!read_bounds(where, options.bounds)) return 2;
+    if (const std::optional<UsageError> error = refuse_outputs_when_listing(app, options.bounds.list))
         return report(*error);
     return std::nullopt;
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "command_line/places.hpp"
+#include "command_line/path_bounds.hpp"
 #include "display/frame_range.hpp"
 #include "display/keyboard.hpp"
 #include "display/raster.hpp"
-#include "host/window_settings.hpp"
+#include "command_line/window_settings.hpp"
 #include "record/video_quality.hpp"
 
 namespace vga {
@@ -23,8 +23,8 @@ struct Options {
     std::string calls_path;          // --calls ("-" becomes /dev/stdout); empty: no calls written
     std::optional<Point> calls_at;   // --calls-at: only the calls that set this pixel
     std::vector<ScheduledKey> presses;
-    PathPlaces places;        // --from, --to, --scene, --list-scenes as written
-    FrameRange range;         // what the places come to: the frames written out or shown
+    PathBounds bounds;        // --from, --to, --scene, --list-scenes as written
+    FrameRange range;         // what the bounds come to: the frames written out or shown
     std::string record_path;  // empty: no recording; a recording runs headless
     int record_scale = 0;     // 0: the format's own default
     // --quality; nullopt: the format's own default
@@ -34,9 +34,9 @@ struct Options {
 
 // Parses argv into `options`. Returns an exit status when the program should
 // stop at once: 0 after --help or --version, 2 after a bad option or value
-// (with a one-line error on standard error). Plays nothing: the places on
+// (with a one-line error on standard error). Plays nothing: the bounds on
 // the path are settled afterwards, against the path's timeline
-// (settle_places), which sets `range`.
+// (settle_bounds), which sets `range`.
 std::optional<int> parse_options(int argc, const char* const* argv, Options& options);
 
 }  // namespace vga

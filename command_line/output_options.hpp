@@ -1,7 +1,7 @@
 // Every option that writes an output, in one table: its name, where its
 // path is kept, the kind of output its path asks for and the names a folder
 // output writes. The command line takes "-" and the empty path by this
-// table, --list-scenes refuses what it names, and the run checks the places
+// table, --list-scenes refuses what it names, and the run checks the locations
 // of all of them together before it starts; an output added here gets every
 // one of those checks.
 #pragma once
@@ -35,7 +35,7 @@ struct OutputOption {
 
 std::span<const OutputOption> output_options();
 
-// The outputs `options` asks for, as the run's places are checked.
+// The outputs `options` asks for, as the run's locations are checked.
 std::vector<PlannedOutput> planned_outputs(const Options& options);
 
 }  // namespace vga

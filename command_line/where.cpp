@@ -36,7 +36,7 @@ std::optional<std::string> minutes_and_seconds(std::string_view text) {
     return std::to_string(whole) + std::string(seconds.substr(2));
 }
 
-std::string name_of_place(const char* option, const Where& where) { return std::string(option) + " " + where.text; }
+std::string name_of_bound(const char* option, const Where& where) { return std::string(option) + " " + where.text; }
 
 // The path's plays in order, for the message about a scene it leaves out.
 std::string played_names(const Timeline& timeline) {
@@ -120,21 +120,21 @@ RangeChoice choose_range(const std::optional<Where>& from, const std::optional<W
         }
         const std::uint64_t ns = where.ns ? *where.ns : end.is_to ? play->end_ns : play->start_ns;
         if (ns > timeline.end_ns) {
-            choice.error = name_of_place(end.option, where) + " lies past the end of the path (" +
+            choice.error = name_of_bound(end.option, where) + " lies past the end of the path (" +
                            seconds_text(timeline.end_ns) + " s)";
             return choice;
         }
         *end.ns = ns;
     }
     if (from && to && choice.range.to_ns < choice.range.from_ns) {
-        choice.error = name_of_place("--to", *to) + " (" + seconds_text(choice.range.to_ns) + " s) lies before " +
-                       name_of_place("--from", *from) + " (" + seconds_text(choice.range.from_ns) + " s)";
+        choice.error = name_of_bound("--to", *to) + " (" + seconds_text(choice.range.to_ns) + " s) lies before " +
+                       name_of_bound("--from", *from) + " (" + seconds_text(choice.range.from_ns) + " s)";
         return choice;
     }
     const std::uint64_t first = VirtualClock::first_present_from(choice.range.from_ns);
     if (first > timeline.presents || !choice.range.contains(VirtualClock::present_time(first))) {
-        std::string between = from ? name_of_place("--from", *from) : "the start";
-        between += to ? " and " + name_of_place("--to", *to) : " and the end";
+        std::string between = from ? name_of_bound("--from", *from) : "the start";
+        between += to ? " and " + name_of_bound("--to", *to) : " and the end";
         choice.error = "no frame is presented between " + between + " (one comes every 1/60 s)";
     }
     return choice;

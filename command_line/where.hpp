@@ -1,4 +1,4 @@
-// Places on the path for --from and --to: virtual seconds ("83.5"), minutes
+// Bounds on the path for --from and --to: virtual seconds ("83.5"), minutes
 // and seconds ("1:23.5") or a scene name ("curves"). A name stands for the start of that scene's first
 // play on the path (--from) or the end of that play (--to), so a name can
 // only be turned into a time against the path's timeline.

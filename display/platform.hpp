@@ -1,11 +1,8 @@
-// The door a session draws through: it opens the screen, is given every
+// What a session draws through: it opens the screen, is given every
 // present with its picture, and moves the host's key presses into the queue
 // (the scene plays and the frames reach whoever watches through
-// RunObserver). Its implementers: the headless platform (host/), the
-// producer of the seekable path (player/producer.cpp), whose frames the
-// window and the paced page show at their own pace, and the web's fast test
-// mode (web/web_platform). The window itself draws no session: it shows the
-// producer's frames. The drawing core runs and is tested without any host.
+// RunObserver). Who implements it is the business of the folders above;
+// the drawing core runs and is tested without any host.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +24,7 @@ public:
     // picture then. A platform may pump host events here too.
     virtual void present(const Surface& surface, std::uint64_t index, std::uint64_t due_ns) = 0;
 
-    // At each key poll: moves host key presses into the queue. A door
+    // At each key poll: moves host key presses into the queue. A platform
     // without host keys leaves it as it is. May throw ProgramExit when a
     // signal or the user asks the program to stop.
     virtual void pump_events(KeyQueue& keys) { (void)keys; }

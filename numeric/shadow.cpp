@@ -140,7 +140,7 @@ Record& record() {
 // The source file as the project names it (scenes/curves.cpp).
 std::string project_file(const char* path) {
     std::string file(path);
-    for (const char* folder : {"scenes/", "numeric/", "display/", "sequencer/"}) {
+    for (const char* folder : {"scenes/", "numeric/", "display/", "demo/"}) {
         if (const std::size_t at = file.rfind(folder); at != std::string::npos) return file.substr(at);
     }
     return file;

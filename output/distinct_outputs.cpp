@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 // Symbolic links followed at most, as the kernel's limit.
 constexpr int most_links = 40;
 
-// A place an output writes: where its path leads, every link followed.
-struct Place {
+// A location an output writes: where its path leads, every link followed.
+struct Location {
     fs::path path;             // absolute, without links, "." or ".."
     std::optional<int> descriptor;  // the program's own descriptor it names (/dev/stdout, /proc/self/fd/N)
     bool exists = false;
@@ -46,13 +46,13 @@ bool digits_only(const std::string& text) {
 // Where `given` leads, found a name at a time as the kernel would: each
 // link followed where it stands, a dangling one too (the output would
 // create its target), ".." taken after the links before it.
-Place place_of(const fs::path& given) {
-    Place place;
+Location location_of(const fs::path& given) {
+    Location location;
     std::error_code error;
     const fs::path absolute = fs::absolute(given, error);
     if (error) {
-        place.path = given.lexically_normal();
-        return place;
+        location.path = given.lexically_normal();
+        return location;
     }
     const fs::path relative = absolute.relative_path();
     std::deque<fs::path> rest(relative.begin(), relative.end());
@@ -68,8 +68,8 @@ Place place_of(const fs::path& given) {
         }
         // A descriptor's link in /proc holds no path to follow ("pipe:[42]").
         if (own_descriptor_folder(done) && digits_only(part.string())) {
-            place.descriptor = std::stoi(part.string());
-            place.path = fs::path("/proc/self/fd") / part;
+            location.descriptor = std::stoi(part.string());
+            location.path = fs::path("/proc/self/fd") / part;
             break;
         }
         const fs::path next = done / part;
@@ -85,22 +85,22 @@ Place place_of(const fs::path& given) {
         }
         done = next;
     }
-    if (!place.descriptor) place.path = done;
-    place.exists = place.descriptor ? fstat(*place.descriptor, &place.status) == 0
-                                    : stat(place.path.c_str(), &place.status) == 0;
-    return place;
+    if (!location.descriptor) location.path = done;
+    location.exists = location.descriptor ? fstat(*location.descriptor, &location.status) == 0
+                                    : stat(location.path.c_str(), &location.status) == 0;
+    return location;
 }
 
 // A terminal or the null device takes the text of any number of outputs;
 // the program's own descriptor is one stream, for one output.
-bool takes_many(const Place& place) {
-    return !place.descriptor && place.exists && S_ISCHR(place.status.st_mode);
+bool takes_many(const Location& location) {
+    return !location.descriptor && location.exists && S_ISCHR(location.status.st_mode);
 }
 
-bool is_terminal(const Place& place) {
-    if (place.descriptor) return isatty(*place.descriptor) == 1;
-    if (!place.exists || !S_ISCHR(place.status.st_mode)) return false;
-    const int device = open(place.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+bool is_terminal(const Location& location) {
+    if (location.descriptor) return isatty(*location.descriptor) == 1;
+    if (!location.exists || !S_ISCHR(location.status.st_mode)) return false;
+    const int device = open(location.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (device < 0) return false;
     const bool terminal = isatty(device) == 1;
     close(device);
@@ -127,22 +127,22 @@ bool is_folder_kind(OutputKind kind) { return kind == OutputKind::folder || kind
 
 std::string named(const PlannedOutput& output) { return shown(output.path.string()); }
 
-std::string own_words(const Place& place) {
-    if (*place.descriptor == STDOUT_FILENO) return "standard output";
-    if (*place.descriptor == STDERR_FILENO) return "standard error";
-    return "descriptor " + std::to_string(*place.descriptor);
+std::string own_words(const Location& location) {
+    if (*location.descriptor == STDOUT_FILENO) return "standard output";
+    if (*location.descriptor == STDERR_FILENO) return "standard error";
+    return "descriptor " + std::to_string(*location.descriptor);
 }
 
 constexpr const char* own_path = "; give each output a path of its own";
 
 // A folder output is a folder, a file output no folder, and a recording
 // goes to no terminal.
-void refuse_wrong_kind(const PlannedOutput& output, const Place& place) {
-    if (!place.exists) return;
-    const bool folder = S_ISDIR(place.status.st_mode);
+void refuse_wrong_kind(const PlannedOutput& output, const Location& location) {
+    if (!location.exists) return;
+    const bool folder = S_ISDIR(location.status.st_mode);
     if (is_folder_kind(output.kind) && !folder)
         throw OutputRefused("cannot write " + named(output) + ": it is " +
-                            (S_ISREG(place.status.st_mode) ? "a file" : "no folder") + ", and " + output.option +
+                            (S_ISREG(location.status.st_mode) ? "a file" : "no folder") + ", and " + output.option +
                             " writes a folder");
     if (!is_folder_kind(output.kind) && folder)
         throw OutputRefused("cannot write " + named(output) + ": it is a folder" +
@@ -150,20 +150,21 @@ void refuse_wrong_kind(const PlannedOutput& output, const Place& place) {
                                                         : output.on_a_folder));
     if (output.kind == OutputKind::whole_folder && output.writes) {
         std::error_code error;
-        for (fs::directory_iterator entry(place.path, error), end; !error && entry != end; entry.increment(error)) {
+        for (fs::directory_iterator entry(location.path, error), end; !error && entry != end; entry.increment(error)) {
             const std::string name = entry->path().filename().string();
             if (!entry->is_regular_file(error) || entry->is_symlink(error) || !output.writes(name))
                 throw OutputRefused("cannot write " + named(output) + ": the folder holds " + shown(name) +
                                     ", which is not of an earlier recording; choose an empty or new folder");
         }
     }
-    if (output.kind == OutputKind::file && is_terminal(place))
+    if (output.kind == OutputKind::file && is_terminal(location))
         throw OutputRefused("cannot write " + named(output) + ": it is a terminal, and " + output.option +
                             " writes a binary file; give it a file's name");
 }
 
-// `second`'s place inside `first`'s, where `first` owns what lies there.
-void refuse_inside(const PlannedOutput& first, const Place& outer, const PlannedOutput& second, const Place& inner) {
+// `second`'s location inside `first`'s, where `first` owns what lies there.
+void refuse_inside(const PlannedOutput& first, const Location& outer, const PlannedOutput& second,
+                   const Location& inner) {
     if (outer.descriptor || inner.descriptor || !inside(inner.path, outer.path)) return;
     switch (first.kind) {
         case OutputKind::whole_folder:
@@ -184,22 +185,22 @@ void refuse_inside(const PlannedOutput& first, const Place& outer, const Planned
 
 }  // namespace
 
-void refuse_shared_places(const std::vector<PlannedOutput>& outputs) {
-    // Each output's own place first, then what a folder output writes
+void refuse_shared_locations(const std::vector<PlannedOutput>& outputs) {
+    // Each output's own location first, then what a folder output writes
     // through links already in it (a picture's name linked elsewhere).
-    std::vector<Place> places;
-    std::vector<std::vector<Place>> through_links(outputs.size());
+    std::vector<Location> locations;
+    std::vector<std::vector<Location>> through_links(outputs.size());
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const PlannedOutput& output = outputs[i];
-        places.push_back(place_of(output.path));
-        refuse_wrong_kind(output, places.back());
-        if (output.kind != OutputKind::folder || !output.writes || !places.back().exists) continue;
+        locations.push_back(location_of(output.path));
+        refuse_wrong_kind(output, locations.back());
+        if (output.kind != OutputKind::folder || !output.writes || !locations.back().exists) continue;
         std::error_code error;
-        for (fs::directory_iterator entry(places.back().path, error), end; !error && entry != end;
+        for (fs::directory_iterator entry(locations.back().path, error), end; !error && entry != end;
              entry.increment(error)) {
             if (entry->is_symlink(error) && output.writes(entry->path().filename().string()))
             {
-                through_links[i].push_back(place_of(entry->path()));
+                through_links[i].push_back(location_of(entry->path()));
                 through_links[i].back().link = entry->path();
             }
         }
@@ -207,11 +208,11 @@ void refuse_shared_places(const std::vector<PlannedOutput>& outputs) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             const PlannedOutput &first = outputs[i], &second = outputs[j];
-            std::vector<Place> firsts = through_links[i], seconds = through_links[j];
-            firsts.push_back(places[i]);
-            seconds.push_back(places[j]);
-            for (const Place& a : firsts) {
-                for (const Place& b : seconds) {
+            std::vector<Location> firsts = through_links[i], seconds = through_links[j];
+            firsts.push_back(locations[i]);
+            seconds.push_back(locations[j]);
+            for (const Location& a : firsts) {
+                for (const Location& b : seconds) {
                     if (a.path != b.path || takes_many(a)) continue;
                     if (a.descriptor)
                         throw OutputRefused(first.option + " and " + second.option + " both write " + own_words(a) +
@@ -225,8 +226,8 @@ void refuse_shared_places(const std::vector<PlannedOutput>& outputs) {
                     throw OutputRefused(first.option + " and " + second.option + " both write " + where + own_path);
                 }
             }
-            refuse_inside(first, places[i], second, places[j]);
-            refuse_inside(second, places[j], first, places[i]);
+            refuse_inside(first, locations[i], second, locations[j]);
+            refuse_inside(second, locations[j], first, locations[i]);
         }
     }
 }

@@ -1,4 +1,4 @@
-// The outputs of one run each need a place of their own: two on one path
+// The outputs of one run each need a location of their own: two on one path
 // would write over each other, a file inside a folder of frames would go
 // with the folder it is replaced by, and a snapshot's name taken by another
 // output would be written twice. Every output of a run is planned here with
@@ -38,7 +38,7 @@ struct PlannedOutput {
 };
 
 // Throws OutputRefused, one line naming the options, when two outputs share
-// a place (after following every symbolic link, dangling ones too, and the
+// a location (after following every symbolic link, dangling ones too, and the
 // links a folder output would write through), one lies inside a folder
 // replaced whole or on a name a folder output writes, one needs a folder
 // where another writes a file, a folder output's path is a file or a file
@@ -46,6 +46,6 @@ struct PlannedOutput {
 // output writes, or a recording would go to a terminal. The null device
 // and terminals take any number of outputs; the program's own descriptors
 // (standard output as "-") take one each.
-void refuse_shared_places(const std::vector<PlannedOutput>& outputs);
+void refuse_shared_locations(const std::vector<PlannedOutput>& outputs);
 
 }  // namespace vga

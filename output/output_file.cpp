@@ -26,18 +26,18 @@ mode_t new_file_mode() {
 
 std::string descriptor_path(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
-// What `place` names now, following a link the kernel resolves itself.
-struct stat status_of(const OutputPlace& place, bool& exists) {
+// What `location` names now, following a link the kernel resolves itself.
+struct stat status_of(const OutputLocation& location, bool& exists) {
     struct stat status {};
-    exists = fstatat(place.folder(), place.name().c_str(), &status, 0) == 0;
+    exists = fstatat(location.folder(), location.name().c_str(), &status, 0) == 0;
     return status;
 }
 
 // A folder, a block device or a socket is nothing an output may replace or
 // write into.
-void refuse_what_cannot_be_written(const std::filesystem::path& path, const OutputPlace& place) {
+void refuse_what_cannot_be_written(const std::filesystem::path& path, const OutputLocation& location) {
     bool exists = false;
-    const struct stat status = status_of(place, exists);
+    const struct stat status = status_of(location, exists);
     if (!exists) return;
     if (S_ISDIR(status.st_mode)) throw OutputError(cannot_write(path, EISDIR), EISDIR);
     if (S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))
@@ -65,19 +65,19 @@ std::string cannot_write(const std::filesystem::path& path, int error_number) {
 }
 
 void check_output_folder(const std::filesystem::path& file) {
-    const OutputPlace place(file);
-    if (const std::optional<int> own = place.own_descriptor()) return refuse_closed_descriptor(file, *own);
-    if (faccessat(place.folder(), ".", W_OK | X_OK, 0) != 0) throw OutputError(cannot_write(file, errno), errno);
-    refuse_what_cannot_be_written(file, place);
+    const OutputLocation location(file);
+    if (const std::optional<int> own = location.own_descriptor()) return refuse_closed_descriptor(file, *own);
+    if (faccessat(location.folder(), ".", W_OK | X_OK, 0) != 0) throw OutputError(cannot_write(file, errno), errno);
+    refuse_what_cannot_be_written(file, location);
     // Some folders say they can be written and refuse every new name
     // (/proc's, a file system full of names): the very temporary the output
     // will write into is made and dropped. A device or a FIFO is written
     // into, and a FIFO would wait here for its reader.
     bool exists = false;
-    const struct stat status = status_of(place, exists);
+    const struct stat status = status_of(location, exists);
     // Into /proc only what is there is written (a descriptor's link).
-    if (place.kernel_link() && !exists) throw OutputError(cannot_write(file, ENOENT), ENOENT);
-    if (place.kernel_link() || (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))) return;
+    if (location.kernel_link() && !exists) throw OutputError(cannot_write(file, ENOENT), ENOENT);
+    if (location.kernel_link() || (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))) return;
     OutputFile{file};
 }
 
@@ -102,8 +102,8 @@ void prepare_output_directory(const std::filesystem::path& directory) {
     if (writable != 0) throw OutputError(cannot_write(directory, writable), writable);
 }
 
-OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), place_(path_) {
-    if (const std::optional<int> own = place_.own_descriptor()) {
+OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), location_(path_) {
+    if (const std::optional<int> own = location_.own_descriptor()) {
         // /dev/stdout and its kind: the very file the descriptor has open,
         // at its offset (a shell's >> appends).
         refuse_closed_descriptor(path_, *own);
@@ -113,15 +113,15 @@ OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), pla
         temporary_ = descriptor_path(descriptor_);
         return;
     }
-    refuse_what_cannot_be_written(path_, place_);
+    refuse_what_cannot_be_written(path_, location_);
     bool exists = false;
-    const struct stat status = status_of(place_, exists);
-    if (place_.kernel_link() || (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))) {
+    const struct stat status = status_of(location_, exists);
+    if (location_.kernel_link() || (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))) {
         // Written straight into: renaming over it would put a plain file
         // in the place of the device or the pipe. A FIFO waits here for
         // its reader.
         const int truncate = exists && S_ISREG(status.st_mode) ? O_TRUNC : 0;
-        descriptor_ = openat(place_.folder(), place_.name().c_str(), O_WRONLY | O_CLOEXEC | truncate);
+        descriptor_ = openat(location_.folder(), location_.name().c_str(), O_WRONLY | O_CLOEXEC | truncate);
         if (descriptor_ < 0) throw OutputError(cannot_write(path_, errno), errno);
         in_place_ = true;
         temporary_ = descriptor_path(descriptor_);
@@ -132,7 +132,7 @@ OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), pla
 }
 
 void OutputFile::open_without_name() {
-    descriptor_ = openat(place_.folder(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    descriptor_ = openat(location_.folder(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (descriptor_ < 0) {
         const int reason = errno;
         // File systems without unnamed files take the hidden temporary.
@@ -149,10 +149,10 @@ void OutputFile::open_without_name() {
 
 void OutputFile::open_hidden() {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = hidden_name_beside(place_.name());
-        pending_.set(place_.folder(), name, false);
+        const std::string name = hidden_name_beside(location_.name());
+        pending_.set(location_.folder(), name, false);
         const StopSafe safe;
-        descriptor_ = openat(place_.folder(), name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        descriptor_ = openat(location_.folder(), name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
         if (descriptor_ >= 0) {
             pending_.made();
             hidden_ = name;
@@ -198,13 +198,13 @@ void OutputFile::commit() {
         stream_ = nullptr;
     }
     if (reason == 0 && !in_place_) {
-        const int folder = place_.folder();
+        const int folder = location_.folder();
         const StopSafe safe;
         if (hidden_.empty()) {
             // The unnamed file gets a hidden name first, then takes the
             // name in one step, as a rename replaces an older file whole.
             for (int attempt = 0; attempt < 100 && hidden_.empty(); ++attempt) {
-                const std::string name = hidden_name_beside(place_.name());
+                const std::string name = hidden_name_beside(location_.name());
                 pending_.set(folder, name, false);
                 if (linkat(AT_FDCWD, temporary_.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                     pending_.made();
@@ -218,7 +218,7 @@ void OutputFile::commit() {
         } else {
             fchmod(descriptor_, new_file_mode());
         }
-        if (reason == 0 && renameat(folder, hidden_.c_str(), folder, place_.name().c_str()) != 0) reason = errno;
+        if (reason == 0 && renameat(folder, hidden_.c_str(), folder, location_.name().c_str()) != 0) reason = errno;
         if (reason == 0) {
             pending_.gone();
             hidden_.clear();
@@ -237,7 +237,7 @@ void OutputFile::discard() {
     close_all();
     if (!hidden_.empty()) {
         const StopSafe safe;
-        unlinkat(place_.folder(), hidden_.c_str(), 0);
+        unlinkat(location_.folder(), hidden_.c_str(), 0);
         pending_.gone();
         hidden_.clear();
     }

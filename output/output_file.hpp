@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "output/output_place.hpp"
+#include "output/output_location.hpp"
 #include "output/pending_outputs.hpp"
 
 namespace vga {
@@ -77,7 +77,7 @@ private:
     void close_all();
 
     std::filesystem::path path_;
-    OutputPlace place_;
+    OutputLocation location_;
     int descriptor_ = -1;
     std::filesystem::path temporary_;
     std::FILE* stream_ = nullptr;

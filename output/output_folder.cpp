@@ -134,43 +134,44 @@ int hold_folder(int parent, const std::string& name) {
 }  // namespace
 
 OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::string_view)> earlier_output)
-    : path_(std::move(path)), earlier_output_(std::move(earlier_output)), place_(folder_by_its_name(path_)) {
+    : path_(std::move(path)), earlier_output_(std::move(earlier_output)), location_(folder_by_its_name(path_)) {
     const std::string named = shown(path_.string());
     struct stat status {};
-    if (fstatat(place_.folder(), place_.name().c_str(), &status, 0) == 0) {
+    if (fstatat(location_.folder(), location_.name().c_str(), &status, 0) == 0) {
         if (!S_ISDIR(status.st_mode)) throw OutputRefused("cannot write " + named + ": it is a file, not a folder");
         std::vector<Entry> entries;
-        if (!entries_of(place_.folder(), place_.name(), entries)) throw OutputError(cannot_write(path_, errno), errno);
+        if (!entries_of(location_.folder(), location_.name(), entries))
+            throw OutputError(cannot_write(path_, errno), errno);
         for (const Entry& entry : entries) {
             if (!entry.regular || !earlier_output_(entry.name))
                 throw OutputRefused("cannot write " + named + ": the folder holds " + shown(entry.name) +
                                     ", which is not of an earlier recording; choose an empty or new folder");
         }
     }
-    if (faccessat(place_.folder(), ".", W_OK | X_OK, 0) != 0) throw OutputError(cannot_write(path_, errno), errno);
+    if (faccessat(location_.folder(), ".", W_OK | X_OK, 0) != 0) throw OutputError(cannot_write(path_, errno), errno);
     sweep_abandoned();
     for (int attempt = 0; attempt < 100 && hidden_.empty(); ++attempt) {
-        const std::string name = hidden_name_beside(place_.name());
-        pending_.set(place_.folder(), name, true);
+        const std::string name = hidden_name_beside(location_.name());
+        pending_.set(location_.folder(), name, true);
         const StopSafe safe;
-        if (mkdirat(place_.folder(), name.c_str(), 0777) != 0) {
+        if (mkdirat(location_.folder(), name.c_str(), 0777) != 0) {
             if (errno != EEXIST) throw OutputError(cannot_write(path_, errno), errno);
             continue;
         }
         pending_.made();
         // Held at once, and still the folder made: another run's sweep may
         // have taken it in between, and then a new name is drawn.
-        hold_ = hold_folder(place_.folder(), name);
+        hold_ = hold_folder(location_.folder(), name);
         const int not_held = hold_ < 0 ? errno : 0;
         struct stat held {}, listed {};
         if (hold_ >= 0 && fstat(hold_, &held) == 0 &&
-            fstatat(place_.folder(), name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) == 0 &&
+            fstatat(location_.folder(), name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) == 0 &&
             held.st_dev == listed.st_dev && held.st_ino == listed.st_ino) {
             hidden_ = name;
         } else {
             if (hold_ >= 0) close(hold_);
             hold_ = -1;
-            unlinkat(place_.folder(), name.c_str(), AT_REMOVEDIR);  // if still there, it is empty
+            unlinkat(location_.folder(), name.c_str(), AT_REMOVEDIR);  // if still there, it is empty
             pending_.gone();
             // Held or gone, another run's sweep took it; a folder that
             // cannot be opened at all is why none can be written.
@@ -181,7 +182,7 @@ OutputFolder::OutputFolder(std::filesystem::path path, std::function<bool(std::s
     if (hidden_.empty()) throw OutputError(cannot_write(path_, EEXIST), EEXIST);
     // Through the open folder, so that a long path or a followed link needs
     // no name of its own.
-    temporary_ = "/proc/self/fd/" + std::to_string(place_.folder()) + "/" + hidden_;
+    temporary_ = "/proc/self/fd/" + std::to_string(location_.folder()) + "/" + hidden_;
     if (access(temporary_.c_str(), F_OK) != 0) temporary_ = folder_by_its_name(path_).parent_path() / hidden_;
 }
 
@@ -189,10 +190,10 @@ OutputFolder::~OutputFolder() { discard(); }
 
 void OutputFolder::sweep_abandoned() {
     std::vector<Entry> beside;
-    if (!entries_of(place_.folder(), ".", beside)) return;
+    if (!entries_of(location_.folder(), ".", beside)) return;
     for (const Entry& entry : beside) {
-        if (entry.regular || !hidden_name_of(entry.name, place_.name())) continue;
-        const int held = hold_folder(place_.folder(), entry.name);
+        if (entry.regular || !hidden_name_of(entry.name, location_.name())) continue;
+        const int held = hold_folder(location_.folder(), entry.name);
         if (held < 0) continue;  // a run still writes it
         // Only a folder of this kind's files goes; anything else in it stays.
         // A file of the killed run may still hold the hidden name it had
@@ -206,14 +207,14 @@ void OutputFolder::sweep_abandoned() {
         std::vector<Entry> inside;
         bool only_output = entries_through(held, inside);
         for (const Entry& file : inside) only_output = only_output && file.regular && of_this_kind(file.name);
-        if (only_output) remove_files_through(held, place_.folder(), entry.name, of_this_kind);
+        if (only_output) remove_files_through(held, location_.folder(), entry.name, of_this_kind);
         close(held);
     }
 }
 
 std::string OutputFolder::foreign_entry() const {
     std::vector<Entry> entries;
-    if (!entries_of(place_.folder(), place_.name(), entries)) return {};
+    if (!entries_of(location_.folder(), location_.name(), entries)) return {};
     for (const Entry& entry : entries) {
         if (!entry.regular || !earlier_output_(entry.name)) return entry.name;
     }
@@ -222,9 +223,9 @@ std::string OutputFolder::foreign_entry() const {
 
 void OutputFolder::commit() {
     if (done_) return;
-    const int folder = place_.folder();
+    const int folder = location_.folder();
     const char* hidden = hidden_.c_str();
-    const char* name = place_.name().c_str();
+    const char* name = location_.name().c_str();
     int reason = 0;
     bool swapped = false;
     // Another run may put its folder in place at any moment, or take it away
@@ -254,7 +255,7 @@ void OutputFolder::commit() {
             if (reason != EINVAL) break;
             // A file system that cannot swap: the earlier frames go first,
             // then the folder takes the name of the emptied one.
-            remove_files(folder, place_.name(), earlier_output_);
+            remove_files(folder, location_.name(), earlier_output_);
             if (renameat(folder, hidden, folder, name) != 0) {
                 reason = errno;
                 if (reason == ENOTEMPTY || reason == EEXIST) continue;
@@ -307,9 +308,9 @@ void OutputFolder::discard() {
     // Through the descriptor that holds it, so that no new one is needed.
     const auto every_file = [](std::string_view) { return true; };
     if (!hidden_.empty() && hold_ >= 0)
-        remove_files_through(hold_, place_.folder(), hidden_, every_file);
+        remove_files_through(hold_, location_.folder(), hidden_, every_file);
     else if (!hidden_.empty())
-        remove_files(place_.folder(), hidden_, every_file);
+        remove_files(location_.folder(), hidden_, every_file);
     release();
     {
         const StopSafe safe;

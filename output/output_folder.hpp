@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/output_place.hpp"
+#include "output/output_location.hpp"
 #include "output/pending_outputs.hpp"
 
 namespace vga {
@@ -50,7 +50,7 @@ private:
 
     std::filesystem::path path_;
     std::function<bool(std::string_view)> earlier_output_;
-    OutputPlace place_;
+    OutputLocation location_;
     std::string hidden_;
     std::filesystem::path temporary_;
     PendingName pending_;

@@ -24,14 +24,14 @@ private:
     unsigned long long held_[16];  // the thread's signal mask before (a sigset_t)
 };
 
-// A place in the table: `folder` (an open folder, never closed while the
-// place is taken) and a name in it. The name may be set only while the place
+// A slot in the table: `folder` (an open folder, never closed while the
+// slot is taken) and a name in it. The name may be set only while the slot
 // is claimed; inside a StopSafe section it is marked as made once it
 // exists, and as gone once it does not. A made name is removed by a stop
 // signal: a file, or a folder with the files in it.
 class PendingName {
 public:
-    // Takes a free place; without one (more outputs at once than the table
+    // Takes a free slot; without one (more outputs at once than the table
     // holds) the name is simply not removed on a signal.
     PendingName();
     ~PendingName();

@@ -19,7 +19,7 @@ namespace vga {
 class DisplaySession;
 
 // Plays the whole path on `display` (installed on the calling thread) and
-// returns its exit status; the sequencer's run_demo, for one.
+// returns its exit status; the demo's run_demo, for one.
 using PlayPath = std::function<int(DisplaySession& display)>;
 
 // Which frames a production writes: from frame `from` on (0: the path's

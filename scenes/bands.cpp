@@ -27,7 +27,7 @@ struct BandCall {
 // The calls of one frame, in order: four stripes of a box and two lines,
 // then the black box below the band, which keeps wiped whatever the band
 // has passed over.
-constexpr std::array<BandCall, 13> frame_calls{{
+constexpr std::array<BandCall, 13> band_calls{{
     {BandCall::box, 40, 40, stripe_colour},
     {BandCall::line, 38, 38, light_line_colour},
     {BandCall::line, 36, 36, bright_line_colour},
@@ -52,7 +52,7 @@ void play_bands() {
 
     while (band_bottom >= 0) {
         delay_loop(10000);
-        for (const BandCall& call : frame_calls) {
+        for (const BandCall& call : band_calls) {
             if (call.kind == BandCall::box) {
                 fill_box(band_left, band_top - call.first_rise, band_right, band_bottom - call.second_rise,
                          call.colour);

@@ -12,8 +12,8 @@
 
 #include "display/session.hpp"
 #include "output/palette_png.hpp"
-#include "host/headless_platform.hpp"
-#include "sequencer/sequence.hpp"
+#include "display/headless_platform.hpp"
+#include "demo/sequence.hpp"
 #include "tools/icon_picture.hpp"
 
 namespace {

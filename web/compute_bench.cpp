@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "display/session.hpp"
-#include "host/headless_platform.hpp"
-#include "sequencer/sequence.hpp"
+#include "display/headless_platform.hpp"
+#include "demo/sequence.hpp"
 
 namespace {
 

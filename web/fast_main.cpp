@@ -9,7 +9,7 @@
 
 #include "display/session.hpp"
 #include "numeric/fatal.hpp"
-#include "sequencer/sequence.hpp"
+#include "demo/sequence.hpp"
 #include "web/web_stats.hpp"
 #include "web/page_address.hpp"
 #include "web/web_platform.hpp"

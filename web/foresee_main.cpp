@@ -1,12 +1,12 @@
 // Run with node when the page is built: plays the path without keys once,
 // in the page's own arithmetic, and writes what it finds (see
-// sequencer/foreseen_demo.hpp) as a C++ source that the page compiles in.
+// demo/foreseen_demo.hpp) as a C++ source that the page compiles in.
 //   node foresee.js OUT.cpp
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "sequencer/foreseen_demo.hpp"
+#include "demo/foreseen_demo.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string source = "// Written by the web build's foresee program; not to be edited.\n"
-                               "#include \"sequencer/foreseen_demo.hpp\"\n\nnamespace vga {\n\n" +
+                               "#include \"demo/foreseen_demo.hpp\"\n\nnamespace vga {\n\n" +
                                vga::foreseen_demo_source(vga::foresee_demo(), "foreseen_path_demo") +
                                "\n}  // namespace vga\n";
     std::ofstream out(argv[1], std::ios::binary);

@@ -1,4 +1,4 @@
-// The fast test mode's platform door: the path played straight through, as
+// The fast test mode's platform: the path played straight through, as
 // fast as the browser can, the surface drawn through the palette into the
 // page's <canvas> now and then, with the page's keys. The demo runs on the
 // page's own thread; every so often a present gives the browser its turn

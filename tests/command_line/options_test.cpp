@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command_line/options.hpp"
-#include "command_line/places.hpp"
+#include "command_line/path_bounds.hpp"
 
 namespace vga {
 namespace {
@@ -27,7 +27,7 @@ Timeline two_plays() {
     return path;
 }
 
-TEST(Options, ReadThePlacesAndPlayNothing) {
+TEST(Options, ReadTheBoundsAndPlayNothing) {
     struct Case {
         std::vector<const char*> arguments;
         const char* from;  // the scene named, or nullptr for none
@@ -46,25 +46,25 @@ TEST(Options, ReadThePlacesAndPlayNothing) {
         EXPECT_EQ(parse(c.arguments, options), std::nullopt);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // no list printed yet
         EXPECT_TRUE(options.range.whole());                     // nothing settled
-        const PathPlaces& places = options.places;
-        EXPECT_EQ(places.from.has_value(), c.from != nullptr);
+        const PathBounds& bounds = options.bounds;
+        EXPECT_EQ(bounds.from.has_value(), c.from != nullptr);
         if (c.from) {
-            EXPECT_EQ(places.from->scene, c.from);
+            EXPECT_EQ(bounds.from->scene, c.from);
         }
-        EXPECT_EQ(places.to.has_value(), c.to != nullptr);
+        EXPECT_EQ(bounds.to.has_value(), c.to != nullptr);
         if (c.to) {
-            EXPECT_EQ(places.to->scene, c.to);
+            EXPECT_EQ(bounds.to->scene, c.to);
         }
-        EXPECT_EQ(places.scene, c.scene);
-        EXPECT_EQ(places.list, c.list);
-        EXPECT_TRUE(places.wanted());
+        EXPECT_EQ(bounds.scene, c.scene);
+        EXPECT_EQ(bounds.list, c.list);
+        EXPECT_TRUE(bounds.wanted());
     }
     Options plain;
     EXPECT_EQ(parse({"--headless"}, plain), std::nullopt);
-    EXPECT_FALSE(plain.places.wanted());
+    EXPECT_FALSE(plain.bounds.wanted());
 }
 
-TEST(Options, SettledPlacesGiveTheRangeTheListOrAnError) {
+TEST(Options, SettledBoundsGiveTheRangeTheListOrAnError) {
     struct Case {
         std::vector<const char*> arguments;
         std::optional<int> status;
@@ -89,7 +89,7 @@ TEST(Options, SettledPlacesGiveTheRangeTheListOrAnError) {
         ASSERT_EQ(parse(c.arguments, options), std::nullopt);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(settle_places(options.places, two_plays(), options.range), c.status);
+        EXPECT_EQ(settle_bounds(options.bounds, two_plays(), options.range), c.status);
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE((c.status == 2 ? err : out).find(c.said), std::string::npos) << out << err;

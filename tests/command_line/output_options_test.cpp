@@ -23,7 +23,7 @@ std::optional<int> parse(std::vector<const char*> arguments, Options& options, s
 }
 
 // An option whose value is a FILE or a DIR writes there: it must be in the
-// table, or its output would escape the checks of shared places.
+// table, or its output would escape the checks of shared locations.
 TEST(OutputOptions, EveryOptionThatTakesAPathIsInTheTable) {
     Options options;
     std::string help;

@@ -116,8 +116,8 @@ public:
     std::vector<bool> repeats;
 };
 
-// A door that shows nothing.
-class NoDoor final : public Platform {
+// A platform that shows nothing.
+class ShowsNothing final : public Platform {
 public:
     void open() override {}
     void present(const Surface&, std::uint64_t, std::uint64_t) override {}
@@ -151,7 +151,7 @@ struct LoggedRun {
         display.log_drawing(nullptr);
         log.close();
     }
-    NoDoor platform;
+    ShowsNothing platform;
     DisplaySession display{platform};
     PresentKeeper keeper;
     KeptChunks chunks;

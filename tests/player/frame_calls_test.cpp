@@ -15,7 +15,7 @@
 #include "display/session.hpp"
 #include "stats/call_lines.hpp"
 #include "player/frame_calls.hpp"
-#include "sequencer/sequence.hpp"
+#include "demo/sequence.hpp"
 
 namespace vga {
 namespace {

@@ -23,7 +23,7 @@
 #include "player/front.hpp"
 #include "player/path_player.hpp"
 #include "player/transport.hpp"
-#include "sequencer/sequence.hpp"
+#include "demo/sequence.hpp"
 
 namespace vga {
 

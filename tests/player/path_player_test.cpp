@@ -15,13 +15,13 @@
 
 #include "display/clock.hpp"
 #include "display/session.hpp"
-#include "host/headless_platform.hpp"
+#include "display/headless_platform.hpp"
 #include "player/frame_cursor.hpp"
 #include "player/path_player.hpp"
 #include "player/producer.hpp"
-#include "sequencer/foreseen_demo.hpp"
-#include "sequencer/sequence.hpp"
-#include "sequencer/path_timeline.hpp"
+#include "demo/foreseen_demo.hpp"
+#include "demo/sequence.hpp"
+#include "demo/path_timeline.hpp"
 
 namespace vga {
 namespace {

@@ -13,8 +13,8 @@
 #include "display/timeline.hpp"
 #include "player/path_player.hpp"
 #include "player/transport.hpp"
-#include "sequencer/path_timeline.hpp"
-#include "sequencer/sequence.hpp"
+#include "demo/path_timeline.hpp"
+#include "demo/sequence.hpp"
 
 namespace vga {
 namespace {

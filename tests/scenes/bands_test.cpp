@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint64_t frames = 641;
 
 // One frame's calls in the order made: boxes and lines, as the stretches say.
-std::vector<const Call*> frame_calls(const CallRecorder& recorder, std::uint64_t frame) {
+std::vector<const Call*> calls_in_frame(const CallRecorder& recorder, std::uint64_t frame) {
     static constexpr bool is_box[] = {true, false, false, true, false, false, true,
                                       false, false, true, false, false, true};
     std::vector<const Call*> calls;
@@ -51,7 +51,7 @@ TEST(Bands, RiseOneRowAFrameFromBelowTheScreenToAboveIt) {
     bool beyond_palette = false;
     for (std::uint64_t frame = 0; frame < 2 * frames; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
-        const std::vector<const Call*> calls = frame_calls(recorder, frame);
+        const std::vector<const Call*> calls = calls_in_frame(recorder, frame);
         float lowest_so_far = -1e9f;
         for (std::size_t i = 0; i < calls.size(); ++i) {
             const Call& call = *calls[i];
@@ -68,14 +68,14 @@ TEST(Bands, RiseOneRowAFrameFromBelowTheScreenToAboveIt) {
                 // Each play starts wholly below the screen, from its own values.
                 ASSERT_GE(call.at[1], 480.0f) << "call " << i;
                 if (frame != 0) {
-                    const Call& first = *frame_calls(recorder, 0)[i];
+                    const Call& first = *calls_in_frame(recorder, 0)[i];
                     ASSERT_TRUE(same_points(call, first.at)) << "call " << i;
                     ASSERT_EQ(call.colour, first.colour) << "call " << i;
                 }
                 continue;
             }
             // The frame before, one row higher.
-            const Call& before = *frame_calls(recorder, frame - 1)[i];
+            const Call& before = *calls_in_frame(recorder, frame - 1)[i];
             ASSERT_TRUE(same_points(call, {0, before.at[1] - 1, 640, before.at[3] - 1})) << "call " << i;
             ASSERT_EQ(call.colour, before.colour) << "call " << i;
             // and each play ends wholly above it.

@@ -14,7 +14,7 @@
 
 #include "display/session.hpp"
 #include "stats/stats.hpp"
-#include "host/headless_platform.hpp"
+#include "display/headless_platform.hpp"
 #include "numeric/fatal.hpp"
 
 namespace vga {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "display/session.hpp"
-#include "host/headless_platform.hpp"
+#include "display/headless_platform.hpp"
 #include "numeric/fatal.hpp"
 
 namespace vga {

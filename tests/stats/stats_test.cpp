@@ -3,7 +3,7 @@
 
 #include "display/session.hpp"
 #include "stats/stats.hpp"
-#include "host/headless_platform.hpp"
+#include "display/headless_platform.hpp"
 
 namespace vga {
 namespace {

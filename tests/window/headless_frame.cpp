@@ -11,9 +11,9 @@
 
 #include "display/session.hpp"
 #include "output/palette_png.hpp"
-#include "host/headless_platform.hpp"
+#include "display/headless_platform.hpp"
 #include "numeric/fatal.hpp"
-#include "sequencer/sequence.hpp"
+#include "demo/sequence.hpp"
 
 namespace {
 

@@ -12,12 +12,12 @@
 //   x11_probe shrunk WINDOW SNAPSHOT ROWS WIDTH HEIGHT TIMEOUT_MS
 //       the same for a WIDTH x HEIGHT window smaller than the picture: its
 //       rows 0..ROWS-1 show SNAPSHOT averaged down to the window's size
-//       (host/shrunk_picture), which only the top rows of SNAPSHOT decide
+//       (window/shrunk_picture), which only the top rows of SNAPSHOT decide
 //       when the shown picture moves below them.
 //   x11_probe fitted WINDOW SNAPSHOT ROWS X Y WIDTH HEIGHT TIMEOUT_MS
 //       the same for a picture fitted to a larger window: window rows
 //       0..Y+ROWS-1 show SNAPSHOT resampled to WIDTH x HEIGHT
-//       (host/shrunk_picture) with its top left corner at (X, Y), black
+//       (window/shrunk_picture) with its top left corner at (X, Y), black
 //       around it.
 //   x11_probe bar WINDOW X Y WIDTH HEIGHT TIMEOUT_MS
 //       captures the window's WIDTH x HEIGHT pixels at (X, Y) until they
@@ -69,7 +69,7 @@
 #include "output/palette_png.hpp"
 #include "display/font.hpp"
 #include "display/surface.hpp"
-#include "host/shrunk_picture.hpp"
+#include "window/shrunk_picture.hpp"
 
 namespace {
 

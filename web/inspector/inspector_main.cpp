@@ -17,7 +17,7 @@
 #include "display/session.hpp"
 #include "numeric/fatal.hpp"
 #include "player/frame_calls.hpp"
-#include "sequencer/sequence.hpp"
+#include "demo/sequence.hpp"
 #include "stats/call_lines.hpp"
 #include "web/web_picture.hpp"
 
@@ -148,10 +148,10 @@ private:
 void play_for_inspector() {
     const std::uint64_t wanted = inspector.wanted;
     const std::uint64_t presses_version = inspector.presses_version;
-    // The session, its listener and the play's door live on the heap: they
-    // hold pictures, and the worker's stack is small. The door passes the
+    // The session, its listener and the play's relay live on the heap: they
+    // hold pictures, and the worker's stack is small. The relay passes the
     // presents on to the play, which needs the listener, which needs the session.
-    struct Door final : public Platform {
+    struct Relay final : public Platform {
         InspectionPlay* play = nullptr;
         void open() override {}
         void present(const Surface& surface, std::uint64_t index, std::uint64_t ns) override {
@@ -160,8 +160,8 @@ void play_for_inspector() {
         void close() override {}
     };
     struct Play {
-        Play() : session(door), calls(session), platform(calls) { door.play = &platform; }
-        Door door;
+        Play() : session(relay), calls(session), platform(calls) { relay.play = &platform; }
+        Relay relay;
         DisplaySession session;
         FrameCalls calls;
         InspectionPlay platform;
