@@ -10,6 +10,7 @@
 
 #include "display/call_site.hpp"
 #include "display/cp437.hpp"
+#include "display/hex_text.hpp"
 #include "display/keyboard.hpp"
 #include "stats/shortest_float.hpp"
 
@@ -84,10 +85,8 @@ void append_escaped(LineWriter& out, char32_t code_point) {
         out += '\\';
         out += static_cast<char>(code_point);
     } else if (code_point < 0x20) {
-        constexpr char hex[] = "0123456789abcdef";
         out += "\\u00";
-        out += hex[code_point >> 4];
-        out += hex[code_point & 0xF];
+        append_hex_byte(out, static_cast<unsigned char>(code_point));
     } else {
         append_utf8(out, code_point);
     }
