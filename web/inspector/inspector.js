@@ -135,7 +135,6 @@ export class Inspector {
       this.repeats = message.view.repeats === 1;
       this.fillMs = message.view.fillMs;
       this.panel.dataset.frame = String(this.readyFrame);
-      this.panel.dataset.fillMs = String(this.fillMs);
       this.render();
     }
     this.showState();

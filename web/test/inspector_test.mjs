@@ -94,8 +94,7 @@ async function inspected(page) {
     return panel && !panel.hidden && !panel.classList.contains('working') &&
       panel.dataset.frame === document.getElementById('scrubber').value;
   }, null, { timeout: 120_000 });
-  return page.evaluate(() => ({ frame: Number(document.getElementById('inspector').dataset.frame),
-    fillMs: Number(document.getElementById('inspector').dataset.fillMs) }));
+  return page.evaluate(() => ({ frame: Number(document.getElementById('inspector').dataset.frame) }));
 }
 
 describe('the inspector', () => {
