@@ -152,7 +152,7 @@ void play_for_inspector() {
     const std::uint64_t presses_version = inspector.presses_version;
     // The session, its listener and the play's door live on the heap: they
     // hold pictures, and the worker's stack is small. The door passes the
-    // presents on to the play, which needs the listener, which needs the session.
+    // presents on to the play, which needs the listener.
     struct Door final : public Platform {
         InspectionPlay* play = nullptr;
         void open() override {}
@@ -162,7 +162,7 @@ void play_for_inspector() {
         void close() override {}
     };
     struct Play {
-        Play() : session(door), calls(session), platform(calls) { door.play = &platform; }
+        Play() : session(door), platform(calls) { door.play = &platform; }
         Door door;
         DisplaySession session;
         FrameCalls calls;
