@@ -4,7 +4,7 @@
 #   bench/calls_bench.sh BUILD/vgademo [RUNS] [FOLDER]
 # The file goes to FOLDER (default: a new temporary folder), so a disk of
 # one's choice can be measured. Prints both times, their ratio, the lines
-# and the file's size; exits 1 when the ratio is above 10.
+# and the file's size; exits 1 when the ratio is above 4.
 set -euo pipefail
 vgademo=$(realpath "${1:?usage: $0 VGADEMO [RUNS] [FOLDER]}")
 runs=${2:-5}
@@ -33,7 +33,7 @@ bytes=$(stat -c %s "$work/calls.jsonl")
 awk -v plain="$plain" -v calls="$calls" -v lines="$lines" -v bytes="$bytes" -v runs="$runs" 'BEGIN {
   ratio = calls / plain
   printf "--headless                %7.3f s   (middle of %d runs)\n", plain, runs
-  printf "--headless --calls FILE   %7.3f s   %.1f x the plain run (at most 10)\n", calls, ratio
+  printf "--headless --calls FILE   %7.3f s   %.1f x the plain run (at most 4)\n", calls, ratio
   printf "the calls of a whole run  %d lines, %.1f MB (%.0f bytes a line)\n", lines, bytes / 1e6, bytes / lines
-  exit ratio > 10 ? 1 : 0
+  exit ratio > 4 ? 1 : 0
 }'

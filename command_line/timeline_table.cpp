@@ -6,13 +6,6 @@
 
 namespace vga {
 
-std::string seconds_text(std::uint64_t ns) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu.%09llu", static_cast<unsigned long long>(ns / 1'000'000'000),
-                  static_cast<unsigned long long>(ns % 1'000'000'000));
-    return text;
-}
-
 std::string timeline_table(const Timeline& timeline) {
     std::string table = " #  scene         start_s          end_s  presents   length\n";
     char line[128];

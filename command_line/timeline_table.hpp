@@ -8,9 +8,6 @@
 
 namespace vga {
 
-// Virtual nanoseconds as seconds with all nine decimals: "83.125000000".
-std::string seconds_text(std::uint64_t ns);
-
 // One line per play (number, name, start and end in seconds, presents)
 // under a heading, and a line with the totals.
 std::string timeline_table(const Timeline& timeline);

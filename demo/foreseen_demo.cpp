@@ -14,9 +14,9 @@ namespace vga {
 
 namespace {
 
-// The curves' index among the plays: each of its rounds begins with a pause
-// and then blanks the whole screen, so each is a place of its own.
-constexpr std::size_t curves_play = 5;
+// Each round of the curves begins with a pause and then blanks the whole
+// screen, so each is a place of its own.
+constexpr std::size_t curves_play = demo_play::curves;
 
 // Notes a place as each play begins and, in the curves, as each round
 // does; a place counts once a call after it covers the whole screen.
@@ -66,7 +66,7 @@ private:
     // The place being looked at, when a call after it covered the screen;
     // the program's start is the default place already.
     void keep_place() {
-        if (place_ && place_->play != 0 && place_->whole_from != 0) demo.places.push_back(*place_);
+        if (place_ && place_->play != demo_play::rings && place_->whole_from != 0) demo.places.push_back(*place_);
         place_.reset();
     }
 
@@ -107,12 +107,29 @@ std::string format(const char* pattern, auto... values) {
     return text;
 }
 
-// Exact: a hexadecimal literal reads back to the very value.
-std::string float_text(float value) { return format("%af", static_cast<double>(value)); }
+// Each field of a place as a C++ literal that reads back to the very value
+// (a float in hexadecimal), a structure's fields in braces in their order:
+// a field added to one of them and not written here does not compile.
+std::string literal(std::uint64_t value) { return format("%" PRIu64 "u", value); }
+std::string literal(int value) { return format("%d", value); }
+std::string literal(const Single& value) { return format("%af", static_cast<double>(value.value())); }
+std::string literal(const TextCursor& cursor) {
+    const auto& [row, column] = cursor;
+    return "{" + literal(row) + ", " + literal(column) + "}";
+}
+std::string literal(const SharedVariables& shared) {
+    const auto& [deg_per_rad, spin_phase] = shared;
+    return "{" + literal(deg_per_rad) + ", " + literal(spin_phase) + "}";
+}
+std::string literal(const DemoPlace& place) {
+    const auto& [play, round, clock_ns, cursor, last_poll_ns, shared, whole_from] = place;
+    return "{" + literal(std::uint64_t{play}) + ", " + literal(round) + ", " + literal(clock_ns) + ", " +
+           literal(cursor) + ", " + literal(last_poll_ns) + ", " + literal(shared) + ", " + literal(whole_from) + "}";
+}
 
 }  // namespace
 
-ForeseenDemo foreseen_from(std::span<const ForeseenPlayRow> plays, std::span<const ForeseenPlaceRow> places,
+ForeseenDemo foreseen_from(std::span<const ForeseenPlayRow> plays, std::span<const DemoPlace> places,
                            std::uint64_t end_ns, std::uint64_t presents, std::uint64_t last_poll_ns) {
     ForeseenDemo demo;
     demo.timeline.end_ns = end_ns;
@@ -128,16 +145,7 @@ ForeseenDemo foreseen_from(std::span<const ForeseenPlayRow> plays, std::span<con
         play.first_frame = row.first_frame;
         play.ended = true;
     }
-    for (const ForeseenPlaceRow& row : places) {
-        DemoPlace& place = demo.places.emplace_back();
-        place.play = static_cast<std::size_t>(row.play);
-        place.round = static_cast<int>(row.round);
-        place.clock_ns = row.clock_ns;
-        place.cursor = {static_cast<int>(row.cursor_row), static_cast<int>(row.cursor_column)};
-        place.last_poll_ns = row.last_poll_ns;
-        place.whole_from = row.whole_from;
-        place.shared = {row.deg_per_rad, row.spin_phase};
-    }
+    demo.places.assign(places.begin(), places.end());
     return demo;
 }
 
@@ -148,13 +156,8 @@ std::string foreseen_demo_source(const ForeseenDemo& demo, const std::string& na
         source += "        {\"" + play.name + "\", " +
                   format("%" PRIu64 "u, %" PRIu64 "u, %" PRIu64 "u, %" PRIu64 "u},\n", play.start_ns, play.end_ns,
                          play.presents, play.first_frame);
-    source += "    };\n    static constexpr ForeseenPlaceRow places[] = {\n";
-    for (const DemoPlace& place : demo.places)
-        source += format("        {%zuu, %du, %" PRIu64 "u, %du, %du, %" PRIu64 "u, %" PRIu64 "u, ", place.play,
-                         place.round, place.clock_ns, place.cursor.row, place.cursor.column, place.last_poll_ns,
-                         place.whole_from) +
-                  float_text(place.shared.deg_per_rad.value()) + ", " + float_text(place.shared.spin_phase.value()) +
-                  "},\n";
+    source += "    };\n    static const DemoPlace places[] = {\n";
+    for (const DemoPlace& place : demo.places) source += "        " + literal(place) + ",\n";
     source += "    };\n" +
               format("    static const ForeseenDemo demo = foreseen_from(plays, places, %" PRIu64 "u, %" PRIu64
                      "u, %" PRIu64 "u);\n",

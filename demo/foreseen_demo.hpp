@@ -34,19 +34,16 @@ DemoPlace place_for(const std::vector<DemoPlace>& places, std::uint64_t frame);
 
 // A foreseen demo as plain numbers, for a build that compiles it in: its
 // plays (each ended, numbered in order, without its counts of calls) and
-// its places.
+// its places as they are.
 struct ForeseenPlayRow {
     const char* name;
     std::uint64_t start_ns, end_ns, presents, first_frame;
 };
-struct ForeseenPlaceRow {
-    std::uint64_t play, round, clock_ns, cursor_row, cursor_column, last_poll_ns, whole_from;
-    float deg_per_rad, spin_phase;
-};
-ForeseenDemo foreseen_from(std::span<const ForeseenPlayRow> plays, std::span<const ForeseenPlaceRow> places,
+ForeseenDemo foreseen_from(std::span<const ForeseenPlayRow> plays, std::span<const DemoPlace> places,
                            std::uint64_t end_ns, std::uint64_t presents, std::uint64_t last_poll_ns);
 
-// `demo` as a C++ function `const ForeseenDemo& NAME()` made of those rows.
+// `demo` as a C++ function `const ForeseenDemo& NAME()` made of those rows,
+// each place written field by field in the order DemoPlace declares them.
 std::string foreseen_demo_source(const ForeseenDemo& demo, const std::string& name);
 
 }  // namespace vga

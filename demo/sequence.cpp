@@ -38,27 +38,35 @@ void play_demo(const DemoStart& start) {
         if (start.watch) start.watch(index, shared);
         return true;
     };
-    if (from.play == 0) set_graphics_mode();
+    if (from.play == demo_play::rings) set_graphics_mode();
     bool skip_requested = false;
-    if (reaches(0)) skip_requested = play("rings", [&] { return play_rings(shared); });
+    if (reaches(demo_play::rings)) skip_requested = play("rings", [&] { return play_rings(shared); });
     if (!skip_requested) {
-        if (reaches(1)) play("spokes", [&] { play_spokes(shared); });
-        if (reaches(2)) play("bands", [] { play_bands(); });
-        if (reaches(3)) play("squares", [&] { play_squares(shared); });
-        if (reaches(4)) play("greetings", [] { play_greetings(); });
-        if (reaches(5)) play("curves", [&] { play_curves(from.play == 5 ? from.round : 0); });
+        if (reaches(demo_play::spokes)) play("spokes", [&] { play_spokes(shared); });
+        if (reaches(demo_play::bands)) play("bands", [] { play_bands(); });
+        if (reaches(demo_play::squares)) play("squares", [&] { play_squares(shared); });
+        if (reaches(demo_play::greetings)) play("greetings", [] { play_greetings(); });
+        if (reaches(demo_play::curves))
+            play("curves", [&] { play_curves(from.play == demo_play::curves ? from.round : 0); });
     }
-    if (reaches(6)) play("banner", [] { play_banner(); });
-    if (reaches(7)) play("bands", [] { play_bands(); });
-    if (reaches(8)) play("tunnel", [&] { play_tunnel(shared); });
+    if (reaches(demo_play::banner)) play("banner", [] { play_banner(); });
+    if (reaches(demo_play::bands_again)) play("bands", [] { play_bands(); });
+    if (reaches(demo_play::tunnel)) play("tunnel", [&] { play_tunnel(shared); });
     end_program();
 }
+
+int run_demo_from(DisplaySession& display, const DemoStart& start) { return vga_run_demo_caught(display, start); }
+
+int run_demo(DisplaySession& display) { return run_demo_from(display, DemoStart{}); }
+
+}  // namespace vga
 
 // Never taken into its callers: the web build catches exceptions only in
 // the functions it names, this one among them, and a copy inlined elsewhere
 // (link-time optimisation does that) would let the end of the program
 // escape as an uncaught exception.
-[[gnu::noinline]] int run_demo_from(DisplaySession& display, const DemoStart& start) {
+extern "C" [[gnu::noinline]] int vga_run_demo_caught(vga::DisplaySession& display, const vga::DemoStart& start) {
+    using namespace vga;
     struct Installed {
         explicit Installed(DisplaySession& d) { install_display(&d); }
         ~Installed() { install_display(nullptr); }
@@ -66,14 +74,10 @@ void play_demo(const DemoStart& start) {
         Installed& operator=(const Installed&) = delete;
     } installed(display);
     const DemoPlace& place = start.place;
-    if (place.play != 0) display.resume_at(place.clock_ns, place.cursor, place.last_poll_ns);
+    if (place.play != demo_play::rings) display.resume_at(place.clock_ns, place.cursor, place.last_poll_ns);
     try {
         play_demo(start);
     } catch (const ProgramExit& exit) {
         return exit.status;
     }
 }
-
-int run_demo(DisplaySession& display) { return run_demo_from(display, DemoStart{}); }
-
-}  // namespace vga

@@ -14,11 +14,17 @@ namespace vga {
 
 class DisplaySession;
 
+// The plays of the path without the skip, by their index in it.
+namespace demo_play {
+inline constexpr std::size_t rings = 0, spokes = 1, bands = 2, squares = 3, greetings = 4, curves = 5, banner = 6,
+                             bands_again = 7, tunnel = 8;
+}  // namespace demo_play
+
 // A place of the path without the skip where the demo can be taken up
 // again: the start of a scene play, or of a round of the curves, with what
 // the path carries there. The default is the program's start.
 struct DemoPlace {
-    std::size_t play = 0;  // the play's index in that path: 0 the rings ... 8 the tunnel
+    std::size_t play = demo_play::rings;  // the play's index in that path (demo_play)
     int round = 0;         // the curves' round it begins with, from 0
     std::uint64_t clock_ns = 0;
     TextCursor cursor;
@@ -52,5 +58,14 @@ bool changes_path(const std::string& key);
 int run_demo(DisplaySession& display);
 // The same from `start`: at a later place, the display resumes there first.
 int run_demo_from(DisplaySession& display, const DemoStart& start);
+
+}  // namespace vga
+
+// Where run_demo_from catches the end of the program: with C linkage, so
+// that the web build can name it plainly among the only functions that
+// catch exceptions (web/CMakeLists.txt).
+extern "C" int vga_run_demo_caught(vga::DisplaySession& display, const vga::DemoStart& start);
+
+namespace vga {
 
 }  // namespace vga

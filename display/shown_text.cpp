@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "display/cp437.hpp"
+#include "display/hex_text.hpp"
 
 namespace vga {
 
@@ -18,9 +19,8 @@ std::string shown(std::string_view text) {
             at += character->length;
             continue;
         }
-        constexpr char digits[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(text[at++]);
-        out.append("\\x").append(1, digits[byte >> 4]).append(1, digits[byte & 0xF]);
+        out += "\\x";
+        append_hex_byte(out, static_cast<unsigned char>(text[at++]), HexCase::upper);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,5 +58,17 @@ std::string frame_time_text(std::uint64_t frame);
 // demo, the same in the terminal's summary and --list-scenes. The players
 // show the last frame's time instead (frame_time_text), which a link opens.
 std::string length_text(std::uint64_t ns);
+// Virtual nanoseconds as seconds, exactly and as short as that allows:
+// "17.109573", "0.00001", "2" (--calls, a link's keys and range), which
+// read back to the very nanosecond.
+std::string exact_seconds_text(std::uint64_t ns);
+// The same written at `out`, which has room for exact_seconds_room
+// characters; gives the end of what it wrote.
+inline constexpr std::size_t exact_seconds_room = 30;
+char* write_exact_seconds(char* out, std::uint64_t ns);
+// Virtual nanoseconds as seconds with all nine decimals, "83.125000000", so
+// that the seconds of a table line up (--list-scenes and the messages that
+// name a place).
+std::string seconds_text(std::uint64_t ns);
 
 }  // namespace vga

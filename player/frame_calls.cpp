@@ -24,7 +24,7 @@ void draw_with(const KeptCall& kept, Surface& surface, std::uint8_t attribute) {
     } else if (call.operation == operation("clear_screen")) {
         surface.fill(attribute);
     } else if (call.operation == operation("print_text")) {
-        TextCursor cursor = kept.before;
+        TextCursor cursor = call.before;
         print_at_cursor(surface, cursor, kept.text);
     }
 }
@@ -61,7 +61,7 @@ std::vector<std::uint32_t> pixels_set(const KeptCall& kept) {
     return pixels;
 }
 
-FrameCalls::FrameCalls(const DisplaySession& display) : display_(display), cursor_(display.cursor()) {
+FrameCalls::FrameCalls() {
     for (Surface& plane : planes_) plane.fill(0xFF);
 }
 
@@ -85,10 +85,8 @@ void FrameCalls::called(const DisplayCall& call) {
     }
     KeptCall& kept = calls_.emplace_back(call);
     kept.text = call.text;
-    kept.before = cursor_;
     const std::uint32_t play = play_index(call);
     if (call.play) kept.play = call.play->name;
-    cursor_ = display_.cursor();
     if (!draws(call) || call.pixels == 0) return;
     if (call.operation == operation("clear_screen")) setters_.clear();  // it sets every pixel
     if (setters_.size() == most_setters) renumber();

@@ -29,8 +29,7 @@ struct KeptCall {
     explicit KeptCall(const DisplayCall& told) : call(told) {}
     DisplayCall call;  // its text and play are read from the fields below (see told())
     std::string text;
-    std::string play;   // empty for a call outside every play
-    TextCursor before;  // the text cursor before the call
+    std::string play;  // empty for a call outside every play
 };
 
 // The call as the listener was told it, pointing into `kept` and `play`
@@ -56,8 +55,7 @@ struct Setter {
 
 class FrameCalls final : public CallListener {
 public:
-    // Listens to `display`, which it reads the text cursor and plays of.
-    explicit FrameCalls(const DisplaySession& display);
+    FrameCalls();
 
     void called(const DisplayCall& call) override;
 
@@ -88,8 +86,6 @@ private:
         return planes_[0].data()[pixel] | planes_[1].data()[pixel] << 8 | planes_[2].data()[pixel] << 16;
     }
 
-    const DisplaySession& display_;
-    TextCursor cursor_;           // the text cursor after the last call
     std::uint64_t building_ = 0;  // the frame whose calls calls_ holds
     std::vector<KeptCall> calls_;
     std::vector<std::string> plays_;

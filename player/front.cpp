@@ -21,14 +21,6 @@ bool beside_the_demo(Control control) {
            control == Control::save_picture;
 }
 
-// Seconds to the nanosecond, as the address reads them back exactly.
-std::string seconds_text(std::uint64_t ns) {
-    std::string fraction = std::to_string(ns % 1'000'000'000);
-    fraction.insert(0, 9 - fraction.size(), '0');
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    return std::to_string(ns / 1'000'000'000) + (fraction.empty() ? "" : "." + fraction);
-}
-
 // A key as the address names it (the form --press takes): its character
 // as UTF-8 or its name; empty for a key that has no such form (Enter, Esc
 // and the Ctrl letters, which change nothing the demo draws).
@@ -216,10 +208,10 @@ std::string Front::link(const BarState& bar) const {
         query += (query.empty() ? "" : "&") + std::string(name) + '=' + query_value(value);
     };
     for (const ScheduledKey& press : path_.presses())
-        if (const std::optional<std::string> key = key_text(press.key)) add("press", *key + '@' + seconds_text(press.at_ns));
+        if (const std::optional<std::string> key = key_text(press.key)) add("press", *key + '@' + exact_seconds_text(press.at_ns));
     const TransportSettings& settings = transport_.settings();
-    if (settings.from_ns != 0) add("from", seconds_text(settings.from_ns));
-    if (settings.to_ns != std::numeric_limits<std::uint64_t>::max()) add("to", seconds_text(settings.to_ns));
+    if (settings.from_ns != 0) add("from", exact_seconds_text(settings.from_ns));
+    if (settings.to_ns != std::numeric_limits<std::uint64_t>::max()) add("to", exact_seconds_text(settings.to_ns));
     if (bar.loop) add("loop", "1");
     add("t", link_moment(bar.frame));
     return query;

@@ -1,6 +1,6 @@
-// The encoder behind each video format and level of --quality: container,
-// codec, pixel format and the codec's own options, chosen by measuring the
-// full path at scale 2 (bench/record_quality.sh).
+// The encoder behind each video format and level of --quality, as FFmpeg
+// takes it: container, codec, pixel format and the codec's own options,
+// from the format's facts (record_format.hpp).
 #pragma once
 
 extern "C" {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 namespace vga {
@@ -18,12 +19,8 @@ constexpr std::array<std::pair<const char*, VideoQuality>, 4> levels{{
 // The levels a format offers; the ones it lacks are refused with a pointer
 // to a format that has them.
 bool offers(RecordFormat format, VideoQuality quality) {
-    switch (format) {
-        case RecordFormat::mp4: return true;
-        case RecordFormat::webm: return quality != VideoQuality::lossless;
-        case RecordFormat::mkv: return quality == VideoQuality::lossless;
-        default: return false;
-    }
+    const std::span<const VideoLevel> offered = format_facts(format).levels;
+    return std::any_of(offered.begin(), offered.end(), [&](const VideoLevel& level) { return level.quality == quality; });
 }
 
 }  // namespace
@@ -35,9 +32,7 @@ const char* video_quality_name(VideoQuality quality) {
     return "balanced";
 }
 
-VideoQuality default_video_quality(RecordFormat format) {
-    return format == RecordFormat::mkv ? VideoQuality::lossless : VideoQuality::balanced;
-}
+VideoQuality default_video_quality(RecordFormat format) { return format_facts(format).default_quality; }
 
 std::variant<VideoQuality, std::string> video_quality_for(RecordFormat format, const std::string& name) {
     const auto level =

@@ -11,8 +11,6 @@
 
 namespace vga {
 
-enum class VideoQuality { small, balanced, high, lossless };
-
 // The level's name as the command line takes it.
 const char* video_quality_name(VideoQuality quality);
 

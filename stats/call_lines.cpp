@@ -10,7 +10,9 @@
 
 #include "display/call_site.hpp"
 #include "display/cp437.hpp"
+#include "display/hex_text.hpp"
 #include "display/keyboard.hpp"
+#include "display/timeline.hpp"
 #include "stats/shortest_float.hpp"
 
 namespace vga {
@@ -57,26 +59,6 @@ void append_coordinate(LineWriter& out, float value) {
 #endif
 }
 
-// Virtual nanoseconds as seconds, exactly: no trailing zeros, no point for
-// a whole second.
-void append_seconds(LineWriter& out, std::uint64_t ns) {
-    append_number(out, ns / 1'000'000'000);
-    std::uint64_t fraction = ns % 1'000'000'000;
-    if (fraction == 0) return;
-    int places = 9;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
-    char digits[9];
-    for (int i = places - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    out += '.';
-    out.append(digits, static_cast<std::size_t>(places));
-}
-
 // A JSON string of a character in Unicode: the quote, the backslash and
 // the control characters escaped.
 void append_escaped(LineWriter& out, char32_t code_point) {
@@ -84,10 +66,8 @@ void append_escaped(LineWriter& out, char32_t code_point) {
         out += '\\';
         out += static_cast<char>(code_point);
     } else if (code_point < 0x20) {
-        constexpr char hex[] = "0123456789abcdef";
         out += "\\u00";
-        out += hex[code_point >> 4];
-        out += hex[code_point & 0xF];
+        append_hex_byte(out, static_cast<unsigned char>(code_point));
     } else {
         append_utf8(out, code_point);
     }
@@ -211,7 +191,7 @@ char* write_call_line(char* room, const DisplayCall& call) {
     lines += ",\"frame\":";
     append_number(lines, call.frame);
     lines += ",\"t\":";
-    append_seconds(lines, call.time_ns);
+    lines.at = write_exact_seconds(lines.at, call.time_ns);
     lines += ",\"op\":\"";
     lines += operation_table[call.operation.index].name;
     lines += '"';

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "display/hex_text.hpp"
+
 namespace vga {
 
 namespace {
@@ -29,16 +31,7 @@ const EVP_MD* sha256() {
 
 }  // namespace
 
-std::string hex(const unsigned char* bytes, std::size_t size) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
+std::string hex(const unsigned char* bytes, std::size_t size) { return hex_text(bytes, size); }
 
 DigestContext::DigestContext() : context_(EVP_MD_CTX_new()) {
     if (!context_ || EVP_DigestInit_ex(context_, sha256(), nullptr) != 1) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/clock.hpp"
+#include "display/hex_text.hpp"
 #include "display/session.hpp"
 #include "player/frame_cursor.hpp"
 #include "player/front.hpp"
@@ -730,11 +731,7 @@ EMSCRIPTEN_KEEPALIVE const char* vga_presses() {
     if (!vga::player) return text.c_str();
     for (const vga::ScheduledKey& press : vga::player->path->presses()) {
         text += std::to_string(press.at_ns) + '\t';
-        for (const char byte : press.key) {
-            const auto code = static_cast<unsigned char>(byte);
-            text += "0123456789abcdef"[code >> 4];
-            text += "0123456789abcdef"[code & 15];
-        }
+        for (const char byte : press.key) vga::append_hex_byte(text, static_cast<unsigned char>(byte));
         text += '\n';
     }
     return text.c_str();

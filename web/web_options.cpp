@@ -5,19 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "display/hex_text.hpp"
 #include "display/shown_text.hpp"
 #include "command_line/option_rules.hpp"
 
 namespace vga {
 
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Form decoding: "+" is a space, "%XX" a byte.
 std::string decoded(std::string_view text) {

@@ -3,7 +3,11 @@
 // where it ends, and the timeline foreseen is the path's.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -53,9 +57,9 @@ TEST(ForeseenDemo, ARunTakenUpAtAnyPlaceShowsThePathsFramesFromItsWholeFrameOn) 
     std::vector<int> curves_rounds;
     bool banner = false, tunnel = false;
     for (const DemoPlace& place : demo.places) {
-        if (place.play == 5) curves_rounds.push_back(place.round);
-        banner = banner || (place.play == 6 && place.round == 0);
-        tunnel = tunnel || (place.play == 8 && place.round == 0);
+        if (place.play == demo_play::curves) curves_rounds.push_back(place.round);
+        banner = banner || (place.play == demo_play::banner && place.round == 0);
+        tunnel = tunnel || (place.play == demo_play::tunnel && place.round == 0);
     }
     EXPECT_EQ(curves_rounds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_TRUE(banner);
@@ -90,7 +94,7 @@ TEST(ForeseenDemo, TheTimelineForeseenIsThePaths) {
         EXPECT_EQ(demo.timeline.plays[i].end_ns, path.plays[i].end_ns);
     }
     EXPECT_GT(demo.last_poll_ns, 0u);
-    EXPECT_LT(demo.last_poll_ns, demo.timeline.plays[1].start_ns);  // only the rings read keys
+    EXPECT_LT(demo.last_poll_ns, demo.timeline.plays[demo_play::spokes].start_ns);  // only the rings read keys
 }
 
 TEST(ForeseenDemo, TheFrameChoosesTheLastPlaceWholeByThen) {
@@ -98,10 +102,45 @@ TEST(ForeseenDemo, TheFrameChoosesTheLastPlaceWholeByThen) {
     ASSERT_GE(demo.places.size(), 2u);
     const DemoPlace& first = demo.places[0];
     const DemoPlace& second = demo.places[1];
-    EXPECT_EQ(place_for(demo.places, first.whole_from - 1).play, 0u);  // the program's start
+    EXPECT_EQ(place_for(demo.places, first.whole_from - 1).play, demo_play::rings);  // the program's start
     EXPECT_EQ(place_for(demo.places, first.whole_from).whole_from, first.whole_from);
     EXPECT_EQ(place_for(demo.places, second.whole_from - 1).whole_from, first.whole_from);
     EXPECT_EQ(place_for(demo.places, demo.timeline.presents).whole_from, demo.places.back().whole_from);
+}
+
+// The source a build compiles in: a line per play and per place, each
+// place its fields in the order DemoPlace declares them, floats exact.
+TEST(ForeseenDemo, TheSourceWritesEachPlaceFieldByFieldInItsOrder) {
+    const ForeseenDemo demo = foresee_demo();
+    const std::string source = foreseen_demo_source(demo, "again");
+    // Each place is one line of the source, its fields in their order.
+    std::size_t lines = 0;
+    for (std::size_t at = source.find("\n        {"); at != std::string::npos; at = source.find("\n        {", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, demo.timeline.plays.size() + demo.places.size());
+    const DemoPlace& round = demo.places[1];
+    ASSERT_EQ(round.play, demo_play::curves);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "        {%zuu, %d, %lluu, {%d, %d}, %lluu, {%af, %af}, %lluu},\n",
+                  round.play, round.round, static_cast<unsigned long long>(round.clock_ns), round.cursor.row,
+                  round.cursor.column, static_cast<unsigned long long>(round.last_poll_ns),
+                  static_cast<double>(round.shared.deg_per_rad.value()),
+                  static_cast<double>(round.shared.spin_phase.value()),
+                  static_cast<unsigned long long>(round.whole_from));
+    EXPECT_NE(source.find(expected), std::string::npos) << expected << source;
+}
+
+// The web build foresees the path in its own arithmetic as it is built
+// (web/foresee_main.cpp); its table must be this build's to the last bit.
+// The browser checks name the file the web build wrote in VGA_WEB_FORESEEN.
+TEST(ForeseenDemo, TheWebBuildsTableIsTheNativeOne) {
+    const char* file = std::getenv("VGA_WEB_FORESEEN");
+    if (!file || !*file) GTEST_SKIP() << "no web build named in VGA_WEB_FORESEEN";
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << "cannot read " << file;
+    const std::string web((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string native = foreseen_demo_source(foresee_demo(), "foreseen_path_demo");
+    EXPECT_NE(web.find(native), std::string::npos) << "the web build's table:\n" << web << "\nthis build's:\n" << native;
 }
 
 }  // namespace

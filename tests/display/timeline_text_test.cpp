@@ -1,9 +1,11 @@
 // How the players and the terminal write virtual time: a moment cut to the
 // hundredth, a frame's time the first hundredth at or after its present, a
-// length rounded to the hundredth.
+// length rounded to the hundredth, seconds exactly or with all nine decimals.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "display/timeline.hpp"
 
@@ -61,6 +63,33 @@ TEST(TimelineText, LengthTextIsRoundedToTheHundredth) {
     EXPECT_EQ(length_text(4'994'999), "0:00.00");
     EXPECT_EQ(length_text(5'000'000), "0:00.01");
     EXPECT_EQ(length_text(59'995'000'000), "1:00.00");
+}
+
+// Seconds to the nanosecond: exact and short, or with every decimal so
+// that a table's columns line up; both read back to the nanosecond.
+TEST(TimelineText, SecondsAreExactToTheNanosecond) {
+    struct Case {
+        std::uint64_t ns;
+        const char* exact;
+        const char* nine_decimals;
+    };
+    const Case cases[] = {
+        {0, "0", "0.000000000"},
+        {1, "0.000000001", "0.000000001"},
+        {10'000, "0.00001", "0.000010000"},  // a call's cost after the start: no exponent
+        {100'000'000, "0.1", "0.100000000"},
+        {2'000'000'000, "2", "2.000000000"},
+        {17'109'573'000, "17.109573", "17.109573000"},
+        {83'125'000'000, "83.125", "83.125000000"},
+        {146'826'926'360, "146.82692636", "146.826926360"},
+        {std::numeric_limits<std::uint64_t>::max(), "18446744073.709551615", "18446744073.709551615"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(exact_seconds_text(c.ns), c.exact) << c.ns;
+        EXPECT_EQ(seconds_text(c.ns), c.nine_decimals) << c.ns;
+        char room[exact_seconds_room];
+        EXPECT_EQ(std::string(room, write_exact_seconds(room, c.ns)), c.exact) << c.ns;
+    }
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // the help written from the table.
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "player/controls.hpp"
 
@@ -89,54 +90,123 @@ TEST(PlayerControls, DigitsAreTenthsOfTheTimeline) {
     }
 }
 
-// Every key a row lists is that row's control, and no key is two controls
-// in one door.
-TEST(PlayerControls, EveryListedKeyIsItsRowsControlAndNoneIsTwo) {
-    for (const Door door : {Door::window, Door::page}) {
-        std::set<std::string> seen;
-        for (const ControlRow& row : control_rows()) {
-            std::string_view keys = keys_of(row, door);
-            if (keys.empty() || keys == "0 ... 9") continue;
-            while (!keys.empty()) {
-                const std::size_t comma = keys.find(", ");
-                const std::string key(keys.substr(0, comma));
-                keys = comma == std::string_view::npos ? std::string_view() : keys.substr(comma + 2);
-                EXPECT_TRUE(seen.insert(key).second) << key << " is listed twice";
-                KeyModifiers modifiers;
-                std::string_view name = key;
-                for (const auto& [prefix, flag] :
-                     {std::pair{"Shift+", &modifiers.shift}, {"Ctrl+", &modifiers.ctrl}, {"Alt+", &modifiers.alt}}) {
-                    if (name.starts_with(prefix)) {
-                        *flag = true;
-                        name.remove_prefix(std::string_view(prefix).size());
+// Every press of a wide set of keys with every set of modifiers, against
+// the controls known for each door: a press listed below is its control, any
+// other is the demo's. So a key listed twice, a modifier read wrongly or a
+// row that no press reaches shows here.
+TEST(PlayerControls, EveryPressOfEveryKeyIsTheKnownControlOrTheDemos) {
+    constexpr KeyModifiers none{};
+    struct Known {
+        std::string_view key;
+        std::vector<KeyModifiers> modifiers;
+        std::optional<Control> window, page;
+    };
+    const std::vector<Known> known = {
+        {"Space", {none, shift}, Control::toggle_pause, Control::toggle_pause},
+        {"k", {none}, Control::toggle_pause, Control::toggle_pause},
+        {"Pause", {none, shift}, Control::hold, Control::hold},
+        {"j", {none}, Control::back_10s, Control::back_10s},
+        {"l", {none}, Control::ahead_10s, Control::ahead_10s},
+        {"Left", {none}, Control::back_5s, Control::back_5s},
+        {"Right", {none}, Control::ahead_5s, Control::ahead_5s},
+        {"Left", {shift}, Control::back_1s, Control::back_1s},
+        {"Right", {shift}, Control::ahead_1s, Control::ahead_1s},
+        {"PageUp", {none, shift}, Control::previous_play, Control::previous_play},
+        {"PageDown", {none, shift}, Control::next_play, Control::next_play},
+        {"Home", {none, shift}, Control::start, Control::start},
+        {"End", {none, shift}, Control::end, Control::end},
+        {",", {none}, Control::frame_back, Control::frame_back},
+        {".", {none}, Control::frame_ahead, Control::frame_ahead},
+        {"[", {none}, Control::slower, Control::slower},
+        {"]", {none}, Control::faster, Control::faster},
+        {"f", {none}, Control::toggle_fullscreen, Control::toggle_fullscreen},
+        {"Enter", {alt, {false, true, true}}, Control::toggle_fullscreen, Control::toggle_fullscreen},
+        {"z", {none}, Control::toggle_fit, Control::toggle_fit},
+        {"?", {none}, Control::toggle_help, Control::toggle_help},
+        {"F1", {none, shift}, Control::toggle_help, Control::toggle_help},
+        {"i", {none}, std::nullopt, Control::toggle_inspector},
+        {"Esc", {none, shift}, Control::escape, std::nullopt},
+        {"q", {none, ctrl}, Control::quit, std::nullopt},
+        {"s", {none}, Control::save_picture, std::nullopt},
+        {"PrintScreen", {none, shift}, Control::save_picture, std::nullopt},
+    };
+    std::vector<std::string> keys = {"Space", "Left", "Right", "Up", "Down", "PageUp", "PageDown", "Home",
+                                     "End", "Esc", "Enter", "Pause", "PrintScreen", "Tab", "Backspace",
+                                     "Insert", "Delete", "F1", "F2", "F5", "F11", "F12"};
+    for (char c = '!'; c <= '~'; ++c) keys.emplace_back(1, c);
+    for (const Known& k : known) ASSERT_NE(std::find(keys.begin(), keys.end(), k.key), keys.end()) << k.key;
+    const auto same = [](KeyModifiers a, KeyModifiers b) {
+        return a.ctrl == b.ctrl && a.alt == b.alt && a.shift == b.shift;
+    };
+    for (const std::string& key : keys) {
+        for (int bits = 0; bits < 8; ++bits) {
+            const KeyModifiers modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+            std::optional<Control> window, page;
+            if (key.size() == 1 && key[0] >= '0' && key[0] <= '9' && bits == 0) window = page = Control::seek_tenth;
+            for (const Known& k : known) {
+                for (const KeyModifiers m : k.modifiers) {
+                    if (k.key == key && same(m, modifiers)) {
+                        window = k.window;
+                        page = k.page;
                     }
                 }
-                // A door names Ctrl+Q by its key, q.
-                std::string named(name);
-                if (modifiers.ctrl && named.size() == 1) named[0] = static_cast<char>(std::tolower(named[0]));
-                EXPECT_EQ(control_of(door, named, modifiers), row.control) << key;
             }
+            const std::string press = key + (modifiers.ctrl ? " ctrl" : "") + (modifiers.alt ? " alt" : "") +
+                                      (modifiers.shift ? " shift" : "");
+            EXPECT_EQ(control_of(Door::window, key, modifiers), window) << "window: " << press;
+            EXPECT_EQ(control_of(Door::page, key, modifiers), page) << "page: " << press;
         }
     }
 }
 
-TEST(PlayerControls, OnlyMovesOfThePictureOrThePaceShowThePosition) {
-    for (const Control control : {Control::toggle_pause, Control::back_5s, Control::next_play, Control::start,
-                                  Control::end, Control::seek_tenth, Control::frame_back, Control::faster})
-        EXPECT_TRUE(shows_position(control));
-    for (const Control control :
-         {Control::hold, Control::escape, Control::quit, Control::save_picture, Control::toggle_fullscreen})
-        EXPECT_FALSE(shows_position(control));
-}
-
-TEST(PlayerControls, HeldKeysRepeatSeeksStepsAndSpeedsOnly) {
-    for (const Control control : {Control::back_10s, Control::back_5s, Control::ahead_1s, Control::next_play,
-                                  Control::frame_ahead, Control::faster})
-        EXPECT_TRUE(repeats(control));
-    for (const Control control : {Control::toggle_pause, Control::hold, Control::start, Control::end,
-                                  Control::seek_tenth, Control::escape, Control::quit, Control::save_picture,
-                                  Control::toggle_fullscreen})
-        EXPECT_FALSE(repeats(control));
+// What each control does to the bar and when held, known for every one.
+TEST(PlayerControls, EachControlShowsThePositionAndRepeatsAsKnown) {
+    struct Known {
+        Control control;
+        bool shows_position, repeats;
+    };
+    const Known known[] = {
+        {Control::toggle_pause, true, false},
+        {Control::hold, false, false},
+        {Control::back_10s, true, true},
+        {Control::ahead_10s, true, true},
+        {Control::back_5s, true, true},
+        {Control::ahead_5s, true, true},
+        {Control::back_1s, true, true},
+        {Control::ahead_1s, true, true},
+        {Control::previous_play, true, true},
+        {Control::next_play, true, true},
+        {Control::start, true, false},
+        {Control::end, true, false},
+        {Control::seek_tenth, true, false},
+        {Control::frame_back, true, true},
+        {Control::frame_ahead, true, true},
+        {Control::slower, true, true},
+        {Control::faster, true, true},
+        {Control::toggle_fullscreen, false, false},
+        {Control::toggle_fit, false, false},
+        {Control::toggle_help, false, false},
+        {Control::toggle_loop, true, false},
+        {Control::escape, false, false},
+        {Control::quit, false, false},
+        {Control::save_picture, false, false},
+        {Control::seek_frame, true, false},
+        {Control::set_speed, true, false},
+        {Control::toggle_inspector, false, false},
+    };
+    std::set<Control> listed;
+    for (const Known& k : known) {
+        SCOPED_TRACE(static_cast<int>(k.control));
+        EXPECT_TRUE(listed.insert(k.control).second) << "listed twice";
+        EXPECT_EQ(shows_position(k.control), k.shows_position);
+        EXPECT_EQ(repeats(k.control), k.repeats);
+        // A key held down moves the picture or the pace again and again,
+        // and the bar shows where to.
+        if (repeats(k.control)) {
+            EXPECT_TRUE(shows_position(k.control));
+        }
+    }
+    for (const ControlRow& row : control_rows()) EXPECT_TRUE(listed.contains(row.control)) << row.name;
 }
 
 TEST(PlayerControls, HelpListsEachDoorsKeysFromTheTable) {

@@ -38,7 +38,7 @@ class Study final : public Platform, public CallListener {
 public:
     void follow(DisplaySession& display) {
         display_ = &display;
-        inspector_.emplace(display);
+        inspector_.emplace();
         display.listen_to_calls(this);
     }
     void called(const DisplayCall& call) override {

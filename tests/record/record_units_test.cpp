@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
 #include <sched.h>
 #include <unistd.h>
 
@@ -195,6 +201,51 @@ TEST(VideoQualityTest, EachFormatTakesItsLevels) {
     EXPECT_EQ(default_video_quality(RecordFormat::mp4), VideoQuality::balanced);
     EXPECT_EQ(default_video_quality(RecordFormat::webm), VideoQuality::balanced);
     EXPECT_EQ(default_video_quality(RecordFormat::mkv), VideoQuality::lossless);
+}
+
+// What FFmpeg is given for each video format and level, known values; a
+// level a format lacks gives its default's, and every level's codec and
+// pixel format are FFmpeg's own names.
+TEST(CodecSettingsTest, EachFormatsLevelsAreItsCodecsAsKnown) {
+    struct Case {
+        RecordFormat format;
+        VideoQuality quality;
+        const char* container;
+        const char* codec;
+        AVPixelFormat pixels;
+    };
+    const Case cases[] = {
+        {RecordFormat::mp4, VideoQuality::small, "mp4", "libx264", AV_PIX_FMT_YUV420P},
+        {RecordFormat::mp4, VideoQuality::balanced, "mp4", "libx264", AV_PIX_FMT_YUV420P},
+        {RecordFormat::mp4, VideoQuality::high, "mp4", "libx264", AV_PIX_FMT_YUV420P},
+        {RecordFormat::mp4, VideoQuality::lossless, "mp4", "libx264rgb", AV_PIX_FMT_BGR0},
+        {RecordFormat::webm, VideoQuality::small, "webm", "libsvtav1", AV_PIX_FMT_YUV420P},
+        {RecordFormat::webm, VideoQuality::high, "webm", "libsvtav1", AV_PIX_FMT_YUV420P},
+        {RecordFormat::webm, VideoQuality::lossless, "webm", "libsvtav1", AV_PIX_FMT_YUV420P},  // balanced's
+        {RecordFormat::mkv, VideoQuality::lossless, "matroska", "ffv1", AV_PIX_FMT_BGR0},
+        {RecordFormat::mkv, VideoQuality::small, "matroska", "ffv1", AV_PIX_FMT_BGR0},  // lossless's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(record_ending(c.format)) + " " + video_quality_name(c.quality));
+        const CodecSettings settings = codec_settings(c.format, c.quality);
+        EXPECT_STREQ(settings.container, c.container);
+        EXPECT_STREQ(settings.codec, c.codec);
+        EXPECT_EQ(settings.pixels, c.pixels);
+    }
+    EXPECT_STREQ(codec_settings(RecordFormat::webm, VideoQuality::lossless).options,
+                 codec_settings(RecordFormat::webm, VideoQuality::balanced).options);
+    for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+        const RecordFormatFacts& facts = format_facts(format);
+        EXPECT_NE(av_guess_format(facts.container, nullptr, nullptr), nullptr) << facts.container;
+        for (const VideoLevel& level : facts.levels) {
+            EXPECT_NE(av_get_pix_fmt(level.pixels), AV_PIX_FMT_NONE) << level.pixels;
+            EXPECT_NE(avcodec_find_encoder_by_name(level.codec), nullptr) << level.codec;
+        }
+    }
+    for (const RecordFormat format : {RecordFormat::gif, RecordFormat::png, RecordFormat::png_frames}) {
+        EXPECT_EQ(format_facts(format).container, nullptr);
+        EXPECT_TRUE(format_facts(format).levels.empty());
+    }
 }
 
 // SVT-AV1 sizes its buffers by the cores it counts, which are the

@@ -13,15 +13,6 @@ namespace {
 constexpr std::uint64_t circles_per_frame = 44;
 constexpr std::uint64_t frames = 1100;
 
-// The centres a frame draws (circle A, then B) at position x and phase p.
-std::array<float, 4> drawn_centres(float x, float p) {
-    const extended d = 57.29579f;
-    const extended P = p;
-    const extended X = x;
-    return {single(sine(P) * cosine(P) * d * 2 + X), single(sine(P) * sine(P) * d + 240), single(X - cosine(P) * d),
-            single(240 - sine(P) * d)};
-}
-
 float pixel(float value) { return std::nearbyint(value); }
 
 class RingsFullRun : public SceneRun<RingsFullRun> {
@@ -82,23 +73,63 @@ TEST_F(RingsFullRun, FirstAndLastFramesAreWhereTheyShouldBe) {
 }
 
 // The phase is a running single-precision sum of 0.05, which is not the
-// decimal sum: the drawn centres tell the two apart.
+// decimal sum: the centres drawn at frames 20 and 1100 are pinned, beside
+// the ones the decimal sums 1 and 55 would give, which differ in their last
+// bits (frame 20) or by far (frame 1100).
 TEST_F(RingsFullRun, PhaseIsTheSinglePrecisionRunningSum) {
     struct Case {
         std::uint64_t frame;
-        std::uint32_t phase_bits;
-        float decimal_sum;
+        std::array<std::uint32_t, 4> drawn;           // A.x, A.y, B.x, B.y as bits
+        std::array<std::uint32_t, 4> decimal_phase;  // what the decimal sum would draw
     };
-    for (const Case c : {Case{20, 0x3F800001, 1.0f}, Case{1100, 0x425BFF6F, 55.0f}}) {
-        const float x = static_cast<float>(100 + c.frame);
-        const std::array<float, 4> expected = drawn_centres(x, from_bits(c.phase_bits));
+    const Case cases[] = {
+        {20, {0x432C1952, 0x438C48EA, 0x42B215FF, 0x433FC989}, {0x432C1953, 0x438C48EA, 0x42B215FE, 0x433FC989}},
+        {1100, {0x4495B0E9, 0x4394A273, 0x4495D872, 0x4394A428}, {0x4495AEE2, 0x4394A245, 0x4495D76E, 0x4394A411}},
+    };
+    for (const Case& c : cases) {
         const Call& a = circle(c.frame, 2);
         const Call& b = circle(c.frame, 3);
         const std::array<float, 4> got = {a.at[0], a.at[1], b.at[0], b.at[1]};
+        bool all_decimal = true;
         for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_TRUE(same_single(got[i], expected[i])) << "frame " << c.frame << " coordinate " << i;
+            EXPECT_TRUE(same_single(got[i], from_bits(c.drawn[i]))) << "frame " << c.frame << " coordinate " << i;
+            all_decimal = all_decimal && same_single(got[i], from_bits(c.decimal_phase[i]));
         }
-        EXPECT_NE(drawn_centres(x, c.decimal_sum), expected) << "the check cannot tell the sums apart";
+        EXPECT_FALSE(all_decimal) << "frame " << c.frame << " is drawn at the decimal phase";
+    }
+}
+
+// Where the clusters are, frame by frame: their point moves one pixel right
+// a frame from x = 101; A goes round an ellipse below it at twice the phase
+// (d wide each way, d/2 high each way, through the point itself), B round
+// a circle of radius d about it, d being the degrees in a radian; and the
+// phase grows by 0.05 a frame.
+TEST_F(RingsFullRun, CentresOrbitTheMovingPointAtTheStepOfThePhase) {
+    constexpr double d = 57.29579;
+    constexpr double pi = 3.14159265358979323846;
+    double previous_angle = 0;
+    for (std::uint64_t frame = 1; frame <= frames; ++frame) {
+        const double x = 100.0 + static_cast<double>(frame);
+        for (std::uint64_t pass = 0; pass < 11; ++pass) {
+            const Call& a = circle(frame, pass * 4 + 2);
+            const Call& b = circle(frame, pass * 4 + 3);
+            ASSERT_EQ(a.at[0], circle(frame, 2).at[0]) << "frame " << frame << ": every radius shares its centre";
+            ASSERT_EQ(b.at[1], circle(frame, 3).at[1]) << "frame " << frame;
+        }
+        const Call& a = circle(frame, 2);
+        const Call& b = circle(frame, 3);
+        const double ax = static_cast<double>(a.at[0]) - x, ay = static_cast<double>(a.at[1]) - (240 + d / 2);
+        const double bx = static_cast<double>(b.at[0]) - x, by = static_cast<double>(b.at[1]) - 240.0;
+        // The centres are stored as floats near x, whose last place is some 1e-4.
+        ASSERT_NEAR(std::hypot(ax / d, ay / (d / 2)), 1, 1e-5) << "frame " << frame;
+        ASSERT_NEAR(std::hypot(bx, by), d, 1e-3) << "frame " << frame;
+        // B stands at (x - d cos p, 240 - d sin p), A at twice that angle.
+        const double angle = std::atan2(-by, -bx);
+        const double twice = std::atan2(ax / d, -ay / (d / 2));
+        ASSERT_NEAR(std::remainder(twice - 2 * angle, 2 * pi), 0, 1e-4) << "frame " << frame;
+        if (frame > 1) ASSERT_NEAR(std::remainder(angle - previous_angle, 2 * pi), 0.05, 1e-4) << "frame " << frame;
+        else ASSERT_NEAR(angle, 0.05, 1e-5);
+        previous_angle = angle;
     }
 }
 

@@ -124,14 +124,14 @@ reference() {
 # (above the pointer's label over it with $2 = 420).
 shows_frame() { "$probe" match "$window" "$(reference "$1")" "${2:-440}" 0 0 1 3000 >/dev/null; }
 
-# The frame a click on column $1 of the bar's timeline goes to in a range
-# of frames $2 to $3: columns 8 to 631 of the picture stand for its frames
-# spread evenly, first to last, and a click goes to the nearest.
-line_frame() {
-    local x=$1 first=$2 last=$3 along
-    along=$((x < 8 ? 0 : x > 631 ? 623 : x - 8))
-    echo $((first + (2 * along * (last - first) + 623) / (2 * 623)))
-}
+# The frames a click on the bar's timeline goes to, known ahead: columns 8
+# to 631 of the picture stand for a range's frames spread evenly, first to
+# last, and a click goes to the nearest. Column 600 is 592/623 of the way:
+# frame 2340.29 of 1200 to 2400, 3420.92 of 1 to 3600; column 400 is
+# 392/623 of it, frame 1955.06 of 1200 to 2400.
+column_600_of_1200_to_2400=2340
+column_400_of_1200_to_2400=1955
+column_600_of_1_to_3600=3421
 
 # Whether the bar (the picture's bottom 40 rows, at scale $2, 1 by
 # default) shows the words $1, within the patience.
@@ -358,7 +358,7 @@ mouse() {
     wait_for_frame mouse 1200 || fail "mouse: the window did not open at frame 1200"
     xdotool mousemove --window "$window" 320 200 click 1
     wait_for_title "vgademo — paused" || fail "mouse: a click on the picture did not pause"
-    want=$(line_frame 600 1200 2400)
+    want=$column_600_of_1200_to_2400
     xdotool mousemove --window "$window" 600 470 click 1
     wait_for_frame mouse "$want" || fail "mouse: a click on column 600 did not go to frame $want"
     shows_frame "$want" 420 || fail "mouse: after the click the picture is not that of frame $want"
@@ -366,7 +366,7 @@ mouse() {
         fail "mouse: no label over the bar while the pointer hovers the timeline"
     xdotool mousemove --window "$window" 320 200
     shows_frame "$want" || fail "mouse: the label stayed once the pointer left the timeline"
-    want=$(line_frame 400 1200 2400)
+    want=$column_400_of_1200_to_2400
     xdotool mousemove --window "$window" 100 470 mousedown 1 mousemove --window "$window" 250 471 \
         mousemove --window "$window" 400 472 mouseup 1
     wait_for_frame mouse "$want" || fail "mouse: a drag to column 400 did not end at frame $want"
@@ -488,7 +488,7 @@ fit_by() {
         fail "fit-$way: no bar below the whole factor's picture"
     # Its timeline there seeks: column 600 of the bar, its row 470.
     local want
-    want=$(line_frame 600 1 3600)
+    want=$column_600_of_1_to_3600
     xdotool mousemove --window "$window" 963 654 click 1
     wait_for_frame "fit-$way" "$want" || fail "fit-$way: a click on the bar below did not go to frame $want"
     # The pointer's label sits over the picture's last 20 rows.

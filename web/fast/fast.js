@@ -11,6 +11,7 @@
 // fresh buffer costs far more than the copy, in its first writes), and no
 // message is cloned.
 import { Picture } from '../page/canvas.js';
+import { hexText } from './hex.js';
 
 const width = 640, height = 480;
 const commandBytes = 16;
@@ -21,11 +22,8 @@ const lineBytes = 65;
 const batchBytes = 1 << 18;
 const here = new URL('.', import.meta.url);
 
-const hexOfByte = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, '0'));
 async function sha256Hex(bytes) {
-  let text = '';
-  for (const byte of new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))) text += hexOfByte[byte];
-  return text;
+  return hexText(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)));
 }
 const framesDigest = (text, from, to) => sha256Hex(text.subarray(from * lineBytes, to * lineBytes));
 
@@ -46,7 +44,7 @@ function startReplays(heap) {
   const fail = (message) => onFailure(message);
   let previous = null;
   for (let number = 0; number < count; ++number) {
-    const worker = new Worker(new URL('replay_worker.js', here));
+    const worker = new Worker(new URL('replay_worker.js', here), { type: 'module' });
     workersStarting.add(worker);
     worker.onerror = (event) => {
       workersStarting.delete(worker);

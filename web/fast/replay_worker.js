@@ -3,7 +3,7 @@
 // hashes its own share of the frames. Batches come along a chain of the
 // workers: each keeps a copy of a batch and passes it on at once, the last
 // one back to the page to be filled again.
-'use strict';
+import { writeHex } from './hex.js';
 
 // The program's imports are the page's, which what a worker calls never
 // reaches, but for more memory.
@@ -61,17 +61,11 @@ function replay(counts, all, texts) {
 }
 
 // Each frame's line of the stats' text: its digest in hex and a line feed.
-const hexDigits = new TextEncoder().encode('0123456789abcdef');
 async function finish() {
   const digests = await Promise.all(mine.map(([, digest]) => digest));
   const lines = new Uint8Array(digests.length * lineBytes);
   digests.forEach((digest, i) => {
-    let at = i * lineBytes;
-    for (const byte of new Uint8Array(digest)) {
-      lines[at++] = hexDigits[byte >> 4];
-      lines[at++] = hexDigits[byte & 15];
-    }
-    lines[at] = 10;
+    lines[writeHex(new Uint8Array(digest), lines, i * lineBytes)] = 10;
   });
   postMessage({ frames: mine.map(([frame]) => frame), lines }, [lines.buffer]);
 }

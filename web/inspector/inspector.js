@@ -135,7 +135,6 @@ export class Inspector {
       this.repeats = message.view.repeats === 1;
       this.fillMs = message.view.fillMs;
       this.panel.dataset.frame = String(this.readyFrame);
-      this.panel.dataset.fillMs = String(this.fillMs);
       this.render();
     }
     this.showState();
@@ -384,7 +383,6 @@ export class Inspector {
       `line ${place.line} made ${others.length} other call${others.length === 1 ? '' : 's'} of this frame: ` :
       `line ${place.line} made no other call of this frame.`, ...buttons,
     others.length > mostSameLine ? ` and ${others.length - mostSameLine} more` : '');
-    this.sameLine.dataset.count = String(others.length);
     let lines = this.sources.get(place.file);
     if (!lines) {
       try {
@@ -408,7 +406,6 @@ export class Inspector {
       return row;
     });
     this.sourceLines.replaceChildren(...rows);
-    this.sourceLines.dataset.file = place.file;
     const marked = rows[place.line - 1];
     if (marked) this.sourceLines.scrollTop = marked.offsetTop - this.sourceLines.clientHeight / 2 + marked.offsetHeight / 2;
   }

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "display/hex_text.hpp"
 #include "display/session.hpp"
 #include "numeric/fatal.hpp"
 #include "player/frame_calls.hpp"
 #include "demo/sequence.hpp"
 #include "stats/call_lines.hpp"
+#include "stats/stats_json.hpp"
 #include "web/web_picture.hpp"
 
 // clang-format off
@@ -160,7 +162,7 @@ void play_for_inspector() {
         void close() override {}
     };
     struct Play {
-        Play() : session(relay), calls(session), platform(calls) { relay.play = &platform; }
+        Play() : session(relay), platform(calls) { relay.play = &platform; }
         Relay relay;
         DisplaySession session;
         FrameCalls calls;
@@ -227,7 +229,7 @@ EMSCRIPTEN_KEEPALIVE void vga_inspector_presses(const char* text) {
         if (tab == std::string_view::npos) continue;
         vga::ScheduledKey press{{}, std::stoull(std::string(line.substr(0, tab)))};
         for (std::size_t i = tab + 1; i + 1 < line.size(); i += 2)
-            press.key += static_cast<char>(std::stoi(std::string(line.substr(i, 2)), nullptr, 16));
+            press.key += static_cast<char>(vga::hex_value(line[i]) * 16 + vga::hex_value(line[i + 1]));
         presses.push_back(std::move(press));
     }
     vga::inspector.presses = std::move(presses);
@@ -276,21 +278,15 @@ EMSCRIPTEN_KEEPALIVE const char* vga_inspector_pixel(int x, int y) {
     const std::uint8_t attribute = state.picture.at(x, y);
     const vga::Rgb& rgb = vga::palette[attribute & 15];
     std::string colour = "#";
-    for (const std::uint8_t part : {rgb.red, rgb.green, rgb.blue}) {
-        colour += "0123456789abcdef"[part >> 4];
-        colour += "0123456789abcdef"[part & 15];
+    for (const std::uint8_t part : {rgb.red, rgb.green, rgb.blue}) vga::append_hex_byte(colour, part);
+    nlohmann::json setter = nullptr;
+    if (const std::optional<vga::Setter> set = state.calls->setter_at(x, y)) {
+        setter = {{"play", set->play.empty() ? nlohmann::json() : nlohmann::json(std::string(set->play))},
+                  {"call", set->number},
+                  {"frame", set->frame}};
     }
-    state.pixel = "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
-                  ",\"attribute\":" + std::to_string(attribute) + ",\"colour\":\"" + colour + "\",\"setter\":";
-    if (const std::optional<vga::Setter> setter = state.calls->setter_at(x, y)) {
-        state.pixel += "{\"play\":";
-        state.pixel += setter->play.empty() ? "null" : "\"" + std::string(setter->play) + "\"";
-        state.pixel +=
-            ",\"call\":" + std::to_string(setter->number) + ",\"frame\":" + std::to_string(setter->frame) + "}";
-    } else {
-        state.pixel += "null";
-    }
-    state.pixel += '}';
+    state.pixel = vga::json_text(
+        {{"x", x}, {"y", y}, {"attribute", attribute}, {"colour", colour}, {"setter", std::move(setter)}});
     return state.pixel.c_str();
 }
 

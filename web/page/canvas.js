@@ -64,7 +64,6 @@ export class Picture {
       this.enlargedContext.imageSmoothingEnabled = false;
     }
     canvas.classList.toggle('smooth', !this.whole);
-    canvas.dataset.fit = this.whole ? 'whole' : this.enlarge > 1 ? 'fitted' : 'shrunk';
     canvas.style.width = placeWidth / ratio + 'px';
     canvas.style.height = placeHeight / ratio + 'px';
     canvas.style.left = Math.floor(x / ratio) + 'px';

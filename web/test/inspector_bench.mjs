@@ -48,7 +48,11 @@ try {
   const filled = async (frame) => {
     await page.waitForFunction((wanted) => document.getElementById('inspector').dataset.frame === String(wanted) &&
       !document.getElementById('inspector').classList.contains('working'), frame, { timeout: 120_000 });
-    return Number(await page.evaluate(() => document.getElementById('inspector').dataset.fillMs));
+    // The panel says how long the frame took: "frame F, ready in S.SS s".
+    const said = await page.locator('.inspector-state').textContent();
+    const seconds = /ready in ([0-9.]+) s/.exec(said);
+    if (!seconds) throw new Error(`the inspector does not say how long frame ${frame} took: ${said}`);
+    return 1000 * Number(seconds[1]);
   };
   await page.keyboard.press('i');
   const fillMs = await filled(end);

@@ -94,8 +94,7 @@ async function inspected(page) {
     return panel && !panel.hidden && !panel.classList.contains('working') &&
       panel.dataset.frame === document.getElementById('scrubber').value;
   }, null, { timeout: 120_000 });
-  return page.evaluate(() => ({ frame: Number(document.getElementById('inspector').dataset.frame),
-    fillMs: Number(document.getElementById('inspector').dataset.fillMs) }));
+  return page.evaluate(() => ({ frame: Number(document.getElementById('inspector').dataset.frame) }));
 }
 
 describe('the inspector', () => {
@@ -184,17 +183,23 @@ describe('the inspector', () => {
     // The call chosen: its scene's source with its line marked, and the
     // other calls of the frame made by that line.
     const [file, line] = calls[2].src.split(':');
-    await page.waitForFunction((file) => document.querySelector('.inspector-source-lines')?.dataset.file === file &&
-      document.querySelector('#inspector-source .code-line.marked') !== null, file);
+    const code = readFileSync(join(sourceTree, file), 'utf8').split('\n')[Number(line) - 1];
+    // Shown once the title names the call's line and the file's lines are there, that line marked.
+    await page.waitForFunction(([src, line, code]) => {
+      const marked = document.querySelector('#inspector-source .code-line.marked');
+      return document.querySelector('.inspector-source-title')?.textContent.endsWith(`made by ${src}`) &&
+        marked?.querySelector('.line-number')?.textContent === line && marked.querySelector('code')?.textContent === code;
+    }, [calls[2].src, line, code]);
     const marked = page.locator('#inspector-source .code-line.marked');
     assert.equal(await marked.count(), 1);
     assert.equal(await marked.locator('.line-number').textContent(), line);
-    const code = readFileSync(join(sourceTree, file), 'utf8').split('\n')[Number(line) - 1];
     assert.equal(await marked.locator('code').textContent(), code, 'the marked line is the file\'s');
     assert.ok(code.includes(calls[2].op), `the marked line makes the call: ${code}`);
     assert.equal(await marked.isVisible(), true);
-    assert.equal(Number(await page.locator('.inspector-same-line').getAttribute('data-count')),
-      calls.filter((call) => call.src === calls[2].src).length - 1, 'the other calls of the line are counted');
+    const sameLine = await page.locator('.inspector-same-line').textContent();
+    const others = sameLine.includes('made no other call') ? 0 : Number(/made (\d+) other call/.exec(sameLine)?.[1]);
+    assert.equal(others, calls.filter((call) => call.src === calls[2].src).length - 1,
+      `the other calls of the line are counted: ${sameLine}`);
     await page.keyboard.press('ArrowDown');
     assert.equal(await page.locator('.inspector-step-text').textContent(), `call 4 of ${calls.length}`);
     await page.keyboard.press('End');

@@ -521,13 +521,22 @@ describe('any size', () => {
     return out;
   }
 
+  // How the page shows the picture, read off what it shows: at a whole
+  // factor unsmoothed, or smoothed and either enlarged past its 640 columns
+  // (fitted) or shrunk.
+  const fitOf = (page) => page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    if (getComputedStyle(screen).imageRendering === 'pixelated') return 'whole';
+    return Math.round(screen.getBoundingClientRect().width * devicePixelRatio) > 640 ? 'fitted' : 'shrunk';
+  });
+
   it('fills a room that the whole factor would leave half empty, sharp, and z switches to whole pixels', async () => {
     for (const viewport of [{ width: 1000, height: 800 }, { width: 1280, height: 960 }]) {
       const page = await open('?t=99', viewport);
       await key(page, 'k');
       const stage = await page.locator('#stage').boundingBox();
       const box = await page.locator('#screen').boundingBox();
-      assert.equal(await page.locator('#screen').getAttribute('data-fit'), 'fitted', `${viewport.width}: fitted`);
+      assert.equal(await fitOf(page), 'fitted', `${viewport.width}: fitted`);
       await page.mouse.move(1, 1);
       writeFileSync(join(shots, `player-${viewport.width}x${viewport.height}.png`), await page.screenshot());
       const filled = Math.max(box.width / stage.width, box.height / stage.height);
@@ -544,11 +553,11 @@ describe('any size', () => {
       assert.ok(close / got.grey.length > 0.85,
         `${viewport.width}: most pixels are the picture's own colours (${(100 * close / got.grey.length).toFixed(1)} %)`);
       await key(page, 'z');
-      assert.equal(await page.locator('#screen').getAttribute('data-fit'), 'whole', 'z: the whole-factor picture');
+      assert.equal(await fitOf(page), 'whole', 'z: the whole-factor picture');
       assert.equal((await page.locator('#screen').boundingBox()).width, 640, 'z: at 1x in this room');
       await assertNativeFrame(page, 'z: the whole-factor picture');
       await key(page, 'z');
-      assert.equal(await page.locator('#screen').getAttribute('data-fit'), 'fitted', 'z again: fitted');
+      assert.equal(await fitOf(page), 'fitted', 'z again: fitted');
       await page.close();
     }
   });

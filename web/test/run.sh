@@ -12,6 +12,9 @@ root=$PWD
 started=$(date +%s.%N)
 
 VGA_WERROR=ON ./web.sh build
+# The path the web build foresaw in its own arithmetic is the native one.
+VGA_WEB_FORESEEN="$root/build-web-cmake/generated/foreseen_demo.cpp" \
+  "$(dirname "$native")/tests/test_demo" --gtest_filter=ForeseenDemo.TheWebBuildsTableIsTheNativeOne --gtest_brief=1
 (cd web/test && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
 work=$(mktemp -d)
