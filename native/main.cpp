@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/display.hpp"
@@ -175,53 +177,12 @@ int run(const vga::Options& options, std::uint64_t last_frame = 0, bool say_what
     return status;
 }
 
-#if VGA_WINDOW
-// The window plays a seekable path, produced ahead on a thread of its own
-// while the window loads. Its stats and snapshots are those of the path
-// as it was played: a headless run with the presses it ended with gives
-// them afterwards (when the window closed before the end, as far as it was
-// shown: the stats marked as not complete).
-int play_in_window(const vga::Options& options) {
-    check_outputs(options);
-    vga::WindowSettings window = options.window;
-    window.range = options.range;
-    vga::Options played = options;
-    vga::WindowOutcome outcome;
-    {
-        vga::PathPlayer path(vga::run_demo, options.presses, vga::changes_path);
-        outcome = vga::open_window_player(window)->play(path);
-        played.presses = path.presses();
-    }  // the producer stops here, if it still runs
-    // A window lost during the run (status 1, already said) still leaves the
-    // stats of what it played; a stop signal ends the program at once.
-    const bool lost = outcome.status == 1;
-    if (outcome.status != 0 && !lost) return outcome.status;
-
-    played.headless = true;
-    std::uint64_t last_frame = 0;
-    if (!outcome.played_to_end) {
-        last_frame = std::max<std::uint64_t>(1, outcome.furthest_frame);
-        played.range.to_ns = std::min(played.range.to_ns, vga::VirtualClock::present_time(last_frame));
-    }
-    if (played.stats_json_path.empty() && !played.stats_table && played.snapshot_directory.empty() &&
-        played.calls_path.empty())
-        return outcome.status;
-    const int status = run(played, last_frame);
-    return lost ? 1 : status;
-}
-#endif
-
-int play(vga::Options& options) {
+// Runs `run`, and tells its failure in one line (or the fixed message and
+// its reason) with its status.
+template <typename Run>
+int told(Run&& run) {
     try {
-        if (const std::optional<int> status = vga::settle_bounds_on_path(options)) return *status;
-#if VGA_WINDOW
-        if (!options.headless) return play_in_window(options);
-#endif
-#if defined(VGA_MARGIN)
-        return vga::finish_margin_check(run(options, 0, true));
-#else
-        return run(options, 0, true);
-#endif
+        return run();
     } catch (const vga::FatalError& error) {
         // The platform is already closed by the unwinding; the message stands alone.
         std::cerr << vga::shown(error.what()) << "\n";
@@ -241,6 +202,69 @@ int play(vga::Options& options) {
         }
         return 1;
     }
+}
+
+#if VGA_WINDOW
+// The stats and snapshots of what the window played: a headless run with
+// the presses the path ended with (when the window closed before the end,
+// as far as it was shown: the stats marked as not complete). A window or
+// display lost during the run (status 1, already said) still leaves them;
+// a stop signal ends the program at once.
+int write_what_was_played(const vga::Options& options, std::vector<vga::ScheduledKey> presses,
+                          const vga::WindowOutcome& outcome) {
+    const bool lost = outcome.status == 1;
+    if (outcome.status != 0 && !lost) return outcome.status;
+
+    vga::Options played = options;
+    played.presses = std::move(presses);
+    played.headless = true;
+    std::uint64_t last_frame = 0;
+    if (!outcome.played_to_end) {
+        last_frame = std::max<std::uint64_t>(1, outcome.furthest_frame);
+        played.range.to_ns = std::min(played.range.to_ns, vga::VirtualClock::present_time(last_frame));
+    }
+    if (played.stats_json_path.empty() && !played.stats_table && played.snapshot_directory.empty() &&
+        played.calls_path.empty())
+        return outcome.status;
+    const int status = run(played, last_frame);
+    return lost ? 1 : status;
+}
+
+// The window plays a seekable path, produced ahead on a thread of its own
+// while the window loads; what it played is written afterwards.
+int play_in_window(const vga::Options& options) {
+    check_outputs(options);
+    vga::WindowSettings window = options.window;
+    window.range = options.range;
+    vga::WindowOutcome outcome;
+    std::vector<vga::ScheduledKey> presses;
+    {
+        vga::PathPlayer path(vga::run_demo, options.presses, vga::changes_path);
+        outcome = vga::open_window_player(window)->play(path, [&](const vga::WindowOutcome& so_far) {
+            // The display is gone, deep in the window's code, which must not
+            // run again: the outputs are written from here, the producer
+            // left running, and the program ends.
+            std::_Exit(vga::check_standard_streams(
+                told([&] { return write_what_was_played(options, path.presses(), so_far); })));
+        });
+        presses = path.presses();
+    }  // the producer stops here, if it still runs
+    return write_what_was_played(options, std::move(presses), outcome);
+}
+#endif
+
+int play(vga::Options& options) {
+    return told([&] {
+        if (const std::optional<int> status = vga::settle_bounds_on_path(options)) return *status;
+#if VGA_WINDOW
+        if (!options.headless) return play_in_window(options);
+#endif
+#if defined(VGA_MARGIN)
+        return vga::finish_margin_check(run(options, 0, true));
+#else
+        return run(options, 0, true);
+#endif
+    });
 }
 
 }  // namespace

@@ -127,6 +127,9 @@ OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)), loc
         temporary_ = descriptor_path(descriptor_);
         return;
     }
+    // A file replaced keeps its mode (read-only stays read-only); a new one
+    // takes the user's umask.
+    if (exists && S_ISREG(status.st_mode)) replaced_mode_ = status.st_mode & 0777;
     open_without_name();
     if (descriptor_ < 0) open_hidden();
 }
@@ -200,7 +203,12 @@ void OutputFile::commit() {
     if (reason == 0 && !in_place_) {
         const int folder = location_.folder();
         const StopSafe safe;
-        if (hidden_.empty()) {
+        // The unnamed file has the umask's mode already, the hidden one the
+        // owner's alone.
+        if (replaced_mode_ || !hidden_.empty()) {
+            if (fchmod(descriptor_, replaced_mode_.value_or(new_file_mode())) != 0) reason = errno;
+        }
+        if (reason == 0 && hidden_.empty()) {
             // The unnamed file gets a hidden name first, then takes the
             // name in one step, as a rename replaces an older file whole.
             for (int attempt = 0; attempt < 100 && hidden_.empty(); ++attempt) {
@@ -215,8 +223,6 @@ void OutputFile::commit() {
                 }
             }
             if (hidden_.empty() && reason == 0) reason = EEXIST;
-        } else {
-            fchmod(descriptor_, new_file_mode());
         }
         if (reason == 0 && renameat(folder, hidden_.c_str(), folder, location_.name().c_str()) != 0) reason = errno;
         if (reason == 0) {

@@ -7,9 +7,12 @@
 // FIFO (/dev/null, /dev/stdout, a named pipe) is written in place.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -83,6 +86,7 @@ private:
     std::FILE* stream_ = nullptr;
     bool in_place_ = false;    // a device or FIFO: written straight into
     std::string hidden_;       // the hidden temporary's name, when it has one
+    std::optional<mode_t> replaced_mode_;  // the mode of the file the name held
     PendingName pending_;
     bool done_ = false;
 };

@@ -22,7 +22,7 @@ constexpr std::array rows{
                "the start of the scene play, or of the one before"},
     ControlRow{Control::next_play, "next-play", "PageDown", "PageDown", "the start of the next scene play"},
     ControlRow{Control::start, "start", "Home", "Home", "the start (of --from, ?from)"},
-    ControlRow{Control::end, "end", "End", "End", "the last frame (of --to, ?to)"},
+    ControlRow{Control::end, "end", "End", "End", "the last frame (of --to, ?to), paused"},
     ControlRow{Control::seek_tenth, "tenth", "0 ... 9", "0 ... 9", "the start plus 0 % ... 90 % of the timeline"},
     ControlRow{Control::frame_back, "frame-back", ",", ",", "one frame back, pausing"},
     ControlRow{Control::frame_ahead, "frame-ahead", ".", ".", "one frame ahead, pausing"},

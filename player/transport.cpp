@@ -158,6 +158,9 @@ bool Transport::apply(ControlCall call, std::int64_t now_ns) {
         }
         case Control::start: seek(first_, now_ns); break;
         case Control::end:
+            // The last picture, to look at: paused there, as a video player
+            // does. Only play that reaches the end ends the run.
+            paused_ = true;
             if (const std::optional<std::uint64_t> last = last_frame()) {
                 seek(*last, now_ns);
             } else {

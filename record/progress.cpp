@@ -1,8 +1,13 @@
 #include "record/progress.hpp"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "display/shown_text.hpp"
 
@@ -45,11 +50,40 @@ std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_
     return line + stats;
 }
 
-Progress::Progress(std::ostream& out, bool terminal, std::optional<RecordingLength> length, std::string target)
+std::string fitted_progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_ns,
+                                 const RecordingLength& length, double frames_per_second, int columns) {
+    constexpr int widest_bar = 30, narrowest_bar = 10;
+    const std::size_t room = static_cast<std::size_t>(std::max(columns - 1, 0));
+    // The line with a bar of width w is w plus the words' length long.
+    const std::string words = progress_line(frames_done, virtual_done_ns, length, frames_per_second, 0).substr(2);
+    const int spare = static_cast<int>(room) - static_cast<int>(words.size()) - 2;
+    if (spare >= narrowest_bar)
+        return progress_line(frames_done, virtual_done_ns, length, frames_per_second, std::min(spare, widest_bar));
+    // Without the bar, the words start with the percent and the frames.
+    const std::size_t first = words.find_first_not_of(' ');
+    return words.substr(first, room);
+}
+
+int terminal_columns(int descriptor) {
+    winsize size{};
+    if (ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (const char* columns = std::getenv("COLUMNS")) {
+        char* end = nullptr;
+        const long value = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && value > 0 && value <= 10'000) return static_cast<int>(value);
+    }
+    return 80;
+}
+
+int Progress::standard_error_columns() { return terminal_columns(STDERR_FILENO); }
+
+Progress::Progress(std::ostream& out, bool terminal, std::optional<RecordingLength> length, std::string target,
+                   std::function<int()> columns)
     : out_(out),
       terminal_(terminal),
       length_(length),
       target_(std::move(target)),
+      columns_(std::move(columns)),
       started_(std::chrono::steady_clock::now()) {}
 
 Progress::~Progress() {
@@ -79,7 +113,8 @@ void Progress::advance(std::uint64_t frames_done, std::uint64_t virtual_done_ns)
     last_drawn_ = now;
     drawn_ = true;
     // Clears to the end of the line, so a shorter line leaves nothing behind.
-    out_ << "\r" << progress_line(frames_done, virtual_done_ns, *length_, rate) << "\x1b[K" << std::flush;
+    out_ << "\r" << fitted_progress_line(frames_done, virtual_done_ns, *length_, rate, columns_()) << "\x1b[K"
+         << std::flush;
 }
 
 void Progress::end_line(const std::string& summary) {

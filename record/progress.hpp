@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,9 +28,24 @@ inline constexpr std::uint64_t frames_before_estimate = 60;
 std::string progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_ns, const RecordingLength& length,
                           double frames_per_second, int width = 30);
 
+// The progress line fitted to a terminal `columns` wide, so that it never
+// wraps (a wrapped line cannot be rewritten from its start, and leaves a
+// trail): it keeps out of the last column, where some terminals wrap
+// already; the bar narrows to 10 characters, then goes, then the words are
+// cut.
+std::string fitted_progress_line(std::uint64_t frames_done, std::uint64_t virtual_done_ns,
+                                 const RecordingLength& length, double frames_per_second, int columns);
+
+// How many columns the terminal on `descriptor` has: its window size, else
+// COLUMNS, else 80.
+int terminal_columns(int descriptor);
+
 class Progress {
 public:
-    Progress(std::ostream& out, bool terminal, std::optional<RecordingLength> length, std::string target);
+    // `columns` tells the terminal's width as each line is drawn (the
+    // terminal may be resized meanwhile): standard error's by default.
+    Progress(std::ostream& out, bool terminal, std::optional<RecordingLength> length, std::string target,
+             std::function<int()> columns = standard_error_columns);
     // Ends a line left drawn by a recording that stopped early, so that the
     // error after it stands on a line of its own.
     ~Progress();
@@ -45,6 +61,7 @@ public:
     void finish_picture(std::uint64_t at_ns);
 
 private:
+    static int standard_error_columns();
     double wall_seconds() const;
     double frames_per_second(std::uint64_t frames_done, std::chrono::steady_clock::time_point now);
     void end_line(const std::string& summary);
@@ -53,6 +70,7 @@ private:
     bool terminal_;
     std::optional<RecordingLength> length_;
     std::string target_;
+    std::function<int()> columns_;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point last_drawn_;
     // The rate counts from the first frame, not from the encoder's start.

@@ -4,7 +4,9 @@
 #include <SDL_syswm.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -74,21 +76,55 @@ HostWindow::~HostWindow() { close(); }
 // An X error, as when the window is destroyed from outside (xdotool
 // windowclose), would have Xlib print its own text and exit; it is noted
 // here instead, and the run ends with the program's own words at the next
-// look at the host's events.
+// look at the host's events. An error about another window is no such sign
+// on its own: SDL asks about the frame a window manager puts around the
+// window, which the manager destroys when the window is unmapped (openbox
+// does), and the question can come just after. So the window is lost when an
+// error names it, or when it is found gone after one that names another.
 namespace {
 
-volatile bool x_error_noted = false;
+::Window x_window_watched = 0;  // 0: not on X, where any error counts
+volatile bool x_window_error = false;
+volatile bool x_other_error = false;
 char x_error_text[128];
 
 int note_x_error(Display* display, XErrorEvent* error) {
-    if (!x_error_noted) {
+    if (x_window_watched != 0 && error->resourceid != x_window_watched) {
+        x_other_error = true;
+    } else if (!x_window_error) {
         XGetErrorText(display, error->error_code, x_error_text, sizeof x_error_text);
-        x_error_noted = true;
+        x_window_error = true;
     }
     return 0;
 }
 
+// A lost connection to the X server (the server ended, or it dropped this
+// client: xdotool windowkill) goes to Xlib's IO error handler, after which
+// Xlib ends the program; were the handler to return, SDL would wait for ever
+// for events that cannot come. So the handler never returns: it says what
+// happened and hands the run to the window's owner, which finishes the
+// outputs without the display and ends the program.
+HostWindow* watching_window = nullptr;
+XIOErrorHandler old_io_error_handler = nullptr;
+
+int take_lost_display(Display* display) {
+    std::cerr << illegal_function_call << "\n"
+              << shown(std::string("the display ") + DisplayString(display) +
+                       " was lost (its X server ended or dropped the connection)")
+              << "\n";
+    if (HostWindow* window = std::exchange(watching_window, nullptr)) window->display_lost();
+    std::cerr.flush();
+    std::_Exit(1);
+}
+
 }  // namespace
+
+void HostWindow::display_lost() {
+    // Nothing of SDL's or Xlib's runs from here on; a stop signal ends the
+    // program as it does once the window is closed.
+    stop_signals_.restore();
+    if (display_lost_) display_lost_();
+}
 
 void HostWindow::fail(const std::string& why) {
     close();
@@ -102,8 +138,12 @@ void HostWindow::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Before SDL's X11 driver starts: it chains its own handler to this one
     // and gives this one back when it ends.
-    x_error_noted = false;
+    x_window_watched = 0;
+    x_window_error = false;
+    x_other_error = false;
     old_x_error_handler_ = XSetErrorHandler(note_x_error);
+    watching_window = this;
+    old_io_error_handler = XSetIOErrorHandler(take_lost_display);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Only drivers that show a picture are tried (video_drivers). SDL's
@@ -156,6 +196,8 @@ void HostWindow::open() {
     x_keys_ = SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11;
     if (x_keys_) {
         x_display_ = info.info.x11.display;
+        x_window_ = info.info.x11.window;
+        x_window_watched = x_window_;
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     screen_->set_fit(fit_);
@@ -178,6 +220,10 @@ void HostWindow::close() {
     }
     if (old_x_error_handler_) XSetErrorHandler(old_x_error_handler_);
     old_x_error_handler_ = nullptr;
+    if (watching_window == this) {
+        XSetIOErrorHandler(old_io_error_handler);
+        watching_window = nullptr;
+    }
     stop_signals_.restore();
 }
 
@@ -194,11 +240,13 @@ void HostWindow::abandon() {
     // gone: under a window manager that wait never ends. So nothing of SDL's
     // is torn down; the program ends soon after. What SDL holds stays
     // reachable, from here and from SDL's own state, and our X error handler
-    // stays in place for anything SDL still sends.
+    // stays in place for anything SDL still sends, and so does the IO error
+    // handler, which only says so should the connection be lost after all.
     abandoned_screen = screen_.release();
     window_ = nullptr;
     sdl_started_ = false;
     old_x_error_handler_ = nullptr;
+    watching_window = nullptr;
     stop_signals_.restore();
 }
 
@@ -220,7 +268,12 @@ std::optional<SDL_Event> HostWindow::next_event() {
         if (event.type != SDL_SYSWMEVENT && event.type != SDL_KEYDOWN) x_key_press_ = false;
         if (!take_window_event(event)) return event;
     }
-    if (x_error_noted) {
+    if (std::exchange(x_other_error, false) && !x_window_error) {
+        // Still there? If not, asking names it in an error of its own.
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x_display_, x_window_, &attributes);
+    }
+    if (x_window_error) {
         abandon();
         // The run ends as a closed window's does, so that its stats are
         // still written, but with the failure said first and status 1.

@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "display/surface.hpp"
 #include "window/stop_signals.hpp"
@@ -53,6 +55,14 @@ public:
     bool bar_below() const;
     bool shows(const Surface& picture) const { return !redraw_needed_ && shown_version_ == picture.version(); }
 
+    // What ends the run when the connection to the display is lost: called
+    // from within Xlib, which must not run again, so it never returns (the
+    // program ends with status 1 if it does).
+    void on_display_lost(std::function<void()> finish) { display_lost_ = std::move(finish); }
+    // Called by the IO error handler once it has said the display is lost:
+    // calls what on_display_lost set.
+    void display_lost();
+
     void set_title(const std::string& title);
     bool fullscreen() const { return fullscreen_; }
     void toggle_fullscreen();
@@ -92,6 +102,7 @@ private:
     std::uint64_t shown_version_ = 0;
     std::string shown_title_;
     StopSignals stop_signals_;
+    std::function<void()> display_lost_;
     XErrorHandler old_x_error_handler_ = nullptr;
     std::array<bool, SDL_NUM_SCANCODES> held_keys_{};
     bool drop_next_text_ = false;
@@ -99,6 +110,7 @@ private:
     // down as the focus came, by X's key code, stay held until released.
     bool x_keys_ = false;
     ::Display* x_display_ = nullptr;
+    ::Window x_window_ = 0;
     std::array<bool, 256> held_x_keys_{};
     bool x_key_press_ = false;   // the last event was X's key press
     bool x_press_held_ = false;  // of a key held since the focus came

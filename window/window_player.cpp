@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "window/screenshot.hpp"
 #include "window/window_controls.hpp"
@@ -53,10 +54,15 @@ class Player final : public WindowPlayer {
 public:
     explicit Player(const WindowSettings& settings) : settings_(settings), window_(settings) {}
 
-    WindowOutcome play(PathPlayer& path) override {
+    WindowOutcome play(PathPlayer& path, const FinishWithoutDisplay& lost) override {
         cursor_.emplace(path.frames());
         if (const char* hook = std::getenv("VGADEMO_SHOWN_FRAMES"); hook && *hook)
             shown_frames_ = std::fopen(hook, "w");
+        window_.on_display_lost([this, &lost] {
+            if (shown_frames_) std::fclose(std::exchange(shown_frames_, nullptr));
+            outcome_.status = 1;
+            lost(outcome_);
+        });
         try {
             window_.open();
             transport_.emplace(path, transport_settings(settings_, window_.refresh_ns()));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "command_line/window_settings.hpp"
@@ -20,13 +21,19 @@ struct WindowOutcome {
     std::uint64_t furthest_frame = 0;
 };
 
+// What finishes the run when the display is lost under the window: given
+// the outcome so far (status 1), it writes the outputs and ends the program
+// itself, for the window's code cannot be returned to.
+using FinishWithoutDisplay = std::function<void(const WindowOutcome&)>;
+
 class WindowPlayer {
 public:
     virtual ~WindowPlayer() = default;
     // Opens the window and plays `path` in it until its end (with loop,
     // until the window is closed). Throws FatalError when no window can be
-    // opened or the path fails.
-    virtual WindowOutcome play(PathPlayer& path) = 0;
+    // opened or the path fails. When the display is lost, calls `lost`
+    // instead of returning.
+    virtual WindowOutcome play(PathPlayer& path, const FinishWithoutDisplay& lost) = 0;
 };
 
 std::unique_ptr<WindowPlayer> make_window_player(const WindowSettings& settings);

@@ -1,5 +1,6 @@
 // Output files appear under their name whole or not at all: committed with
-// the mode the user's umask gives a new file, and otherwise (discarded,
+// the mode the user's umask gives a new file or the mode of the file they
+// replace, and otherwise (discarded,
 // dropped by an exception, a failed write, a stop signal) leaving the folder
 // as it was, an older file of the name included, with nothing beside it.
 #include "output/output_file.hpp"
@@ -189,7 +190,7 @@ TEST_P(Endings, LeaveTheWholeFileOrTheFolderAsItWas) {
     }
     if (written) {
         EXPECT_EQ(read_file(path), c.ending == Ending::commit ? content : "");
-        EXPECT_EQ(mode_of(path), 0666 & ~c.mask);
+        EXPECT_EQ(mode_of(path), c.older_file ? older_mode : 0666 & ~c.mask);
     } else if (c.older_file) {
         EXPECT_EQ(read_file(path), older_content);
         EXPECT_EQ(mode_of(path), older_mode);
@@ -210,6 +211,47 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"failed_write", Ending::failed_write, false, 022},
                     EndingCase{"failed_write_older_file_kept", Ending::failed_write, true, 022}),
     [](const testing::TestParamInfo<EndingCase>& row) { return std::string(row.param.name); });
+
+// A file replaced keeps its mode whatever the umask, a read-only one too
+// (the replacement is a rename, which needs no leave to write the file),
+// through a symbolic link to it as well.
+struct KeptModeCase {
+    const char* name;
+    mode_t older;
+    mode_t mask;
+    bool through_link;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeptModeCase& c) { return out << c.name; }
+
+class KeptMode : public OutputFileTest, public testing::WithParamInterface<KeptModeCase> {};
+
+TEST_P(KeptMode, OfTheReplacedFile) {
+    const KeptModeCase& c = GetParam();
+    const Umask mask(c.mask);
+    const fs::path target = file("stats.json");
+    std::ofstream(target, std::ios::binary) << older_content;
+    ASSERT_EQ(chmod(target.c_str(), c.older), 0);
+    fs::path path = target;
+    if (c.through_link) {
+        path = file("link.json");
+        fs::create_symlink("stats.json", path);
+    }
+    OutputFile output(path);
+    std::fwrite(content.data(), 1, content.size(), output.stream());
+    output.commit();
+    EXPECT_EQ(read_file(target), content);
+    EXPECT_EQ(mode_of(target), c.older);
+    EXPECT_EQ(fs::is_symlink(path), c.through_link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputFile, KeptMode,
+    testing::Values(KeptModeCase{"read_only", 0444, 022, false}, KeptModeCase{"owner_only", 0600, 002, false},
+                    KeptModeCase{"wider_than_the_umask", 0664, 077, false},
+                    KeptModeCase{"executable", 0755, 022, false},
+                    KeptModeCase{"read_only_through_a_link", 0444, 022, true}),
+    [](const testing::TestParamInfo<KeptModeCase>& row) { return std::string(row.param.name); });
 
 // A folder in the way of the name: the file cannot take it, and the folder
 // and what it holds stay as they were.

@@ -177,6 +177,30 @@ TEST(Transport, TheEndStopsOrLoopsAndPlayStartsAgain) {
     EXPECT_FALSE(looping.transport.ended());
 }
 
+// End while playing goes to the last frame and pauses there, for as long
+// as the viewer looks, where the end that play reaches ends the run (the
+// window closes); play from there reaches the end at once, or loops.
+TEST(Transport, EndPausesOnTheLastFrameUntilPlayGoesOn) {
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "not looping");
+        TransportSettings range;
+        range.to_ns = 20 * seconds;
+        range.loop = loop;
+        Played played(range);
+        EXPECT_EQ(played.after(500 * ms), 31u);
+        const std::uint64_t last = frame_at(range.to_ns);
+        EXPECT_EQ(played.apply(Control::end), last);
+        for (int look = 0; look < 3; ++look) {
+            EXPECT_EQ(played.after(5'000 * ms), last);
+            EXPECT_FALSE(played.transport.ended());
+            EXPECT_TRUE(played.transport.bar().paused);
+        }
+        played.apply(Control::toggle_pause);
+        EXPECT_EQ(played.after(0), loop ? 1u : last);
+        EXPECT_EQ(played.transport.ended(), !loop);
+    }
+}
+
 // A key the demo drops (anything but v, or v after the rings) leaves the
 // total and the ticks as they were; v in the rings gives the new path's.
 TEST(Transport, OnlyAKeyThatChangesThePathChangesTheTimeline) {

@@ -3,6 +3,7 @@
 // names; and every codec of the quality table opening and writing a file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <gif_lib.h>
 
 extern "C" {
@@ -11,14 +12,19 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -145,6 +151,93 @@ TEST(ProgressTest, LineShowsBarPercentFramesRateAndTimeLeft) {
     // Nothing left is known to take no time, rate or not.
     EXPECT_EQ(progress_line(8809, 146'826'926'360, length, 0.0, 10),
               "[##########] 100%  8809/8809 frames  -- fps  0:00 left");
+}
+
+// However narrow the terminal, the line keeps out of its last column: the
+// bar narrows to 10, then goes, then the words are cut.
+TEST(ProgressTest, LineFitsTheTerminalWithoutWrapping) {
+    const RecordingLength length{8809, 146'826'926'360};
+    struct Case {
+        int columns;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case{200, "[###############---------------]  50%  4404/8809 frames  1101 fps  0:04 left"},
+             Case{80, "[###############---------------]  50%  4404/8809 frames  1101 fps  0:04 left"},
+             Case{70, "[###########------------]  50%  4404/8809 frames  1101 fps  0:04 left"},
+             Case{59, "[######------]  50%  4404/8809 frames  1101 fps  0:04 left"},
+             Case{57, "[#####-----]  50%  4404/8809 frames  1101 fps  0:04 left"},
+             Case{56, "50%  4404/8809 frames  1101 fps  0:04 left"},
+             Case{20, "50%  4404/8809 fram"},
+             Case{10, "50%  4404"},
+             Case{2, "5"},
+             Case{1, ""},
+             Case{0, ""},
+         }) {
+        const std::string line = fitted_progress_line(4404, 73'413'463'180, length, 1101.0, c.columns);
+        EXPECT_EQ(line, c.line) << c.columns << " columns";
+        EXPECT_LT(static_cast<int>(line.size()), std::max(c.columns, 1)) << c.columns << " columns";
+    }
+}
+
+// Each rewrite of the line, between its carriage return and the erase to
+// the end of the line, fits the width the terminal has at that moment.
+TEST(ProgressTest, EachRewriteFitsTheTerminalAsItIsThen) {
+    std::ostringstream out;
+    int columns = 10;
+    Progress progress(out, true, RecordingLength{8809, 146'826'926'360}, "demo.mp4", [&] { return columns; });
+    progress.advance(1, 16'666'667);
+    columns = 40;
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));  // the line redraws at most ten times a second
+    progress.advance(2, 33'333'334);
+    const std::string text = out.str();
+    std::vector<std::string> lines;
+    for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1))
+        lines.push_back(text.substr(at + 1, text.find("\x1b[K", at) - at - 1));
+    ASSERT_EQ(lines.size(), 2u) << text;
+    EXPECT_EQ(lines[0], "0%  1/880");
+    EXPECT_EQ(lines[1], "0%  2/8809 frames  -- fps  -:-- left");
+}
+
+// The width comes from the terminal's window size, else from COLUMNS.
+TEST(ProgressTest, TerminalColumnsFromTheWindowSizeOrColumns) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 10;
+    ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
+    EXPECT_EQ(terminal_columns(terminal), 10);
+    size.ws_col = 132;
+    ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
+    EXPECT_EQ(terminal_columns(terminal), 132);
+    close(terminal);
+    close(master);
+
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const char* before = std::getenv("COLUMNS");
+    const std::string kept = before ? before : "";
+    for (const auto& [columns, want] : {std::pair<const char*, int>{"10", 10}, {"250", 250}, {"", 80}, {"0", 80},
+                                        {"-5", 80}, {"12x", 80}, {nullptr, 80}}) {
+        if (columns) {
+            setenv("COLUMNS", columns, 1);
+        } else {
+            unsetenv("COLUMNS");
+        }
+        EXPECT_EQ(terminal_columns(pipe_ends[1]), want) << (columns ? columns : "unset");
+    }
+    if (before) {
+        setenv("COLUMNS", kept.c_str(), 1);
+    } else {
+        unsetenv("COLUMNS");
+    }
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
 }
 
 TEST(ProgressTest, TimeLeftWaitsForFramesToMeasure) {
