@@ -128,7 +128,7 @@ async function assertNativeFrame(page, what, presses) {
 }
 
 describe('seeking', () => {
-  it('shows the native picture of the frame after a key, the scrubber, a tick and a step', async () => {
+  it('shows the native picture of the frame after a key, the scrubber, the list of plays and a step', async () => {
     const page = await open('');
     await produced(page);
     await key(page, 'k');  // paused: the frame stays for the comparison
@@ -141,7 +141,11 @@ describe('seeking', () => {
       ['PageDown (the next play)', () => key(page, 'PageDown')],
       ['PageUp (the play before)', () => key(page, 'PageUp')],
       ['the scrubber', async () => { await page.locator('#scrubber').fill('4321'); await settled(page); }],
-      ['a tick', async () => { await page.locator('#ticks .tick').nth(5).click(); await settled(page); }],
+      ['the list of plays', async () => {
+        await page.locator('#bar-words').click();
+        await page.locator('#chapter-list button').nth(5).click();
+        await settled(page);
+      }],
       ['. (a frame ahead)', () => key(page, '.')],
       ['Home', () => key(page, 'Home')],
     ];
@@ -459,10 +463,10 @@ describe('the controls', () => {
       reached.push(focused);
     }
     const ids = reached.map((r) => r.id);
-    for (const id of ['play', 'frame-back', 'frame-ahead', 'scrubber', 'speed', 'loop', 'copy-link', 'fullscreen']) {
+    for (const id of ['play', 'frame-back', 'frame-ahead', 'bar-words', 'scrubber', 'speed-text', 'speed', 'loop',
+      'copy-link', 'theatre', 'fullscreen']) {
       assert.ok(ids.includes(id), `Tab reaches #${id} (reached ${ids.join(', ')})`);
     }
-    assert.ok(ids.includes('tick'), 'Tab reaches the scene ticks');
     for (const r of reached) {
       assert.notEqual(r.label.trim(), '', `${r.id} has a label`);
       assert.equal(r.ring, true, `${r.id} shows its focus`);
