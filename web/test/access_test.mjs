@@ -130,6 +130,9 @@ describe('a phone', () => {
       assert.ok(Math.abs(layout.screen.top - layout.header) <= 1, `the picture is right below the header (${JSON.stringify(layout)})`);
       assert.ok(layout.screen.width >= 389.5, `across the width (${layout.screen.width} px)`);
       assert.ok(layout.bar >= layout.screen.bottom - 1, `the bar below the picture (${JSON.stringify(layout)})`);
+      // For the picture, the hint gone from the bar: it names the play showing.
+      await page.waitForFunction(() => document.getElementById('bar-words').textContent ===
+        document.querySelector('#chapter-list button[aria-current="true"] .name')?.textContent, null, { timeout: 10_000 });
       writeFileSync(join(shots, 'phone-layout.png'), await page.screenshot());
       await page.evaluate(() => document.getElementById('bar-words').click());
       await page.waitForFunction(() => !document.getElementById('chapters').hidden, null, { timeout: 5_000 });

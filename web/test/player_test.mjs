@@ -861,9 +861,14 @@ describe('help', () => {
       assert.equal(words.get('pause / play'), 'Space k');
       assert.equal(rows.at(-1)[0], 'v', 'the demo\'s key last');
       // Every control listed is the program's --help's too, in its words,
-      // but the inspector (i), which is the page's alone.
+      // but the inspector (i) and theatre (t), which are the page's alone.
       assert.equal(words.get('the calls that drew the frame, and who set each pixel'), 'i');
-      for (const [keys, text] of rows) if (keys !== 'i') assert.ok(helpText.includes(text), `--help lists "${text}"`);
+      assert.equal(words.get('theatre: the picture as wide as the page'), 't');
+      assert.equal(words.get('slower: 0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 4, 8 times'), '[ <');
+      assert.equal(words.get('back to the normal speed'), 'Backspace');
+      for (const [keys, text] of rows) {
+        if (!['i', 't'].includes(keys)) assert.ok(helpText.includes(text), `--help lists "${text}"`);
+      }
       if (close === 'click') await page.mouse.click(500, 400);
       else await page.keyboard.press(close);
       await settled(page);
