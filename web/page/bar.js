@@ -2,10 +2,10 @@
 // ahead, the scene play showing with the list of the plays to go to, the
 // time, the timeline with a mark per scene play and a preview of the frame
 // under the pointer, the speed with its menu, loop, a link to this moment,
-// theatre, picture-in-picture and fullscreen. It shows what the program's view says, when it says so, and
-// turns clicks and the pointer into the program's input; it keeps no rule
-// of its own. Its keys and titles come from the program's one table of
-// controls.
+// theatre, picture-in-picture and fullscreen. It shows what the program's
+// view says, when it says so, and turns clicks and the pointer into the
+// program's input; it keeps no rule of its own. Its keys and titles come
+// from the program's one table of controls.
 import { previewHeight, previewWidth } from './program.js';
 
 const $ = (id) => document.getElementById(id);
