@@ -60,7 +60,7 @@ struct HoverLabel {
 struct TickMark {
     std::string name;
     std::uint64_t frame = 0;
-    std::string time;    // its first frame's: where a click on it or PageDown lands
+    std::string time;    // its first frame's: where the list's entry or PageDown lands
     double share = 0;    // along the timeline, 0 to 1
     std::string length;  // "0:17.11", as --list-scenes writes it; of the play showing, as far as it came
     bool operator==(const TickMark&) const = default;
