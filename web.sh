@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web edition into build-web/ (index.html, vgademo.js,
-# vgademo.wasm: copy the folder to any static web host as it is) and serves
-# it at http://127.0.0.1:8080/. "./web.sh build" only builds; a port number
+# vgademo.wasm, each with its .gz and .br beside it: copy the folder to any
+# static web host as it is) and serves it at http://127.0.0.1:8080/. "./web.sh build" only builds; a port number
 # as the argument serves there instead.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,7 +18,8 @@ if ! { emcmake cmake -S web -B build-web-cmake -DCMAKE_BUILD_TYPE=Release -DVGA_
   echo "web.sh: the build failed" >&2
   exit 1
 fi
-echo "web edition: $(du -cb build-web/index.html build-web/player.css build-web/page/*.js build-web/vgademo.js build-web/vgademo.wasm | tail -1 | cut -f1) bytes in build-web/ (the fast test mode apart, in build-web/fast/)"
+page=(build-web/index.html build-web/player.css build-web/page/*.js build-web/vgademo.js build-web/vgademo.wasm)
+echo "web edition: $(du -cb "${page[@]}" | tail -1 | cut -f1) bytes in build-web/, $(du -cb "${page[@]/%/.br}" | tail -1 | cut -f1) with brotli (the fast test mode apart, in build-web/fast/)"
 [ "${1:-}" = build ] && exit 0
 port=${1:-8080}
 status=0

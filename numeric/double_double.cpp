@@ -21,7 +21,6 @@
 // the margin check at every call the scenes make.
 #include "numeric/double_double.hpp"
 
-#include <array>
 #include <cstdint>
 
 namespace vga {
@@ -42,21 +41,18 @@ constexpr int quarter = 2048;  // steps per quarter turn
 static_assert(sizeof sines / sizeof sines[0] == quarter + 1);
 
 // A table value with the halves of its hi, for exact products (Dekker's
-// product needs both factors split; the table's are split once, here).
+// product needs both factors split). The halves are split where a value is
+// looked up, exactly as they would be ahead: kept in the table they would
+// double its size, a tenth of the page's program.
 struct SineEntry {
     double hi, lo;
     double hi_top, hi_rest;
 };
-constexpr SineEntry entry(Pair value) {
+VGA_DOUBLE_DOUBLE_INLINE constexpr SineEntry entry(Pair value) {
     const Pair halves = split(value.hi);
     return {value.hi, value.lo, halves.hi, halves.lo};
 }
 constexpr SineEntry negated(const SineEntry& e) { return {-e.hi, -e.lo, -e.hi_top, -e.hi_rest}; }
-constexpr std::array<SineEntry, quarter + 1> table = [] {
-    std::array<SineEntry, quarter + 1> all{};
-    for (int j = 0; j <= quarter; ++j) all[static_cast<std::size_t>(j)] = entry(sines[j]);
-    return all;
-}();
 
 // pi / 4096 = step1 + step2 + step3 + step4 + (below 2^-226), and its inverse.
 constexpr double step1 = 0x1.921fb54442d18p-11;
@@ -121,8 +117,8 @@ VGA_DOUBLE_DOUBLE_INLINE Reduced reduce(const DoubleDouble& x) {
     // The table's angle: the quarter turn and the step within it.
     const auto turn = static_cast<std::int64_t>(k) & (4 * quarter - 1);
     const auto step = static_cast<std::size_t>(turn & (quarter - 1));
-    const SineEntry& up = table[step];               // sin of the step
-    const SineEntry& down = table[quarter - step];  // cos of the step
+    const SineEntry up = entry(sines[step]);               // sin of the step
+    const SineEntry down = entry(sines[quarter - step]);  // cos of the step
     switch (turn / quarter) {
         case 0: return {r, up, down};
         case 1: return {r, down, negated(up)};

@@ -69,6 +69,16 @@ void check_output_folder(const std::filesystem::path& file) {
     if (const std::optional<int> own = place.own_descriptor()) return refuse_closed_descriptor(file, *own);
     if (faccessat(place.folder(), ".", W_OK | X_OK, 0) != 0) throw OutputError(cannot_write(file, errno), errno);
     refuse_what_cannot_be_written(file, place);
+    // Some folders say they can be written and refuse every new name
+    // (/proc's, a file system full of names): the very temporary the output
+    // will write into is made and dropped. A device or a FIFO is written
+    // into, and a FIFO would wait here for its reader.
+    bool exists = false;
+    const struct stat status = status_of(place, exists);
+    // Into /proc only what is there is written (a descriptor's link).
+    if (place.kernel_link() && !exists) throw OutputError(cannot_write(file, ENOENT), ENOENT);
+    if (place.kernel_link() || (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))) return;
+    OutputFile{file};
 }
 
 void prepare_output_directory(const std::filesystem::path& directory) {

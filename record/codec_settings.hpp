@@ -12,6 +12,7 @@ extern "C" {
 
 #include "record/record_format.hpp"
 #include "record/video_quality.hpp"
+#include "workers/usable_cores.hpp"
 
 namespace vga {
 
@@ -28,8 +29,12 @@ struct CodecSettings {
 CodecSettings codec_settings(RecordFormat format, VideoQuality quality);
 
 // The options of `settings` as a dictionary for avcodec_open2, owned by the
-// caller; quiets what a codec would print on standard error on its own.
-AVDictionary* codec_options(const CodecSettings& settings);
+// caller, for an encoder of `threads` threads (where the codec is told);
+// quiets what a codec would print on standard error on its own.
+AVDictionary* codec_options(const CodecSettings& settings, unsigned threads = usable_cores());
+
+// Whether the codec of `settings` is SVT-AV1.
+bool is_svt_av1(const CodecSettings& settings);
 
 // What avcodec_open2 left of `options`: the names it did not know, which
 // would otherwise be dropped in silence ("" when all were taken).

@@ -6,17 +6,12 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
 
 namespace vga {
 
-// The limit on this process's memory as a user would name it ("ulimit -v
-// 1000000"), or empty when there is none.
-std::string memory_limit();
-
-// Runs `open` in a child process with its standard error silenced and
+// Runs `open` in a child process with its standard error kept aside and
 // `headroom` bytes of address space taken first, for what a long run takes
-// later; true when it returned true in time. The child ends at once,
+// later; true when it returned true in time and said nothing. The child ends at once,
 // without cleaning up what it opened.
 bool opens_in_child(const std::function<bool()>& open, std::size_t headroom);
 

@@ -6,9 +6,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include <malloc.h>
-
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "display/shown_text.hpp"
@@ -16,6 +15,9 @@ extern "C" {
 #include "record/encoder_probe.hpp"
 #include "record/library_messages.hpp"
 #include "record/video_fill.hpp"
+#include "workers/memory_limit.hpp"
+#include "workers/stacks.hpp"
+#include "workers/usable_cores.hpp"
 
 namespace vga {
 
@@ -29,13 +31,15 @@ std::string error_text(int error) {
 
 // Gives `codec` the picture's size, pixel format and rate, and the colours'
 // meaning for the 4:2:0 formats.
-void configure(AVCodecContext* codec, const CodecSettings& settings, int width, int height, bool global_header) {
+// `threads` 0 lets the codec count the cores.
+void configure(AVCodecContext* codec, const CodecSettings& settings, int width, int height, bool global_header,
+               unsigned threads) {
     codec->width = width;
     codec->height = height;
     codec->pix_fmt = settings.pixels;
     codec->time_base = {1, 60};
     codec->framerate = {60, 1};
-    codec->thread_count = 0;  // as many as there are cores
+    codec->thread_count = static_cast<int>(threads);
     if (settings.pixels == AV_PIX_FMT_YUV420P) {
         codec->color_range = AVCOL_RANGE_MPEG;
         codec->colorspace = AVCOL_SPC_BT709;
@@ -49,14 +53,15 @@ void configure(AVCodecContext* codec, const CodecSettings& settings, int width, 
 // process (see encoder_probe.hpp): some of its memory is taken only once
 // frames pass through each of its stages, so a few black frames do, with
 // the end.
-bool opens_apart(const AVCodec* codec, const CodecSettings& settings, int width, int height, bool global_header) {
+bool opens_apart(const AVCodec* codec, const CodecSettings& settings, unsigned threads, int width, int height,
+                 bool global_header) {
     return opens_in_child([&] {
         AVCodecContext* context = avcodec_alloc_context3(codec);
         AVFrame* frame = av_frame_alloc();
         AVPacket* packet = av_packet_alloc();
         if (!context || !frame || !packet) return false;
-        configure(context, settings, width, height, global_header);
-        AVDictionary* options = codec_options(settings);
+        configure(context, settings, width, height, global_header, threads);
+        AVDictionary* options = codec_options(settings, threads);
         if (avcodec_open2(context, codec, &options) < 0) return false;
         frame->format = context->pix_fmt;
         frame->width = width;
@@ -78,8 +83,36 @@ bool opens_apart(const AVCodec* codec, const CodecSettings& settings, int width,
             if (status != AVERROR(EAGAIN) && status != AVERROR_EOF) return false;
         }
         return true;
-    }, std::size_t{1} << 30);  // a whole path took about half a gigabyte more than the probe: twice that
+    }, std::size_t{128} << 20);  // a whole path took 25 MB more than the probe, whatever the threads
 }
+
+// An encoder's buffers and stacks grow with its threads. Under a limit on
+// memory, the most threads up to the usable cores with which it opens
+// apart: halving
+// the count until one opens, then between that and the last that did not;
+// 0 where even one thread does not fit.
+unsigned threads_within_limit(const AVCodec* codec, const CodecSettings& settings, int width, int height,
+                                  bool global_header) {
+    const auto opens = [&](unsigned threads) {
+        return opens_apart(codec, settings, threads, width, height, global_header);
+    };
+    unsigned too_many = usable_cores() + 1, fits = usable_cores();
+    while (!opens(fits)) {
+        if (fits == 1) return 0;
+        too_many = fits;
+        fits = (fits + 1) / 2;
+    }
+    while (too_many - fits > 1) {
+        const unsigned between = fits + (too_many - fits) / 2;
+        (opens(between) ? fits : too_many) = between;
+    }
+    return fits;
+}
+
+// SVT-AV1 starts a hundred threads and more, and gives each at least a
+// megabyte of stack, enough for its own work: the usual 8 MiB each would
+// take most of a limit on address space for stacks never used.
+constexpr std::size_t svt_stack_bytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -94,32 +127,50 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
     const AVCodec* codec = avcodec_find_encoder_by_name(settings.codec);
     if (!codec) throw OutputError(std::string("the encoder ") + settings.codec + " is not available");
     const bool global_header = (container_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-    const std::string limit = memory_limit();
-    // SVT-AV1 runs some four hundred threads; malloc would reserve 64 MB of
-    // address space for the arena of each, which a limit on address space
-    // counts in full. A few shared arenas leave that space to the encoder.
-    if (!limit.empty()) mallopt(M_ARENA_MAX, 2);
-    if (!limit.empty() && std::strcmp(settings.codec, "libsvtav1") == 0 &&
-        !opens_apart(codec, settings, width, height, global_header))
-        throw OutputError("cannot record " + shown(path.string()) + ": the AV1 encoder cannot start within this " +
-                          "run's limit on memory (" + limit + ")");
+    // Matroska and MP4 go back to the start to fill in the index, so the
+    // writer opens the temporary file by name. Before the encoder: once
+    // SVT-AV1 has started, a failure costs its whole clean-up.
+    const std::string url = "file:" + output_.temporary_path().string();
+    container_->url = av_strdup(url.c_str());
+    status = avio_open(&container_->pb, url.c_str(), AVIO_FLAG_WRITE);
+    if (status < 0) fail(status, "the file");
+    const bool svt = is_svt_av1(settings);
+    std::optional<ThreadStacksOf> small_stacks;
+    if (svt) small_stacks.emplace(svt_stack_bytes);
+    // Without a limit the codec counts the cores (SVT-AV1 is told them).
+    unsigned threads = 0;
+    // Under a limit, it opens apart first: run out of memory or threads
+    // while it starts, SVT-AV1 hangs in its own clean-up.
+    const std::optional<MemoryLimit> memory = memory_limit();
+    const std::optional<std::string> processes = thread_limit();
+    if (memory || processes) {
+        threads = threads_within_limit(codec, settings, width, height, global_header);
+        if (threads == 0) {
+            const std::string limits = memory && processes ? memory->name + ", " + *processes
+                                       : memory            ? memory->name
+                                                           : *processes;
+            throw OutputError("cannot record " + shown(path.string()) + ": the encoder " + settings.codec +
+                              " cannot start within this run's limits (" + limits + ")");
+        }
+    }
     stream_ = avformat_new_stream(container_, nullptr);
     codec_ = avcodec_alloc_context3(codec);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!stream_ || !codec_ || !frame_ || !packet_) fail(AVERROR(ENOMEM), "the encoder");
 
-    configure(codec_, settings, width, height, global_header);
+    configure(codec_, settings, width, height, global_header, threads);
     if (settings.pixels == AV_PIX_FMT_YUV420P) {
         yuv_ = palette_in_yuv();
     } else {
         packed_ = palette_in_bgr0();
     }
 
-    AVDictionary* options = codec_options(settings);
+    AVDictionary* options = codec_options(settings, threads > 0 ? threads : usable_cores());
     status = avcodec_open2(codec_, codec, &options);
     const std::string unknown = unknown_options(options);
     av_dict_free(&options);
+    small_stacks.reset();
     if (status < 0) fail(status, "the encoder");
     if (!unknown.empty()) throw OutputError(std::string(settings.codec) + " does not know the options " + unknown);
     status = avcodec_parameters_from_context(stream_->codecpar, codec_);
@@ -127,12 +178,6 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
     stream_->time_base = codec_->time_base;
     stream_->avg_frame_rate = codec_->framerate;
 
-    // Matroska and MP4 go back to the start to fill in the index, so the
-    // writer opens the temporary file by name.
-    const std::string url = "file:" + output_.temporary_path().string();
-    container_->url = av_strdup(url.c_str());
-    status = avio_open(&container_->pb, url.c_str(), AVIO_FLAG_WRITE);
-    if (status < 0) fail(status, "the file");
     AVDictionary* muxing = nullptr;
     if (format == RecordFormat::mp4) av_dict_set(&muxing, "movflags", "+faststart", 0);
     status = avformat_write_header(container_, &muxing);
@@ -152,6 +197,13 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, RecordFormat forma
 VideoEncoder::~VideoEncoder() = default;
 
 VideoEncoder::FreeHandles::~FreeHandles() {
+    // SVT-AV1's clean-up waits for the end of the stream, for ever where no
+    // end was sent: an encoder left open half-way (a later step failed) is
+    // told the end first, and what it still gives is dropped.
+    if (encoder.codec_ && avcodec_is_open(encoder.codec_) && !encoder.ended_ && encoder.packet_ &&
+        avcodec_send_frame(encoder.codec_, nullptr) >= 0) {
+        while (avcodec_receive_packet(encoder.codec_, encoder.packet_) >= 0) av_packet_unref(encoder.packet_);
+    }
     if (encoder.container_ && encoder.container_->pb) avio_closep(&encoder.container_->pb);
     avformat_free_context(encoder.container_);
     avcodec_free_context(&encoder.codec_);
@@ -201,6 +253,7 @@ void VideoEncoder::add_frame(const Surface& surface) {
 void VideoEncoder::encode(AVFrame* frame) {
     int status = avcodec_send_frame(codec_, frame);
     if (status < 0) fail(status, "the encoder");
+    if (!frame) ended_ = true;
     for (;;) {
         status = avcodec_receive_packet(codec_, packet_);
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return;

@@ -50,6 +50,7 @@ private:
     AVStream* stream_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
+    bool ended_ = false;  // the end of the stream sent to the encoder
     // Frees the handles above, also when opening fails half-way.
     struct FreeHandles {
         VideoEncoder& encoder;

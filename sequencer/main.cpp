@@ -39,6 +39,7 @@
 #include "sequencer/path_timeline.hpp"
 #include "sequencer/sequence.hpp"
 #include "command_line/standard_streams.hpp"
+#include "workers/memory_limit.hpp"
 #include "workers/stacks.hpp"
 
 namespace {
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
     // Before anything deeper than this: the main stack has room for the
     // run, or the run ends here with one line.
     vga::size_thread_stacks();
+    vga::fit_heap_to_memory_limit();
     if (const std::optional<std::string> no_room = vga::fit_main_stack()) {
         std::cerr << "vgademo: " << *no_room << '\n';
         return 1;

@@ -10,7 +10,7 @@ set -euo pipefail
 play_packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libwayland-dev libdecor-0-plugin-1-cairo
                libpng-dev libssl-dev libcli11-dev nlohmann-json3-dev unifont
                libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libgif-dev)
-web_packages=(g++ cmake make libssl-dev unifont emscripten node-acorn nodejs python3)
+web_packages=(g++ cmake make libssl-dev unifont emscripten node-acorn nodejs python3 brotli)
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox weston
                g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libssl-dev:arm64
                strace clang-14 libclang-rt-14-dev ffmpeg python3-pil python3-numpy python3-mpmath

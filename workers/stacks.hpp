@@ -35,6 +35,34 @@ inline bool size_thread_stacks() {
     return sized;
 }
 
+// While it lives, threads started by anyone get `bytes` of stack; then the
+// size before. For a library whose threads need less than
+// thread_stack_bytes and that starts hundreds of them at once.
+class ThreadStacksOf {
+public:
+    explicit ThreadStacksOf(std::size_t bytes) {
+        pthread_attr_t attributes;
+        if (pthread_getattr_default_np(&attributes) != 0) return;
+        std::size_t before = 0;
+        if (pthread_attr_getstacksize(&attributes, &before) == 0 &&
+            pthread_attr_setstacksize(&attributes, bytes) == 0 && pthread_setattr_default_np(&attributes) == 0)
+            before_ = before;
+        pthread_attr_destroy(&attributes);
+    }
+    ~ThreadStacksOf() {
+        pthread_attr_t attributes;
+        if (before_ == 0 || pthread_getattr_default_np(&attributes) != 0) return;
+        pthread_attr_setstacksize(&attributes, before_);
+        pthread_setattr_default_np(&attributes);
+        pthread_attr_destroy(&attributes);
+    }
+    ThreadStacksOf(const ThreadStacksOf&) = delete;
+    ThreadStacksOf& operator=(const ThreadStacksOf&) = delete;
+
+private:
+    std::size_t before_ = 0;
+};
+
 // Whether the main stack may grow to `needed` bytes under the limit
 // `limit`: a soft limit below it is raised as far as the hard one allows
 // (the stack grows up to the limit of the moment). Without room, the line

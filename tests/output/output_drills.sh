@@ -35,7 +35,14 @@
 #                           open descriptors (ulimit -n) from the fewest a
 #                           run starts with;
 #   stack_limits          the help, a headless run and an MP4 recording under
-#                           limits on the stack (ulimit -s) from 16 KiB.
+#                           limits on the stack (ulimit -s) from 16 KiB;
+#   thread_limit          recordings under a limit on a user's threads
+#                           (ulimit -u, as an ordinary user: the superuser
+#                           is not held to it);
+#   limit_sweep           every kind of run under limits on memory (ulimit
+#                           -v) from 50 MB to 4 GB and on the stack from 16
+#                           KiB to 8 MiB: for each kind, failures only below
+#                           one limit and successes above it.
 # Each must exit with its status, say one line that names the file and the
 # reason, leave no temporary and no partial file, and leave an older file of
 # the same name, or a device or FIFO, as it was.
@@ -456,7 +463,11 @@ descriptor_limits() {
     program=$(realpath "$vgademo")
     # A sanitizer's runtime needs descriptors of its own to probe memory.
     [[ $(ldd "$vgademo" 2>/dev/null) == *libasan* ]] && skip "a sanitizer build needs descriptors of its own"
-    for kind in "fr --record fr/ --to 1" "j.json --headless --to 1 --stats-json j.json"; do
+    local kinds=("fr --record fr/ --to 1" "j.json --headless --to 1 --stats-json j.json")
+    # An AV1 recording: the encoder, once started, must not hang when a
+    # later step runs out.
+    [ -e "$(dirname "$vgademo")/vgademo-encoders.so" ] && kinds+=("a.webm --record a.webm --to 1")
+    for kind in "${kinds[@]}"; do
         output=${kind%% *}
         kind=${kind#* }
         failed=0
@@ -554,6 +565,127 @@ stack_limits() {
     echo "stack limits: every run ended with 0 and its output or 1 and one line"
 }
 
+# A video recording and the stats under limits on the user's processes and
+# threads, run as the user nobody (skipped where the drill cannot switch to
+# it): status 0 with the output, or 1 with one line and nothing left; never
+# a hang. Run out of threads while it starts, the AV1 encoder would wait for
+# ever in its clean-up.
+thread_limit() {
+    local program limit kind output status out
+    program=$(realpath "$vgademo")
+    [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null || skip "switching to the user nobody needs root and setpriv"
+    chmod 777 "$work"
+    setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$program" ||
+        skip "the user nobody cannot run $program"
+    local kinds=("j.json --headless --to 1 --stats-json j.json")
+    [ -e "$(dirname "$program")/vgademo-encoders.so" ] && kinds+=("a.webm --record a.webm --to 1" "a.mp4 --record a.mp4 --to 1")
+    for kind in "${kinds[@]}"; do
+        output=${kind%% *}
+        kind=${kind#* }
+        for limit in 8 30; do
+            rm -rf "$work/run" && mkdir "$work/run" && chmod 777 "$work/run"
+            # shellcheck disable=SC2086 # the kind's words
+            out=$(cd "$work/run" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+                bash -c 'ulimit -u "$1" && shift && exec timeout 120 "$@"' - "$limit" "$program" $kind 2>&1 >/dev/null)
+            status=$?
+            case $status in
+                0) [ -s "$work/run/$output" ] || fail "'$kind' under ulimit -u $limit: status 0 without its $output" ;;
+                1) [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == vgademo:* ]] ||
+                       fail "'$kind' under ulimit -u $limit: said '$out'"
+                   [ -z "$(ls -A "$work/run")" ] || fail "'$kind' under ulimit -u $limit: left $(ls -A "$work/run" | tr '\n' ' ')" ;;
+                124) fail "'$kind' under ulimit -u $limit: still running after 120 s" ;;
+                *) fail "'$kind' under ulimit -u $limit: status $status: $(printf '%s' "$out" | head -c 300)" ;;
+            esac
+            echo "'$kind' under ulimit -u $limit: status $status"
+        done
+    done
+}
+
+# Each kind of run under a ladder of limits on memory (ulimit -v, 50 MB to
+# 4 GB) and on the stack (ulimit -s, 16 KiB to 8 MiB): status 0 with its
+# output, or 1 with one line of its own and nothing left; and along each
+# ladder no failure above a limit that succeeded, so that more room never
+# breaks a run. VGA_SWEEP=fine takes more rungs. The runs go several at a
+# time; each is short.
+limit_sweep() {
+    local program kinds limit kind resource rungs at_once=4
+    program=$(realpath "$vgademo")
+    [[ $(ldd "$program" 2>/dev/null) == *libasan* ]] && skip "a sanitizer build reserves terabytes of address space"
+    kinds=("help - --help" "scenes - --list-scenes" "headless = --headless --to 2" "stats 2 --headless --to 2 --stats"
+        "stats_json j.json --headless --to 2 --stats-json j.json" "calls c.jsonl --headless --to 2 --calls c.jsonl"
+        "snapshots s --headless --to 20 --snapshots s")
+    [ -e "$(dirname "$program")/vgademo-encoders.so" ] && kinds+=("frames fr --record fr/ --to 2"
+        "picture p.png --record p.png --from 5" "gif x.gif --record x.gif --to 2" "mp4 x.mp4 --record x.mp4 --to 2"
+        "mkv x.mkv --record x.mkv --to 2" "webm x.webm --record x.webm --to 2")
+    # sweep_one RESOURCE LIMIT NAME OUTPUT WORDS...: one line "NAME LIMIT
+    # STATUS VERDICT", VERDICT ok or what was wrong. OUTPUT is the file or
+    # folder the run writes, - its standard output, 2 its standard error
+    # (the table of --stats), = nothing (a headless run without outputs is
+    # silent).
+    sweep_one() {
+        local resource=$1 limit=$2 name=$3 output=$4 dir status out try
+        shift 4
+        for try in 1 2 3 4 5; do
+            dir=$(mktemp -d "$work/sweep.XXXXXX")
+            out=$(cd "$dir" && ulimit "-$resource" "$limit" && exec timeout 120 "$program" "$@" 2>&1 >"$dir.out")
+            status=$?
+            # Under 16 KiB the system's loader does not always fit before
+            # the program runs (see stack_limits): tried again.
+            [ "$status" -gt 128 ] && [ "$resource$limit" = s16 ] && [ "$try" -lt 5 ] && { rm -rf "$dir" "$dir.out"; continue; }
+            break
+        done
+        local verdict=ok
+        case $status in
+            0) case $output in
+                   -) [ -s "$dir.out" ] || verdict="nothing written" ;;
+                   2) [ -n "$out" ] || verdict="nothing said" ;;
+                   =) ;;
+                   *) [ -e "$dir/$output" ] || verdict="no $output" ;;
+               esac ;;
+            1) [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == vgademo:* ]] || verdict="said '$out'"
+               # The snapshots of the plays that ended before stay.
+               [ -z "$(ls -A "$dir" | grep -v '^s$')" ] || verdict="left $(ls -A "$dir" | tr '\n' ' ')" ;;
+            124) verdict="still running after 120 s" ;;
+            *) verdict="status $status: $(printf '%s' "$out" | head -c 200)" ;;
+        esac
+        echo "$name $limit $status ${verdict// /_}"
+        rm -rf "$dir" "$dir.out"
+    }
+    local memory="50000 100000 200000 400000 700000 1000000 2000000 4000000"
+    local stack="16 32 64 256 1024 8192"
+    if [ "${VGA_SWEEP:-}" = fine ]; then
+        memory="50000 100000 150000 200000 300000 400000 500000 600000 700000 800000 900000 1000000 1500000 2000000 3000000 4000000"
+        stack="16 24 32 48 64 128 192 256 512 1024 4096 8192"
+    fi
+    for resource in v s; do
+        [ "$resource" = v ] && rungs=$memory || rungs=$stack
+        for kind in "${kinds[@]}"; do
+            for limit in $rungs; do
+                while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n; done
+                # shellcheck disable=SC2086 # the kind's words
+                sweep_one "$resource" "$limit" $kind >>"$work/sweep.$resource" &
+            done
+        done
+        wait
+        local name succeeded line
+        for kind in "${kinds[@]}"; do
+            name=${kind%% *}
+            succeeded="" line=""
+            while read -r _ limit status verdict; do
+                [ "$verdict" = ok ] || fail "'${kind#* * }' under ulimit -$resource $limit: ${verdict//_/ }"
+                if [ "$status" = 0 ]; then
+                    succeeded=$limit
+                elif [ -n "$succeeded" ]; then
+                    fail "'${kind#* * }' under ulimit -$resource $limit failed, though it ran under $succeeded"
+                fi
+                line+=" $limit:$status"
+            done < <(grep "^$name " "$work/sweep.$resource" | sort -k2,2n)
+            [ -n "$succeeded" ] || fail "'${kind#* * }' ran under no limit on -$resource up to the highest"
+            echo "ulimit -$resource, $name:$line"
+        done
+    done
+}
+
 case "$drill" in
     full_disk) full_disk ;;
     stats_on_a_full_disk) stats_on_a_full_disk ;;
@@ -563,7 +695,7 @@ case "$drill" in
     sigterm_while_writing) while_writing TERM ;;
     frames_on_a_full_disk | stop_signals_while_recording | sigterm_among_frame_writers | stats_into_a_device | \
         stats_into_a_fifo | calls_on_a_full_disk | outputs_sharing_a_place | closed_standard_streams | file_size_limit | \
-        stats_threads_limit | memory_limits | descriptor_limits | stack_limits) "$drill" ;;
+        stats_threads_limit | memory_limits | descriptor_limits | stack_limits | thread_limit | limit_sweep) "$drill" ;;
     *)
         echo "usage: $0 DRILL VGADEMO (the drills are listed at the top)" >&2
         exit 2

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "output/output_file.hpp"
+#include "output/snapshot.hpp"
 #include "tests/output/work_folder.hpp"
 
 namespace vga {
@@ -184,6 +185,8 @@ TEST_F(OutputPaths, PathsThatCannotBeWrittenSayWhyAtOnce) {
         {work_ / "missing" / "out.json", "No such file or directory"},
         {work_ / "file" / "out.json", "Not a directory"},
         {work_ / std::string(256, 'x'), "File name too long"},
+        // A folder that says it can be written but takes no new name.
+        {"/proc/vgademo-out.json", "No such file or directory"},
         {work_ / "out\n\x1b[2J.json", nullptr},
     };
     for (const Case& c : cases) {
@@ -201,6 +204,31 @@ TEST_F(OutputPaths, PathsThatCannotBeWrittenSayWhyAtOnce) {
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
     EXPECT_NE(message.find("out\\x0A\\x1B[2J.json"), std::string::npos) << message;
+}
+
+// A run that fails before its end takes away the folders it made for the
+// snapshots while they are empty, and only those: a folder that was there,
+// or holds a file, stays; a run that comes to its end keeps them.
+TEST_F(OutputPaths, SnapshotFoldersMadeForARunThatNeverEndsAreTakenAway) {
+    { SnapshotWriter never_ended(work_ / "new" / "shots"); }
+    EXPECT_FALSE(std::filesystem::exists(work_ / "new"));
+
+    std::filesystem::create_directory(work_ / "there");
+    { SnapshotWriter never_ended(work_ / "there" / "shots"); }
+    EXPECT_TRUE(std::filesystem::exists(work_ / "there"));
+    EXPECT_FALSE(std::filesystem::exists(work_ / "there" / "shots"));
+
+    {
+        SnapshotWriter never_ended(work_ / "kept" / "shots");
+        std::ofstream(work_ / "kept" / "shots" / "mine.txt") << "a file of the user's\n";
+    }
+    EXPECT_TRUE(std::filesystem::exists(work_ / "kept" / "shots" / "mine.txt"));
+
+    {
+        SnapshotWriter ended(work_ / "ended" / "shots");
+        EXPECT_EQ(ended.finish(), "");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(work_ / "ended" / "shots"));
 }
 
 }  // namespace

@@ -329,24 +329,25 @@ frames_threads_limit() {
 # says so before any frame; where it can, the recording is whole. At 1 GB
 # and 1.6 GB it never can (SVT-AV1 reserves its buffers by the cores it
 # may use: two cores' worth fit in 2.5 GB, fifteen need more than 4 GB).
+# Under a limit on memory the AV1 encoder runs as many threads as fit it:
+# ulimit -v 1000000 records on any machine, with the frames a run without a
+# limit gives (the threads do not change the stream); a limit that one
+# thread does not fit fails in one line and leaves nothing.
 webm_memory_limit() {
-  local limit out status
+  local out status
   starts_under_limit_or_skip 1000000
-  for limit in 1000000 1600000 4000000; do
-    out=$(ulimit -v $limit; timeout 60 "$vgademo" --record w.webm --to 1 2>&1); status=$?
-    if [ $limit -lt 4000000 ] || [ $status != 0 ]; then
-      [ $status = 1 ] || fail "WebM under ulimit -v $limit: status $status, want 1"
-      said_one_line "WebM under ulimit -v $limit" "$out" "*cannot record w.webm: *limit on memory (ulimit -v $limit)*"
-      left_nothing w.webm
-    else
-      said_one_line "WebM under ulimit -v $limit" "$out" "vgademo: recorded 60 frames *: w.webm"
-      [ -s w.webm ] || fail "WebM under ulimit -v $limit: no file"
-      rm -f w.webm
-    fi
-  done
-  # Room enough: it records.
-  (ulimit -v 16000000; "$vgademo" --record w.webm --to 1 2>/dev/null) || fail "WebM under ulimit -v 16000000 failed"
-  [ -s w.webm ] || fail "WebM under ulimit -v 16000000: no file"
+  out=$(ulimit -v 300000; timeout 120 "$vgademo" --record w.webm --to 1 2>&1); status=$?
+  [ $status = 1 ] || fail "WebM under ulimit -v 300000: status $status, want 1"
+  said_one_line "WebM under ulimit -v 300000" "$out" \
+    "vgademo: cannot record w.webm: the encoder libsvtav1 cannot start within this run's limits (ulimit -v 300000)"
+  left_nothing w.webm
+  out=$(ulimit -v 1000000; timeout 120 "$vgademo" --record w.webm --to 1 2>&1); status=$?
+  [ $status = 0 ] || fail "WebM under ulimit -v 1000000: status $status, want 0 ($out)"
+  said_one_line "WebM under ulimit -v 1000000" "$out" "vgademo: recorded 60 frames *: w.webm"
+  "$vgademo" --record free.webm --to 1 2>/dev/null || fail "WebM without a limit failed"
+  [ "$(ffmpeg -v error -i w.webm -f framemd5 - | grep -v '^#')" = "$(ffmpeg -v error -i free.webm -f framemd5 - | grep -v '^#')" ] ||
+    fail "WebM under ulimit -v 1000000: its frames differ from a run without a limit"
+  rm -f w.webm free.webm
 }
 
 library_messages() {

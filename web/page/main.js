@@ -333,12 +333,25 @@ function play() {
       requestAnimationFrame(animate);
     },
   };
-  loadScript('vgademo.js', () => stop('The player could not be loaded; check the connection and reload the page.',
-    { words: 'Reload the page', href: location.href }));
+  const notLoaded = () => stop('The player could not be loaded; check the connection and reload the page.',
+    { words: 'Reload the page', href: location.href });
+  // The program compiled as it downloaded (index.html began it); a host
+  // that serves it with another type than application/wasm gets it
+  // compiled once it is whole.
+  window.Module = {
+    instantiateWasm(imports, ready) {
+      window.vgaStart.program.then((module) => WebAssembly.instantiate(module, imports),
+        () => fetch('vgademo.wasm', { credentials: 'same-origin' })
+          .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(response.statusText))))
+          .then((bytes) => WebAssembly.instantiate(bytes, imports)).then((made) => made.instance))
+        .then((instance) => ready(instance), notLoaded);
+      return {};
+    },
+  };
+  loadScript('vgademo.js', notLoaded);
 }
 
-const fast = new URLSearchParams(location.search).get('fast');
-if (fast === '1' || fast === '') {
+if (window.vgaStart.fast) {
   $('loading').hidden = true;
   import('../fast/fast.js').then((mode) => mode.start(failPlainly), (error) => failPlainly(`vgademo: ${error.message}`));
 } else {

@@ -58,10 +58,14 @@ VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SHOTS="$root/build-we
   node --test web/test/inspector_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" node --test web/test/player_menus_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_SHOTS="$root/build-web-shots" node --test web/test/access_test.mjs || status=$?
+VGA_URL="http://127.0.0.1:$port/" VGA_SITE="$root/build-web" node --test web/test/network_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" node web/test/seek_bench.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" node web/test/open_bench.mjs || status=$?
+VGA_URL="http://127.0.0.1:$port/" node web/test/network_bench.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" node web/test/inspector_bench.mjs || status=$?
-echo "the page weighs $(du -cb build-web/index.html build-web/*.css build-web/page/*.js build-web/*.js build-web/*.wasm | tail -1 | cut -f1) bytes, all that a visitor loads (at most 400 KB); the fast test mode, loaded only by ?fast=1: $(du -cb build-web/fast/* | tail -1 | cut -f1) bytes; the inspector, loaded when first opened: $(du -cb build-web/inspector/* | tail -1 | cut -f1) bytes"
+# The bytes of a folder's files as they are, their compressed forms apart.
+uncompressed() { find "$1" -type f ! -name '*.gz' ! -name '*.br' -print0 | du -cb --files0-from=- | tail -1 | cut -f1; }
+echo "the page weighs $(du -cb build-web/index.html build-web/*.css build-web/page/*.js build-web/*.js build-web/*.wasm | tail -1 | cut -f1) bytes, all that a visitor loads (at most 400 KB), $(du -cb build-web/index.html.br build-web/*.css.br build-web/page/*.js.br build-web/*.js.br build-web/*.wasm.br | tail -1 | cut -f1) over the wire with brotli; the fast test mode, loaded only by ?fast=1: $(uncompressed build-web/fast) bytes; the inspector, loaded when first opened: $(uncompressed build-web/inspector) bytes"
 # After a change meant to change the page: VGA_RENEW_PAGE_PICTURE=1 renews
 # the README's picture of it from the checks' own screenshot.
 if [ -n "${VGA_RENEW_PAGE_PICTURE:-}" ] && [ "$status" -eq 0 ]; then
