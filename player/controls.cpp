@@ -9,6 +9,8 @@ namespace {
 
 // The keys of a video site where the demo needs none of them: of the demo's
 // own keys only `v` changes anything, so every other key may be a control.
+// The page names a character with Shift in it (`>`), the window the key and
+// Shift (`Shift+.`), so the speed keys are the same keys in both.
 constexpr std::array rows{
     ControlRow{Control::toggle_pause, "pause", "Space, k", "Space, k", "pause / play"},
     ControlRow{Control::hold, "hold", "Pause", "Pause", "freeze as a PC does; the next key goes on"},
@@ -26,11 +28,15 @@ constexpr std::array rows{
     ControlRow{Control::seek_tenth, "tenth", "0 ... 9", "0 ... 9", "the start plus 0 % ... 90 % of the timeline"},
     ControlRow{Control::frame_back, "frame-back", ",", ",", "one frame back, pausing"},
     ControlRow{Control::frame_ahead, "frame-ahead", ".", ".", "one frame ahead, pausing"},
-    ControlRow{Control::slower, "slower", "[", "[", "slower: 0.25, 0.5, 1, 2, 4, 8 times"},
-    ControlRow{Control::faster, "faster", "]", "]", "faster"},
+    ControlRow{Control::slower, "slower", "[, Shift+,", "[, <", "slower: 0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 4, 8 times"},
+    ControlRow{Control::faster, "faster", "], Shift+.", "], >", "faster"},
+    ControlRow{Control::normal_speed, "normal-speed", "Backspace", "Backspace", "back to the normal speed"},
     ControlRow{Control::toggle_fullscreen, "fullscreen", "f, Alt+Enter", "f, Alt+Enter", "fullscreen on / off"},
     ControlRow{Control::toggle_fit, "fit", "z", "z", "the picture fitted to the room, or at whole pixels"},
     ControlRow{Control::toggle_help, "help", "?, F1", "?, F1", "these keys, over the picture"},
+    ControlRow{Control::toggle_theatre, "theatre", "", "t", "theatre: the picture as wide as the page"},
+    ControlRow{Control::picture_in_picture, "picture-in-picture", "", "",
+               "the picture in a window of its own (the page's button, where the browser has it)"},
     ControlRow{Control::toggle_inspector, "inspector", "", "i", "the calls that drew the frame, and who set each pixel"},
     ControlRow{Control::toggle_loop, "loop", "", "", "loop on / off (the page's button; --loop)"},
     ControlRow{Control::escape, "escape", "Esc", "", "leave fullscreen; in a window, quit"},
@@ -135,6 +141,8 @@ bool shows_position(Control control) {
         case Control::toggle_fit:
         case Control::toggle_help:
         case Control::toggle_inspector:
+        case Control::toggle_theatre:
+        case Control::picture_in_picture:
         case Control::hold: return false;
         default: return true;
     }

@@ -44,6 +44,9 @@ enum class Control : std::uint8_t {
     seek_frame,    // value: a frame, clamped to the range (the page's timeline)
     set_speed,     // value: a place on the speed ladder (the page's slider)
     toggle_inspector,  // the page's: the calls of the frame showing, beside the picture
+    normal_speed,      // back to 1×
+    toggle_theatre,    // the page's: the picture as wide as the page, the rest below it
+    picture_in_picture,  // the page's, where the browser offers it: the picture in a window of its own
 };
 
 // A control and its value, for the controls that take one.

@@ -18,6 +18,7 @@ constexpr std::int64_t never = std::numeric_limits<std::int64_t>::min();
 bool beside_the_demo(Control control) {
     return control == Control::toggle_fullscreen || control == Control::toggle_fit ||
            control == Control::toggle_help || control == Control::toggle_inspector ||
+           control == Control::toggle_theatre || control == Control::picture_in_picture ||
            control == Control::save_picture;
 }
 
@@ -130,6 +131,11 @@ FrontAnswer Front::carry_out(ControlCall call, std::int64_t now_ns) {
         case Control::quit: return {true, DoorAction::quit};
         case Control::save_picture: return {true, DoorAction::save_picture};
         case Control::toggle_inspector: return {true, DoorAction::toggle_inspector};
+        case Control::toggle_theatre:
+            theatre_ = !theatre_;
+            hover_along_.reset();
+            return {true, DoorAction::none};
+        case Control::picture_in_picture: return {true, DoorAction::picture_in_picture};
         default: return {true, DoorAction::none};
     }
 }
@@ -155,8 +161,9 @@ void Front::tap(int third, std::int64_t now_ns) {
         return;
     }
     last_tap_.reset();
-    if (third == 0) carry_out({Control::back_5s}, now_ns);
-    if (third == 2) carry_out({Control::ahead_5s}, now_ns);
+    if (third == 1) return;
+    carry_out({third == 0 ? Control::back_5s : Control::ahead_5s}, now_ns);
+    tap_seek_ = Tap{third, now_ns};
 }
 
 void Front::wheel(int away, std::int64_t now_ns) {
@@ -234,6 +241,11 @@ FrontView Front::view(std::int64_t now_ns) const {
     if (bar.speed != 1.0L) view.right = view.speed + "  " + view.right;
     if (bar.paused) view.right = "paused  " + view.right;
     view.help = help_;
+    view.theatre = theatre_;
+    if (tap_seek_ && now_ns < tap_seek_->at_ns + tap_seek_shown_ns) {
+        view.tap_seek = tap_seek_->third == 0 ? "\u22125 s" : "+5 s";
+        view.tap_seek_third = tap_seek_->third;
+    }
     // The hint goes in the bar while it shows, or where the bar would be.
     const bool hint = now_ns < hint_until_ && !help_;
     if (hint && view.bar) view.left = std::string(hint_words);
@@ -242,7 +254,8 @@ FrontView Front::view(std::int64_t now_ns) const {
     view.position = share_of(bar, bar.frame);
     for (const PlayTick& tick : bar.ticks)
         if (tick.frame >= bar.first_frame && tick.frame <= std::max(bar.last_frame, bar.first_frame))
-            view.ticks.push_back({tick.name, tick.frame, frame_time_text(tick.frame), share_of(bar, tick.frame)});
+            view.ticks.push_back({tick.name, tick.frame, frame_time_text(tick.frame), share_of(bar, tick.frame),
+                                  length_text(tick.end_ns - tick.start_ns)});
     if (hover_along_ && view.bar && !(hover_until_ && now_ns >= *hover_until_)) {
         HoverLabel label;
         label.frame = frame_at(*hover_along_, hover_span_);
@@ -259,7 +272,9 @@ FrontView Front::view(std::int64_t now_ns) const {
 
 std::optional<std::int64_t> Front::next_change_ns(std::int64_t now_ns) const {
     std::optional<std::int64_t> next;
-    for (const std::int64_t until : {bar_until_, message_until_, hint_until_, hover_until_.value_or(never)})
+    const std::int64_t tap_seek_until = tap_seek_ ? tap_seek_->at_ns + tap_seek_shown_ns : never;
+    for (const std::int64_t until :
+         {bar_until_, message_until_, hint_until_, hover_until_.value_or(never), tap_seek_until})
         if (until > now_ns && (!next || until < *next)) next = until;
     return next;
 }

@@ -28,6 +28,7 @@ enum class DoorAction : std::uint8_t {
     quit,
     save_picture,
     toggle_inspector,
+    picture_in_picture,
 };
 
 // A key press as a door names it in the table's terms.
@@ -54,12 +55,14 @@ struct HoverLabel {
     bool operator==(const HoverLabel&) const = default;
 };
 
-// A scene play's mark on the timeline: where its first frame lies.
+// A scene play's mark on the timeline and its entry in the list of plays:
+// where its first frame lies and how long it plays.
 struct TickMark {
     std::string name;
     std::uint64_t frame = 0;
-    std::string time;  // its first frame's: where a click on it or PageDown lands
-    double share = 0;  // along the timeline, 0 to 1
+    std::string time;    // its first frame's: where the list's entry or PageDown lands
+    double share = 0;    // along the timeline, 0 to 1
+    std::string length;  // "0:17.11", as --list-scenes writes it; of the play showing, as far as it came
     bool operator==(const TickMark&) const = default;
 };
 
@@ -77,6 +80,9 @@ struct FrontView {
     std::string message;              // "saved NAME", for a moment, in a box of its own
     bool hint = false;                // "Press ? for the keys", where the bar would be
     bool help = false;                // the keys over the picture
+    bool theatre = false;             // the page's wider layout (t)
+    std::string tap_seek;             // "+5 s" or "−5 s" for a moment after a double tap's seek
+    int tap_seek_third = 0;           // the third of the picture tapped: 0 left, 2 right
     std::string title;                // "vgademo — squares"
     std::optional<HoverLabel> hover;
     double position = 0;              // where the frame showing lies along the timeline, 0 to 1
@@ -93,6 +99,7 @@ public:
     // Two taps this close on the same third of the picture are a double tap.
     static constexpr std::int64_t double_tap_ns = 350'000'000;
     static constexpr std::int64_t lifted_label_ns = 1'000'000'000;
+    static constexpr std::int64_t tap_seek_shown_ns = 700'000'000;
     static constexpr std::string_view hint_words = "Press ? for the keys";
 
     // The front of `transport` over `path`, shown from `now_ns` (the hint
@@ -113,7 +120,7 @@ public:
     FrontAnswer click_picture(int clicks, std::int64_t now_ns);
     // A finger's tap on third 0, 1 or 2 of the picture (left to right): it
     // shows the bar; a double tap on the left or right third goes 5 s back
-    // or ahead.
+    // or ahead, and says so over that third for a moment.
     void tap(int third, std::int64_t now_ns);
     // The wheel: away from the viewer seeks 5 s ahead, towards 5 s back.
     void wheel(int away, std::int64_t now_ns);
@@ -164,6 +171,7 @@ private:
     bool help_ = false;
     bool bar_held_ = false;
     bool fullscreen_ = false;
+    bool theatre_ = false;
     Fit fit_ = Fit::fitted;
     PixelSize room_{640, 480};
     std::optional<std::int64_t> hover_along_;  // the pointer on the timeline
@@ -174,6 +182,7 @@ private:
         std::int64_t at_ns;
     };
     std::optional<Tap> last_tap_;
+    std::optional<Tap> tap_seek_;  // the last double tap's seek, said until tap_seek_shown_ns after it
 };
 
 // The title a door's window or tab has: "vgademo — saved NAME", "vgademo —

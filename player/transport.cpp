@@ -195,7 +195,10 @@ bool Transport::apply(ControlCall call, std::int64_t now_ns) {
             set_speed(speed_ladder[static_cast<std::size_t>(at)], now_ns);
             break;
         }
+        case Control::normal_speed: set_speed(1.0L, now_ns); break;
         case Control::toggle_loop: loop_ = !loop_; break;
+        case Control::toggle_theatre:
+        case Control::picture_in_picture:
         case Control::toggle_fullscreen:
         case Control::toggle_fit:
         case Control::toggle_help:
@@ -280,7 +283,7 @@ BarState Transport::bar() const {
     }
     for (const ScenePlay& play : frames.plays()) {
         if (play.first_frame <= shown_) bar.scene = play.name;
-        bar.ticks.push_back({play.name, play.first_frame, play.start_ns});
+        bar.ticks.push_back({play.name, play.first_frame, play.start_ns, play.end_ns});
     }
     bar.speed = speed_;
     bar.paused = paused_;

@@ -38,6 +38,7 @@ struct PlayTick {
     std::string name;
     std::uint64_t frame = 0;  // its first frame
     std::uint64_t start_ns = 0;
+    std::uint64_t end_ns = 0;  // of the play showing: as far as it is known to have come
 };
 
 // What the bar shows.
@@ -66,9 +67,11 @@ std::string link_moment(std::uint64_t frame);
 
 class Transport {
 public:
-    // The speeds of the keys, the buttons and the slider; --speed may choose
-    // another, from which the keys step onto the ladder.
-    static constexpr std::array<long double, 6> speed_ladder{0.25L, 0.5L, 1.0L, 2.0L, 4.0L, 8.0L};
+    // The speeds of the keys, the buttons, the slider and the page's menu, a
+    // video site's; --speed may choose another, from which the keys step
+    // onto the ladder.
+    static constexpr std::array<long double, 9> speed_ladder{0.25L, 0.5L, 0.75L, 1.0L, 1.25L,
+                                                             1.5L,  2.0L, 4.0L,  8.0L};
 
     Transport(PathPlayer& path, const TransportSettings& settings);
 

@@ -114,7 +114,7 @@ struct PagePlayer {
     std::uint64_t painted_version = 0;  // the picture's version the page has
     bool painted = false;
     PageView view;
-    std::string time_text, scene, ticks, link, title, left, speed_text, hover_text;
+    std::string time_text, scene, ticks, link, title, left, speed_text, hover_text, tap_seek, speeds;
     std::uint64_t ticks_version = 0;  // the timeline's version the ticks were written at
     bool ticks_made = false;
     // The address's range, once settled.
@@ -214,13 +214,26 @@ std::string play_name_at(const PagePlayer& page, std::uint64_t frame) {
     return name;
 }
 
-// The plays as the page's timeline marks them, a line each: the name (a
-// scene's, a plain word), the first frame, its time and where it lies along
-// the timeline.
+// The plays as the page's timeline and its list of plays show them, a line
+// each: the name (a scene's, a plain word), the first frame, its time, where
+// it lies along the timeline and how long it plays.
 std::string ticks_text(const std::vector<TickMark>& ticks) {
     std::string text;
     for (const TickMark& tick : ticks)
-        text += tick.name + '\t' + std::to_string(tick.frame) + '\t' + tick.time + '\t' + std::to_string(tick.share) + '\n';
+        text += tick.name + '\t' + std::to_string(tick.frame) + '\t' + tick.time + '\t' + std::to_string(tick.share) +
+                '\t' + tick.length + '\n';
+    return text;
+}
+
+// The speed ladder as the speed menu lists it, a line each, its places the
+// values of Control::set_speed.
+std::string speeds_text() {
+    std::string text;
+    for (const long double speed : Transport::speed_ladder) {
+        BarState words;
+        words.speed = speed;
+        text += words.speed_text() + '\n';
+    }
     return text;
 }
 
@@ -245,6 +258,9 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     view.left = pointer_to(page.left);
     view.speed_text = pointer_to(page.speed_text);
     view.hover_text = pointer_to(page.hover_text);
+    if (page.speeds.empty()) page.speeds = speeds_text();
+    view.speeds = pointer_to(page.speeds);
+    view.tap_seek = pointer_to(page.tap_seek);
     if (!page.transport) {
         if (!settle_range(page)) return &view;
         open_transport(page, now_ns);
@@ -287,6 +303,9 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     page.left = front.left;
     page.speed_text = front.speed;
     page.hover_text = front.hover ? front.hover->words : std::string();
+    page.tap_seek = front.tap_seek;
+    view.tap_seek_third = front.tap_seek_third;
+    view.theatre = front.theatre ? 1 : 0;
     view.bar = front.bar ? 1 : 0;
     view.hint = front.hint ? 1 : 0;
     view.help = front.help ? 1 : 0;
@@ -313,6 +332,7 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     view.left = pointer_to(page.left);
     view.speed_text = pointer_to(page.speed_text);
     view.hover_text = pointer_to(page.hover_text);
+    view.tap_seek = pointer_to(page.tap_seek);
     return &view;
 }
 

@@ -28,7 +28,7 @@ struct PageView {
     double timeline_version = 0;
     double time_text = 0;  // "1:23.45 / 2:26.82"
     double scene = 0;      // the play showing, "" before the first
-    double ticks = 0;      // the plays in the range, a line each: "NAME\tFIRST FRAME\tITS TIME\tSHARE"
+    double ticks = 0;      // the plays in the range, a line each: "NAME\tFIRST FRAME\tITS TIME\tSHARE\tLENGTH"
     double state = 0;      // 0 while the address's range is not settled, 1 playing
     double taken = 0;      // the key or click was the player's: the browser's own use is not wanted
     double action = 0;     // what the page is asked to do itself (player/front.hpp's DoorAction)
@@ -53,6 +53,10 @@ struct PageView {
     double picture_height = 0;
     double whole = 0;        // 1 when every picture pixel is a square of whole device pixels
     double fitted = 1;       // the fit asked for (z)
+    double theatre = 0;      // 1 in the wider layout (t)
+    double tap_seek = 0;     // "+5 s" or "−5 s" for a moment after a double tap's seek, else ""
+    double tap_seek_third = 0;  // the third it was tapped on: 0 left, 2 right
+    double speeds = 0;       // the speed ladder's words, a line each ("0.25×"), for the speed menu
 };
 
 // A preview of a frame for the page's timeline, as doubles in this order

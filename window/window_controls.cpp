@@ -23,6 +23,7 @@ std::string_view key_name(SDL_Keycode key) {
         case SDLK_ESCAPE: return "Esc";
         case SDLK_PRINTSCREEN: return "PrintScreen";
         case SDLK_F1: return "F1";
+        case SDLK_BACKSPACE: return "Backspace";
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return "Enter";
         default: return {};

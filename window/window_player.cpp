@@ -269,6 +269,7 @@ void Player::carry_out(FrontAnswer answer) {
         case DoorAction::quit: throw ProgramExit{0};
         case DoorAction::save_picture: save_picture(); break;
         case DoorAction::toggle_inspector:
+        case DoorAction::picture_in_picture:
         case DoorAction::none: break;
     }
     if (window_.fit() != front_->fit()) window_.toggle_fit();

@@ -47,9 +47,20 @@ TEST(PlayerControls, PressesAreControlsOrTheDemosKeysInEachDoor) {
         {"End", {}, Control::end, Control::end},
         {",", {}, Control::frame_back, Control::frame_back},
         {".", {}, Control::frame_ahead, Control::frame_ahead},
-        {",", shift, std::nullopt, std::nullopt},  // the window's Shift+, is the demo's <
+        // A video site's < and >: the window names the key and Shift, the
+        // page the character.
+        {",", shift, Control::slower, std::nullopt},
+        {".", shift, Control::faster, std::nullopt},
+        {"<", {}, std::nullopt, Control::slower},
+        {">", {}, std::nullopt, Control::faster},
+        {".", ctrl, std::nullopt, std::nullopt},
         {"[", {}, Control::slower, Control::slower},
         {"]", {}, Control::faster, Control::faster},
+        {"Backspace", {}, Control::normal_speed, Control::normal_speed},
+        {"Backspace", shift, Control::normal_speed, Control::normal_speed},
+        {"Backspace", ctrl, std::nullopt, std::nullopt},  // the PC's DEL
+        {"t", {}, std::nullopt, Control::toggle_theatre},
+        {"T", {}, std::nullopt, std::nullopt},
         {"f", {}, Control::toggle_fullscreen, Control::toggle_fullscreen},
         {"Enter", alt, Control::toggle_fullscreen, Control::toggle_fullscreen},
         {"Enter", {}, std::nullopt, std::nullopt},

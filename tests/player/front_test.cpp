@@ -183,10 +183,13 @@ struct Case {
     std::optional<std::string> left = {}, right = {}, speed = {}, title = {}, time = {}, link = {};
     std::optional<std::string> hover = {};  // the label's words; empty: no label
     std::optional<std::size_t> typed = {};  // the path's presses
-    std::optional<bool> fitted = {}, whole = {};
+    std::optional<bool> fitted = {}, whole = {}, theatre = {};
     std::optional<PictureArea> picture = {};
+    std::optional<std::string> tap_seek = {};  // the double tap's sign; empty: none
+    std::optional<int> tap_seek_third = {};
     // Until when each shows: still just before that moment, no longer from it.
-    std::optional<std::int64_t> bar_until_ms = {}, hint_until_ms = {}, message_until_ms = {}, hover_until_ms = {};
+    std::optional<std::int64_t> bar_until_ms = {}, hint_until_ms = {}, message_until_ms = {}, hover_until_ms = {},
+                                tap_seek_until_ms = {};
 };
 
 template <typename Want, typename Got>
@@ -363,7 +366,7 @@ TEST_P(FrontRules, WhatTheDoorShowsAndWhatItsInputDoes) {
         {.what = "the speed keys held down step again",
          .steps = {key(500, "]"), held(530, "]")},
          .look_ms = 600,
-         .speed = "4×"},
+         .speed = "1.5×"},
         {.what = "pause held down does not toggle again",
          .steps = {key(500, "Space"), held(530, "Space")},
          .look_ms = 600,
@@ -391,25 +394,39 @@ TEST_P(FrontRules, WhatTheDoorShowsAndWhatItsInputDoes) {
          .look_ms = 700,
          .paused = true,
          .action = DoorAction::toggle_fullscreen},
-        {.what = "a double tap on the left third goes 5 s back",
+        {.what = "a double tap on the left third goes 5 s back, and says so there for a moment",
          .steps = {tap(500, 0), tap(849, 0)},
          .look_ms = 900,
          .frame = at - 300,
-         .bar_until_ms = 2'849},
-        {.what = "a double tap on the right third goes 5 s ahead",
+         .tap_seek = "\u22125 s",
+         .tap_seek_third = 0,
+         .bar_until_ms = 2'849,
+         .tap_seek_until_ms = 1'549},
+        {.what = "a double tap on the right third goes 5 s ahead, and says so there",
          .steps = {tap(500, 2), tap(849, 2)},
          .look_ms = 900,
-         .frame = at + 300},
+         .frame = at + 300,
+         .tap_seek = "+5 s",
+         .tap_seek_third = 2,
+         .tap_seek_until_ms = 1'549},
+        {.what = "a second double tap says so anew",
+         .steps = {tap(500, 2), tap(600, 2), tap(1'000, 2), tap(1'100, 2)},
+         .look_ms = 1'200,
+         .frame = at + 600,
+         .tap_seek = "+5 s",
+         .tap_seek_until_ms = 1'800},
         {.what = "a double tap on the middle third only shows the bar",
          .steps = {tap(500, 1), tap(600, 1)},
          .look_ms = 700,
          .frame = at,
          .paused = false,
+         .tap_seek = "",
          .bar_until_ms = 2'600},
         {.what = "two taps 350 ms apart are no double tap",
          .steps = {tap(500, 0), tap(850, 0)},
          .look_ms = 900,
-         .frame = at},
+         .frame = at,
+         .tap_seek = ""},
         {.what = "two taps on two thirds are no double tap",
          .steps = {tap(500, 0), tap(600, 2)},
          .look_ms = 700,
@@ -520,20 +537,60 @@ TEST_P(FrontRules, WhatTheDoorShowsAndWhatItsInputDoes) {
          .title = "vgademo",
          .link = "",
          .typed = 0},
-        {.what = "] doubles the speed",
+        {.what = "] goes a step up the ladder",
          .steps = {key(500, "]")},
          .look_ms = 600,
-         .right = "2×  frame 600",
-         .speed = "2×"},
-        {.what = "[ halves it, and paused the speed still shows",
+         .right = "1.25×  frame 600",
+         .speed = "1.25×"},
+        {.what = "[ a step down, and paused the speed still shows",
          .steps = {key(500, "["), key(600, "Space")},
          .look_ms = 700,
-         .right = "paused  0.5×  frame 600",
-         .speed = "0.5×"},
+         .right = "paused  0.75×  frame 600",
+         .speed = "0.75×"},
+        {.what = "the page's > and < are a video site's faster and slower",
+         .steps = {key(500, ">"), key(550, ">"), key(600, "<"), key(650, ">"), key(700, ">")},
+         .look_ms = 800,
+         .only = Door::page,
+         .speed = "2×",
+         .typed = 0},
+        {.what = "Backspace goes back to 1×, which the bar no longer names",
+         .steps = {key(500, "]"), key(550, "]"), key(600, "Backspace")},
+         .look_ms = 700,
+         .right = "frame 600",
+         .speed = "1×",
+         .typed = 0},
         {.what = "the slider's place on the ladder",
-         .steps = {button(500, Control::set_speed, 5)},
+         .steps = {button(500, Control::set_speed, 8)},
          .look_ms = 600,
          .speed = "8×"},
+        {.what = "the menu's 1.5×",
+         .steps = {button(500, Control::set_speed, 5)},
+         .look_ms = 600,
+         .speed = "1.5×"},
+        // Theatre and picture-in-picture, the page's.
+        {.what = "t switches the page's theatre on",
+         .steps = {key(500, "t")},
+         .look_ms = 600,
+         .only = Door::page,
+         .typed = 0,
+         .theatre = true},
+        {.what = "t again switches it off",
+         .steps = {key(500, "t"), key(700, "t")},
+         .look_ms = 800,
+         .only = Door::page,
+         .theatre = false},
+        {.what = "in the window t is the demo's",
+         .steps = {key(500, "t")},
+         .look_ms = 600,
+         .only = Door::window,
+         .typed = 1,
+         .theatre = false},
+        {.what = "the picture-in-picture button asks the page for it and touches nothing else",
+         .steps = {button(500, Control::picture_in_picture)},
+         .look_ms = 600,
+         .paused = false,
+         .bar = false,
+         .action = DoorAction::picture_in_picture},
         // The link.
         {.what = "a link names the frame's moment",
          .steps = {},
@@ -649,6 +706,9 @@ TEST_P(FrontRules, WhatTheDoorShowsAndWhatItsInputDoes) {
         expect("fitted", c.fitted, view.fitted);
         expect("whole", c.whole, view.whole);
         expect("picture", c.picture, view.picture);
+        expect("theatre", c.theatre, view.theatre);
+        expect("tap seek", c.tap_seek, view.tap_seek);
+        expect("tap seek's third", c.tap_seek_third, view.tap_seek_third);
         const auto until = [&](const char* what, std::optional<std::int64_t> until_ms, auto shows) {
             if (!until_ms) return;
             EXPECT_TRUE(shows(front.view(opened_ns + *until_ms * ms - 1))) << what << " before " << *until_ms;
@@ -660,6 +720,7 @@ TEST_P(FrontRules, WhatTheDoorShowsAndWhatItsInputDoes) {
         until("the hint", c.hint_until_ms, hinted);
         until("the message", c.message_until_ms, [](const FrontView& v) { return !v.message.empty(); });
         until("the label", c.hover_until_ms, [](const FrontView& v) { return v.hover.has_value(); });
+        until("the tap's sign", c.tap_seek_until_ms, [](const FrontView& v) { return !v.tap_seek.empty(); });
 
         // Whatever the case, a link opens at the time the bar writes.
         if (!view.link.empty()) {

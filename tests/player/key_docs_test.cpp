@@ -49,8 +49,9 @@ std::string markdown_keys(std::string_view keys) {
 
 std::string markdown_table() {
     std::string table = "| in the window | on the page | does |\n|---|---|---|\n";
+    // A row without keys is a button of the page's (loop,
+    // picture-in-picture): it is listed all the same.
     for (const ControlRow& row : control_rows()) {
-        if (row.window_keys.empty() && row.page_keys.empty()) continue;
         table += "| " + markdown_keys(row.window_keys) + " | " + markdown_keys(row.page_keys) + " | " +
                  std::string(row.words) + " |\n";
     }
@@ -82,7 +83,24 @@ std::string manual_list() {
 
 TEST(KeyDocs, TheReadmesTableIsTheControlTable) {
     const std::string readme = file_text(VGA_SOURCE_DIR "/README.md");
-    EXPECT_EQ(between(readme, "<!-- The keys, from the table of controls", "<!-- end of the keys -->"), markdown_table());
+    EXPECT_EQ(between(readme, "<!-- The keys and the page's buttons, from the table of controls", "<!-- end of the keys -->"), markdown_table());
+}
+
+// The page's buttons name their controls by the table's names, from which
+// they take their titles and their keys.
+TEST(KeyDocs, EveryButtonOfThePageIsARowOfTheTable) {
+    const std::string page = file_text(VGA_SOURCE_DIR "/web/index.html");
+    const std::string attribute = "data-control=\"";
+    int buttons = 0;
+    for (std::size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at)) {
+        at += attribute.size();
+        const std::string name = page.substr(at, page.find('"', at) - at);
+        ++buttons;
+        bool found = false;
+        for (const ControlRow& row : control_rows()) found = found || row.name == name;
+        EXPECT_TRUE(found) << "the page's button " << name << " is no control of the table";
+    }
+    EXPECT_GE(buttons, 8) << "the page's buttons were not found";
 }
 
 TEST(KeyDocs, TheManualsKeysAreTheControlTable) {

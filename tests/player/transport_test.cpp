@@ -3,7 +3,9 @@
 // loop and the end, scene plays, and what a typed key does to the timeline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 
 #include "display/clock.hpp"
 #include "display/timeline.hpp"
+#include "player/controls.hpp"
 #include "player/path_player.hpp"
 #include "player/transport.hpp"
 #include "demo/path_timeline.hpp"
@@ -111,11 +114,15 @@ TEST(Transport, OneSpeedLadderForKeysButtonsAndTheSlider) {
         long double to;
     };
     const Case cases[] = {
-        {1, Control::slower, 0, 0.5L},   {0.5L, Control::slower, 0, 0.25L}, {0.25L, Control::slower, 0, 0.25L},
-        {1, Control::faster, 0, 2},      {8, Control::faster, 0, 8},        {3, Control::faster, 0, 4},
-        {3, Control::slower, 0, 2},      {1000, Control::slower, 0, 8},     {1000, Control::faster, 0, 1000},
-        {0.01L, Control::faster, 0, 0.25L}, {1, Control::set_speed, 5, 8}, {1, Control::set_speed, 0, 0.25L},
-        {1, Control::set_speed, 99, 8},
+        {1, Control::slower, 0, 0.75L},     {0.75L, Control::slower, 0, 0.5L},  {0.5L, Control::slower, 0, 0.25L},
+        {0.25L, Control::slower, 0, 0.25L}, {1, Control::faster, 0, 1.25L},     {1.25L, Control::faster, 0, 1.5L},
+        {1.5L, Control::faster, 0, 2},      {2, Control::faster, 0, 4},         {8, Control::faster, 0, 8},
+        {3, Control::faster, 0, 4},         {3, Control::slower, 0, 2},         {0.6L, Control::slower, 0, 0.5L},
+        {0.6L, Control::faster, 0, 0.75L},  {1000, Control::slower, 0, 8},      {1000, Control::faster, 0, 1000},
+        {0.01L, Control::faster, 0, 0.25L}, {1, Control::set_speed, 8, 8},     {1, Control::set_speed, 0, 0.25L},
+        {1, Control::set_speed, 3, 1},      {1, Control::set_speed, 5, 1.5L},  {1, Control::set_speed, 99, 8},
+        {1, Control::set_speed, -3, 0.25L}, {4, Control::normal_speed, 0, 1}, {0.01L, Control::normal_speed, 0, 1},
+        {1000, Control::normal_speed, 0, 1},
     };
     PathPlayer path(run_demo, {}, changes_path);
     for (const Case& c : cases) {
@@ -127,6 +134,20 @@ TEST(Transport, OneSpeedLadderForKeysButtonsAndTheSlider) {
     }
 }
 
+// The help of the speed keys lists the ladder the keys step on, in order.
+TEST(Transport, TheSpeedKeysWordsNameTheLadder) {
+    const auto slower = std::find_if(control_rows().begin(), control_rows().end(),
+                                     [](const ControlRow& row) { return row.control == Control::slower; });
+    ASSERT_NE(slower, control_rows().end());
+    std::string steps;
+    for (const long double speed : Transport::speed_ladder) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(speed));
+        steps += (steps.empty() ? "" : ", ") + std::string(text);
+    }
+    EXPECT_NE(slower->words.find(steps + " times"), std::string_view::npos) << slower->words << " and " << steps;
+}
+
 TEST(Transport, ThePaceFollowsTheWallClockAtTheSpeed) {
     Played played;
     // 1 s of wall time is 60 frames at 1x; paused, nothing moves.
@@ -136,12 +157,16 @@ TEST(Transport, ThePaceFollowsTheWallClockAtTheSpeed) {
     EXPECT_TRUE(played.transport.bar().paused);
     played.apply(Control::toggle_pause);
     EXPECT_EQ(played.after(500 * ms), 91u);
+    // Two steps up the ladder: 1.5×, then 2×.
     played.apply(Control::faster);
-    EXPECT_EQ(played.after(500 * ms), 151u);
+    played.apply(Control::faster);
+    EXPECT_EQ(played.after(500 * ms), 136u);
+    played.apply(Control::faster);
+    EXPECT_EQ(played.after(500 * ms), 196u);
     // A step pauses.
-    EXPECT_EQ(played.apply(Control::frame_ahead), 152u);
+    EXPECT_EQ(played.apply(Control::frame_ahead), 197u);
     EXPECT_TRUE(played.transport.paused());
-    EXPECT_EQ(played.after(1'000 * ms), 152u);
+    EXPECT_EQ(played.after(1'000 * ms), 197u);
 }
 
 TEST(Transport, PreviousAndNextScenePlay) {

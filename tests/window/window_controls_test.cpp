@@ -32,6 +32,10 @@ TEST(WindowControls, EachKeyOfTheWindowAndTheDemosKeysBesideThem) {
         {SDLK_PERIOD, KMOD_NONE, Control::frame_ahead},
         {SDLK_LEFTBRACKET, KMOD_NONE, Control::slower},
         {SDLK_RIGHTBRACKET, KMOD_NONE, Control::faster},
+        {SDLK_COMMA, KMOD_LSHIFT, Control::slower},  // a video site's <
+        {SDLK_PERIOD, KMOD_RSHIFT, Control::faster},  // and >
+        {SDLK_BACKSPACE, KMOD_NONE, Control::normal_speed},
+        {SDLK_BACKSPACE, KMOD_LSHIFT, Control::normal_speed},
         {SDLK_ESCAPE, KMOD_NONE, Control::escape},
         {SDLK_q, KMOD_NONE, Control::quit},
         {SDLK_q, KMOD_LCTRL, Control::quit},
@@ -45,7 +49,10 @@ TEST(WindowControls, EachKeyOfTheWindowAndTheDemosKeysBesideThem) {
         {SDLK_v, KMOD_NONE, std::nullopt},
         {SDLK_q, KMOD_LSHIFT, std::nullopt},
         {SDLK_s, KMOD_LCTRL, std::nullopt},
-        {SDLK_COMMA, KMOD_LSHIFT, std::nullopt},
+        {SDLK_COMMA, KMOD_LCTRL, std::nullopt},
+        {SDLK_PERIOD, KMOD_LALT, std::nullopt},
+        {SDLK_BACKSPACE, KMOD_LCTRL, std::nullopt},  // Ctrl+Backspace, the PC's DEL
+        {SDLK_t, KMOD_NONE, std::nullopt},           // theatre is the page's
         {SDLK_LEFTBRACKET, KMOD_LCTRL, std::nullopt},
         {SDLK_q, KMOD_LCTRL | KMOD_LALT, std::nullopt},  // AltGr
         {SDLK_SPACE, KMOD_LCTRL, std::nullopt},

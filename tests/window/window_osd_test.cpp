@@ -26,9 +26,9 @@ FrontView squares_view() {
     view.speed = "2×";
     view.right = "paused  2×  frame 5012";
     view.position = 5011.0 / 8808.0;
-    view.ticks = {{"rings", 1, "0:00.02", 0},
-                  {"spokes", 1027, "0:17.12", 1026.0 / 8808.0},
-                  {"squares", 2407, "0:40.12", 2406.0 / 8808.0}};
+    view.ticks = {{"rings", 1, "0:00.02", 0, "0:17.11"},
+                  {"spokes", 1027, "0:17.12", 1026.0 / 8808.0, "0:13.69"},
+                  {"squares", 2407, "0:40.12", 2406.0 / 8808.0, "0:16.16"}};
     return view;
 }
 

@@ -1,10 +1,11 @@
 // The control bar around the picture: play and pause, a frame back and
-// ahead, the time, the timeline with a tick per scene play and a preview of
-// the frame under the pointer, the speed, loop, a link to this moment and
-// fullscreen. It shows what the program's view says, when it says so, and
-// turns clicks and the pointer into the program's input; it keeps no rule
-// of its own. Its keys and titles come from the program's one table of
-// controls.
+// ahead, the scene play showing with the list of the plays to go to, the
+// time, the timeline with a mark per scene play and a preview of the frame
+// under the pointer, the speed with its menu, loop, a link to this moment,
+// theatre, picture-in-picture and fullscreen. It shows what the program's
+// view says, when it says so, and turns clicks and the pointer into the
+// program's input; it keeps no rule of its own. Its keys and titles come
+// from the program's one table of controls.
 import { previewHeight, previewWidth } from './program.js';
 
 const $ = (id) => document.getElementById(id);
@@ -41,8 +42,18 @@ export class Bar {
     this.previewContext = $('preview-picture').getContext('2d');
     this.previewImage = this.previewContext.createImageData(previewWidth, previewHeight);
     this.previewWanted = null;  // the frame under the pointer, painted at the next animation frame
+    this.plays = [];
+    this.speedWords = null;
+    this.tapSeek = $('tap-seek');
+    this.menus = [[this.words, $('chapters')], [this.speedText, $('speeds')]];
     this.titleButtons();
     this.writeKeys();
+    for (const [button, menu] of this.menus) button.addEventListener('click', () => this.toggleMenu(menu));
+    // A click elsewhere closes an open list.
+    window.addEventListener('pointerdown', (event) => {
+      if (this.menus.some(([button, menu]) => button.contains(event.target) || menu.contains(event.target))) return;
+      this.closeMenus();
+    }, { capture: true });
 
     this.scrubber.addEventListener('pointerdown', () => { this.dragging = true; });
     window.addEventListener('pointerup', () => { this.dragging = false; });
@@ -51,6 +62,8 @@ export class Bar {
     for (const button of this.controls.querySelectorAll('button[data-control]')) {
       // Fullscreen and the inspector are the page's own.
       if (['fullscreen', 'inspector'].includes(button.dataset.control)) continue;
+      // Picture-in-picture where the browser can show a canvas so.
+      if (button.id === 'pip') button.hidden = !(document.pictureInPictureEnabled && HTMLCanvasElement.prototype.captureStream);
       button.addEventListener('click', () => this.send(button.dataset.control));
     }
     $('fullscreen').addEventListener('click', () => fullscreen());
@@ -82,6 +95,77 @@ export class Bar {
 
   send(name, value = 0) { this.control(name, value); }
 
+  // The list of scene plays or of speeds, opened from its button; the bar
+  // stays while one is open.
+  toggleMenu(menu) {
+    const opening = menu.hidden;
+    this.closeMenus();
+    if (!opening) return;
+    menu.hidden = false;
+    this.menus.find(([, m]) => m === menu)[0].setAttribute('aria-expanded', 'true');
+    this.pointer('onBar', 1, 0);
+    (menu.querySelector('[aria-current="true"]') || menu.querySelector('button'))?.focus();
+  }
+
+  closeMenus() {
+    let closed = false;
+    for (const [button, menu] of this.menus) {
+      if (menu.hidden) continue;
+      menu.hidden = true;
+      button.setAttribute('aria-expanded', 'false');
+      closed = true;
+    }
+    if (closed) this.pointer('onBar', 0, 0);
+    return closed;
+  }
+
+  // A key while a list is open: Esc closes it, the arrows go from entry to
+  // entry. True when the key was the list's.
+  menuKey(event) {
+    const open = this.menus.find(([, menu]) => !menu.hidden);
+    if (!open) return false;
+    const [button, menu] = open;
+    if (event.key === 'Escape') {
+      this.closeMenus();
+      button.focus();
+      return true;
+    }
+    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return false;
+    const entries = [...menu.querySelectorAll('button')];
+    const at = entries.indexOf(document.activeElement);
+    const next = at < 0 ? 0 : (at + (event.key === 'ArrowDown' ? 1 : entries.length - 1)) % entries.length;
+    entries[next]?.focus();
+    return true;
+  }
+
+  // An entry of a list: its words in cells, which name it, and a click
+  // goes there.
+  entry(cells, go) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    for (const [name, text] of cells) {
+      const cell = document.createElement('span');
+      cell.className = name;
+      cell.textContent = text;
+      if (button.firstChild) button.append(' ');
+      button.append(cell);
+    }
+    button.addEventListener('click', () => {
+      go();
+      this.closeMenus();
+    });
+    item.append(button);
+    return item;
+  }
+
+  // The speed menu: the program's ladder, each place its step.
+  showSpeeds(words) {
+    this.speedWords = words;
+    $('speed-list').replaceChildren(...words.map((speed, step) =>
+      this.entry([['speed', speed]], () => this.send('set-speed', step))));
+  }
+
   // The buttons' titles: their control's words and keys, from the table.
   titleButtons() {
     for (const button of document.querySelectorAll('[data-control]')) {
@@ -90,7 +174,8 @@ export class Bar {
       button.title = control.keys ? `${control.words} (${control.keys})` : control.words;
     }
     const slower = this.program.controls.get('slower'), faster = this.program.controls.get('faster');
-    $('speed-box').title = `Speed (${slower.keys} and ${faster.keys})`;
+    this.speedText.title = this.speed.title = `Speed (${slower.keys} and ${faster.keys})`;
+    this.words.title = 'Scene plays';
   }
 
   // The keys' help over the picture: the page's keys, from the table, the
@@ -175,7 +260,10 @@ export class Bar {
       this.previewWanted = this.hovered;
     }
     const words = view.text('left');
-    if (this.words.textContent !== words) this.words.textContent = words;
+    if (this.words.textContent !== words) {
+      this.words.textContent = words;
+      this.words.setAttribute('aria-label', words ? `Scene plays: ${words}` : 'Scene plays');
+    }
     const timeText = view.text('timeText');
     if (this.time.textContent !== timeText) this.time.textContent = timeText;
     const first = String(view.firstFrame), last = String(Math.max(view.firstFrame, view.lastFrame));
@@ -193,9 +281,29 @@ export class Bar {
     if (view.timelineVersion !== this.timelineVersion) {
       this.timelineVersion = view.timelineVersion;
       this.showTicks(view.text('ticks').split('\n').filter((line) => line).map((line) => {
-        const [name, frame, at, share] = line.split('\t');
-        return { name, frame: Number(frame), at, share: Number(share) };
+        const [name, frame, at, share, length] = line.split('\t');
+        return { name, frame: Number(frame), at, share: Number(share), length };
       }));
+    }
+    // The play showing, marked in the list: the last one begun by the frame.
+    let current = -1;
+    this.plays.forEach((played, number) => { if (played.frame <= view.frame) current = number; });
+    if (current !== this.currentPlay) {
+      this.currentPlay = current;
+      [...$('chapter-list').querySelectorAll('button')].forEach((button, number) =>
+        button.setAttribute('aria-current', String(number === current)));
+    }
+    const theatre = view.theatre !== 0;
+    if (document.body.classList.contains('theatre') !== theatre) {
+      document.body.classList.toggle('theatre', theatre);
+      $('theatre').setAttribute('aria-pressed', String(theatre));
+    }
+    // A double tap's seek, said over the third it was tapped on.
+    const tapSeek = view.text('tapSeek');
+    if (this.tapSeek.textContent !== tapSeek || this.tapSeek.hidden === Boolean(tapSeek)) {
+      this.tapSeek.textContent = tapSeek;
+      this.tapSeek.className = view.tapSeekThird === 0 ? 'left' : 'right';
+      this.tapSeek.hidden = !tapSeek;
     }
     this.scene = view.text('scene');
     const title = view.text('title');
@@ -207,11 +315,18 @@ export class Bar {
       this.play.classList.toggle('ended', ended);
       this.play.setAttribute('aria-label', ended ? 'Play again' : paused ? 'Play' : 'Pause');
     }
+    if (!this.speedWords) this.showSpeeds(view.text('speeds').split('\n').filter((line) => line));
     const speedText = view.text('speedText');
     if (this.speedText.textContent !== speedText) {
       this.speedText.textContent = speedText;
+      this.speedText.setAttribute('aria-label', `Speed ${speedText}`);
       this.speed.setAttribute('aria-valuetext', speedText);
       if (view.speedStep >= 0) this.speed.value = String(view.speedStep);
+    }
+    if (view.speedStep !== this.speedStep) {
+      this.speedStep = view.speedStep;
+      [...$('speed-list').querySelectorAll('button')].forEach((button, step) =>
+        button.setAttribute('aria-current', String(step === view.speedStep)));
     }
     const looping = String(view.loop !== 0);
     if (this.loop.getAttribute('aria-pressed') !== looping) this.loop.setAttribute('aria-pressed', looping);
@@ -221,19 +336,26 @@ export class Bar {
     }
   }
 
+  // A mark on the timeline at each scene play's first frame (too close
+  // together for a finger: the list of plays is what goes there) and the
+  // list's entries: the name, where it lands and how long it plays.
   showTicks(plays) {
-    this.ticks.replaceChildren();
-    plays.forEach((played, number) => {
-      const tick = document.createElement('button');
-      tick.type = 'button';
+    this.plays = plays;
+    this.currentPlay = null;
+    this.ticks.replaceChildren(...plays.map((played) => {
+      const tick = document.createElement('span');
       tick.className = 'tick';
       tick.dataset.name = played.name;
       tick.dataset.frame = String(played.frame);
-      tick.setAttribute('aria-label', `${number + 1}. ${played.name} at ${played.at}`);
       tick.style.left = `${played.share * 100}%`;
-      tick.addEventListener('click', () => this.send('seek-frame', played.frame));
-      this.ticks.append(tick);
-    });
+      return tick;
+    }));
+    $('chapter-list').replaceChildren(...plays.map((played) => {
+      const item = this.entry([['name', played.name], ['at', played.at], ['length', `for ${played.length}`]],
+        () => this.send('seek-frame', played.frame));
+      item.firstChild.dataset.frame = String(played.frame);
+      return item;
+    }));
   }
 
   // A link that opens at the frame showing, on the same path: the program

@@ -188,12 +188,34 @@ function play() {
     keeping.then((module) => use(module), (error) => tell(`Saving could not be loaded: ${error.message}.`));
   };
 
+  // Picture-in-picture of the canvas: its stream in a video of its own,
+  // which the browser shows in a window over the others.
+  let pipVideo = null;
+  const pictureInPicture = async () => {
+    try {
+      if (document.pictureInPictureElement) return await document.exitPictureInPicture();
+      if (!pipVideo) {
+        pipVideo = document.createElement('video');
+        pipVideo.muted = true;
+        pipVideo.playsInline = true;
+        pipVideo.srcObject = $('screen').captureStream();
+      }
+      picture.dirty = true;  // a frame for the stream even while paused
+      await pipVideo.play();
+      await pipVideo.requestPictureInPicture();
+    } catch (error) {
+      tell(`Picture-in-picture is not available here: ${error.message}`);
+    }
+    return undefined;
+  };
+
   // What the program asked the page to do itself.
   const act = (view) => {
     if (!view) return;
     if (view.action === actions.save) keep((module) => module.savePicture(program, tell));
     if (view.action === actions.toggleFullscreen || view.action === actions.leaveFullscreen) fullscreen();
     if (view.action === actions.toggleInspector) toggleInspector();
+    if (view.action === actions.pictureInPicture) pictureInPicture();
   };
   function show(view) {
     if (!view || stopped) return;
@@ -244,7 +266,16 @@ function play() {
     if (!program || stopped) return;
     if (inspector && inspector.key(event)) return;
     if (event.key === 'Tab' || event.isComposing || event.metaKey) return;
+    if (bar.menuKey(event)) {
+      event.preventDefault();
+      event.stopPropagation();
+      return;
+    }
     const focused = document.activeElement;
+    // The focused speed slider takes its own keys along the ladder (the
+    // timeline's keys seek as the program's do).
+    const sliderKeys = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown'];
+    if (focused === bar.speed && sliderKeys.includes(event.key) && !event.ctrlKey && !event.altKey && keys.hidden) return;
     if ((event.key === 'Enter' || event.key === ' ') && focused instanceof HTMLButtonElement &&
         bar.controls.contains(focused) && keys.hidden) return;
     const flags = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0) | (event.repeat ? 8 : 0);

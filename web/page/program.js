@@ -7,9 +7,11 @@
 const fields = ['picture', 'frame', 'timeNs', 'firstFrame', 'lastFrame', 'totalKnown', 'paused', 'ended', 'loop', 'speed',
   'speedStep', 'timelineVersion', 'timeText', 'scene', 'ticks', 'state', 'taken', 'action', 'notice', 'link', 'lastNs',
   'produced', 'bar', 'hint', 'help', 'title', 'left', 'speedText', 'position', 'hoverFrame', 'hoverShare', 'hoverText',
-  'pictureX', 'pictureY', 'pictureWidth', 'pictureHeight', 'whole', 'fitted'];
+  'pictureX', 'pictureY', 'pictureWidth', 'pictureHeight', 'whole', 'fitted', 'theatre', 'tapSeek', 'tapSeekThird',
+  'speeds'];
 // What the program asks the page to do itself (player/front.hpp's DoorAction).
-export const actions = { none: 0, toggleFullscreen: 1, leaveFullscreen: 2, quit: 3, save: 4, toggleInspector: 5 };
+export const actions = { none: 0, toggleFullscreen: 1, leaveFullscreen: 2, quit: 3, save: 4, toggleInspector: 5,
+  pictureInPicture: 6 };
 // The pointer's kinds as the program takes them (web/page_door.cpp's vga_pointer).
 const pointerKinds = { moved: 0, clickPicture: 1, clickAnywhere: 2, tap: 3, hover: 4, seek: 5, wheel: 6, onBar: 7, lift: 8 };
 const previewFields = ['pixels', 'frame', 'timeText', 'scene'];

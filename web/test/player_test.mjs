@@ -128,7 +128,7 @@ async function assertNativeFrame(page, what, presses) {
 }
 
 describe('seeking', () => {
-  it('shows the native picture of the frame after a key, the scrubber, a tick and a step', async () => {
+  it('shows the native picture of the frame after a key, the scrubber, the list of plays and a step', async () => {
     const page = await open('');
     await produced(page);
     await key(page, 'k');  // paused: the frame stays for the comparison
@@ -141,7 +141,11 @@ describe('seeking', () => {
       ['PageDown (the next play)', () => key(page, 'PageDown')],
       ['PageUp (the play before)', () => key(page, 'PageUp')],
       ['the scrubber', async () => { await page.locator('#scrubber').fill('4321'); await settled(page); }],
-      ['a tick', async () => { await page.locator('#ticks .tick').nth(5).click(); await settled(page); }],
+      ['the list of plays', async () => {
+        await page.locator('#bar-words').click();
+        await page.locator('#chapter-list button').nth(5).click();
+        await settled(page);
+      }],
       ['. (a frame ahead)', () => key(page, '.')],
       ['Home', () => key(page, 'Home')],
     ];
@@ -459,10 +463,10 @@ describe('the controls', () => {
       reached.push(focused);
     }
     const ids = reached.map((r) => r.id);
-    for (const id of ['play', 'frame-back', 'frame-ahead', 'scrubber', 'speed', 'loop', 'copy-link', 'fullscreen']) {
+    for (const id of ['play', 'frame-back', 'frame-ahead', 'bar-words', 'scrubber', 'speed-text', 'speed', 'loop',
+      'copy-link', 'theatre', 'fullscreen']) {
       assert.ok(ids.includes(id), `Tab reaches #${id} (reached ${ids.join(', ')})`);
     }
-    assert.ok(ids.includes('tick'), 'Tab reaches the scene ticks');
     for (const r of reached) {
       assert.notEqual(r.label.trim(), '', `${r.id} has a label`);
       assert.equal(r.ring, true, `${r.id} shows its focus`);
@@ -866,9 +870,14 @@ describe('help', () => {
       assert.equal(words.get('pause / play'), 'Space k');
       assert.equal(rows.at(-1)[0], 'v', 'the demo\'s key last');
       // Every control listed is the program's --help's too, in its words,
-      // but the inspector (i), which is the page's alone.
+      // but the inspector (i) and theatre (t), which are the page's alone.
       assert.equal(words.get('the calls that drew the frame, and who set each pixel'), 'i');
-      for (const [keys, text] of rows) if (keys !== 'i') assert.ok(helpText.includes(text), `--help lists "${text}"`);
+      assert.equal(words.get('theatre: the picture as wide as the page'), 't');
+      assert.equal(words.get('slower: 0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 4, 8 times'), '[ <');
+      assert.equal(words.get('back to the normal speed'), 'Backspace');
+      for (const [keys, text] of rows) {
+        if (!['i', 't'].includes(keys)) assert.ok(helpText.includes(text), `--help lists "${text}"`);
+      }
       if (close === 'click') await page.mouse.click(500, 400);
       else await page.keyboard.press(close);
       await settled(page);

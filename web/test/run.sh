@@ -59,6 +59,8 @@ VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SITE="$root/build-web
   VGA_SHOTS="$root/build-web-shots" node --test web/test/player_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" VGA_SHOTS="$root/build-web-shots" \
   node --test web/test/inspector_test.mjs || status=$?
+VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" node --test web/test/player_menus_test.mjs || status=$?
+VGA_URL="http://127.0.0.1:$port/" VGA_SHOTS="$root/build-web-shots" node --test web/test/access_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_SITE="$root/build-web" node --test web/test/network_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" VGA_NATIVE="$native" node --test web/test/keep_test.mjs || status=$?
 VGA_URL="http://127.0.0.1:$port/" node web/test/seek_bench.mjs || status=$?
@@ -72,7 +74,7 @@ echo "the page weighs $(du -cb build-web/index.html build-web/*.css build-web/pa
 # the README's picture of it from the checks' own screenshot.
 if [ -n "${VGA_RENEW_PAGE_PICTURE:-}" ] && [ "$status" -eq 0 ]; then
   cp build-web-shots/player-1280x960.png doc/player.png
-  cp build-web-shots/player-phone.png doc/player-phone.png
+  cp build-web-shots/phone-layout.png doc/player-phone.png
   cp build-web-shots/inspector.png doc/inspector.png
   echo "renewed doc/player.png, doc/player-phone.png and doc/inspector.png"
 fi
