@@ -138,8 +138,16 @@ TEST(PlayerControls, EveryPressOfEveryKeyIsTheKnownControlOrTheDemos) {
         {"i", {none}, std::nullopt, Control::toggle_inspector},
         {"Esc", {none, shift}, Control::escape, std::nullopt},
         {"q", {none, ctrl}, Control::quit, std::nullopt},
-        {"s", {none}, Control::save_picture, std::nullopt},
+        {"s", {none}, Control::save_picture, Control::save_picture},
         {"PrintScreen", {none, shift}, Control::save_picture, std::nullopt},
+        // A video site's < and >: the window names the key and Shift, the
+        // page the character.
+        {",", {shift}, Control::slower, std::nullopt},
+        {".", {shift}, Control::faster, std::nullopt},
+        {"<", {none}, std::nullopt, Control::slower},
+        {">", {none}, std::nullopt, Control::faster},
+        {"Backspace", {none, shift}, Control::normal_speed, Control::normal_speed},
+        {"t", {none}, std::nullopt, Control::toggle_theatre},
     };
     std::vector<std::string> keys = {"Space", "Left", "Right", "Up", "Down", "PageUp", "PageDown", "Home",
                                      "End", "Esc", "Enter", "Pause", "PrintScreen", "Tab", "Backspace",
@@ -204,6 +212,9 @@ TEST(PlayerControls, EachControlShowsThePositionAndRepeatsAsKnown) {
         {Control::seek_frame, true, false},
         {Control::set_speed, true, false},
         {Control::toggle_inspector, false, false},
+        {Control::normal_speed, true, false},
+        {Control::toggle_theatre, false, false},
+        {Control::picture_in_picture, false, false},
     };
     std::set<Control> listed;
     for (const Known& k : known) {

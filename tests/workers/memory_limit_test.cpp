@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct GroupCase {
     std::vector<GroupFile> files;
     std::optional<std::uint64_t> limit;
 };
+
+// Named in a test's listing by its case.
+void PrintTo(const GroupCase& group, std::ostream* out) { *out << group.name; }
 
 class ControlGroupLimit : public testing::TestWithParam<GroupCase> {
 protected:
