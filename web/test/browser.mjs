@@ -6,6 +6,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
+// How long a wait for what a page shows may take before it counts as a
+// fault: long enough for a machine whose every core is busy twice over, so
+// that only a page that never shows it reaches it. A wait ends as soon as
+// the page shows it.
+export const patience = 60_000;
+
 export async function launch(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'vgademo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {

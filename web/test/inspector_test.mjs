@@ -18,7 +18,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, palette, watch } from './browser.mjs';
+import { launch, palette, patience, watch } from './browser.mjs';
 import { paletteIndices, readPng } from './png.mjs';
 
 const url = process.env.VGA_URL;
@@ -142,7 +142,7 @@ describe('the inspector', () => {
       let count = 0;
       for (let i = 0; i < rgba.length; i += 4) if (rgba[i] === 255 && rgba[i + 1] === 64 && rgba[i + 2] === 255) ++count;
       return count > 0 ? count : false;
-    }, calls[drawing].px, { timeout: 10_000 }).then((handle) => handle.jsonValue());
+    }, calls[drawing].px, { timeout: patience }).then((handle) => handle.jsonValue());
     assert.equal(outlined, calls[drawing].px, 'the outline has the pixels the call set');
 
     // A pixel hovered: the last call to set it, a native call in its colour.
