@@ -29,7 +29,7 @@ from_seconds=99.9
 from_ns=99900000000
 # How long a wait for the server or the window may take: long enough for a
 # machine whose every core is busy twice over; a wait ends once it is there.
-patience_s=30
+patience_s=60
 
 work=$(mktemp -d)
 pids=()

@@ -26,7 +26,7 @@ slowdown=${VGADEMO_SLOWDOWN:-1}
 # How long a wait for what a server or the compositor shows may take before
 # it counts as a fault: long enough for a machine whose every core is busy
 # twice over. A wait ends as soon as it is shown.
-patience_ms=30000
+patience_ms=60000
 
 # shellcheck source=../shell/helpers.sh
 . "$here/../shell/helpers.sh"

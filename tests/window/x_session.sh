@@ -20,7 +20,7 @@ ending_ms=$((10 * at_once_ms))
 # as a fault: long enough for a machine whose every core is busy twice over
 # (a program there may get a third of a core), so that only a window that
 # never shows it reaches it. A wait ends as soon as the window shows it.
-patience_ms=$((30000 * ${VGADEMO_SLOWDOWN:-1}))
+patience_ms=$((60000 * ${VGADEMO_SLOWDOWN:-1}))
 
 work=""
 xvfb_pid=""

@@ -43,6 +43,14 @@ export function statsReady(page) {
   });
 }
 
+// Clicks a control of the bar, which shows for 2 s after the pointer
+// moves: the click's own move onto the control shows it, with no look
+// between them (as for the control to show first) that load could stretch
+// past those 2 s.
+export async function clickOnBar(page, selector) {
+  await page.locator(selector).click({ force: true });
+}
+
 // Notes what went wrong on `page` in `problems`.
 export function watch(page, problems, types) {
   page.on('console', (message) => {

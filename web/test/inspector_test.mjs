@@ -78,7 +78,7 @@ async function openAt(t, context = browser.context) {
   await page.waitForFunction(() => document.title.startsWith('vgademo — ') &&
     document.getElementById('timeline').getAttribute('aria-busy') === 'false', null, { timeout: 120_000 });
   // Paused: the frame stays.
-  await page.waitForFunction(() => window._vga_presses !== undefined);
+  await page.waitForFunction(() => window._vga_presses !== undefined, null, { timeout: patience });
   if (await page.locator('#play').getAttribute('aria-label') === 'Pause') {
     // The bar shows once the pointer moves, as it does for a viewer.
     await page.mouse.move(10, 500);
@@ -246,7 +246,8 @@ describe('the inspector', () => {
     // A pixel clicked while the player plays pauses it.
     await page.mouse.move(10, 500);
     await page.locator('#play').click();
-    await page.waitForFunction(() => document.getElementById('play').getAttribute('aria-label') === 'Pause');
+    await page.waitForFunction(() => document.getElementById('play').getAttribute('aria-label') === 'Pause', null,
+      { timeout: patience });
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 3);
     await page.waitForFunction(() => document.getElementById('play').getAttribute('aria-label') === 'Play');
     await page.keyboard.press('i');

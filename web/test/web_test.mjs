@@ -13,7 +13,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { statsReady, launch, palette, patience, watch } from './browser.mjs';
+import { clickOnBar, statsReady, launch, palette, patience, watch } from './browser.mjs';
 import { paletteIndices, readPng, rgbAt } from './png.mjs';
 
 const url = process.env.VGA_URL;
@@ -200,7 +200,7 @@ describe('the paced page', () => {
     await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: patience });
     const altEnter = () => page.keyboard.press('Alt+Enter');
     const f = () => page.keyboard.press('f');
-    const button = async () => { await page.mouse.move(10, 500); await page.click('#fullscreen'); };
+    const button = () => clickOnBar(page, '#fullscreen');
     for (const [toggle, wanted] of [[altEnter, true], [altEnter, false], [button, true], [f, false], [f, true],
       [button, false]]) {
       await toggle();
