@@ -54,15 +54,25 @@ async function open(query = '', viewport, context = browser.context) {
     window.barLog = [];
     window.inputs = [];
     window.taps = [];
+    window.previews = [];
     for (const type of ['pointermove', 'pointerdown', 'keydown', 'touchstart']) {
       addEventListener(type, () => window.inputs.push(performance.now()), true);
     }
-    addEventListener('touchstart', () => window.taps.push(performance.now()), true);
+    addEventListener('pointerdown', (event) => {
+      if (event.pointerType === 'touch') window.taps.push(performance.now());
+    }, true);
     document.addEventListener('DOMContentLoaded', () => {
       const scrubber = document.getElementById('scrubber');
       const notice = document.getElementById('notice');
       const hint = document.getElementById('hint');
       const controls = document.getElementById('controls');
+      const preview = document.getElementById('preview');
+      new MutationObserver(() => {
+        if (!preview.hidden) {
+          window.previews.push({ frame: Number(preview.dataset.frame), ms: performance.now(),
+            time: document.getElementById('preview-time').textContent });
+        }
+      }).observe(preview, { attributes: true, attributeFilter: ['hidden', 'data-frame'] });
       const noteBar = () => window.barLog.push({ hidden: controls.classList.contains('hidden'), ms: performance.now() });
       const noteHint = () => { window.hintTimes[hint.hidden ? 'hidden' : 'shown'] ??= performance.now(); };
       noteBar();
@@ -911,9 +921,12 @@ describe('the timeline\'s previews', () => {
         const box = await page.locator('#scrubber').boundingBox();
         await page.touchscreen.tap(box.x + box.width * 0.5, box.y + box.height / 2);
       });
-      await oneAnimationFrame(page);
-      const preview = await previewShown(page);
-      assert.equal(preview.visible, true);
+      // It stays a moment after the finger lifts, which load may spend
+      // before a look: what the page showed after the touch is read back.
+      const preview = await (await page.waitForFunction(() => {
+        const touched = window.taps.at(-1);
+        return window.previews.find((shown) => shown.ms >= touched) ?? null;
+      }, null, { timeout: patience })).jsonValue();
       assert.equal(preview.time, clockText(presentNs(preview.frame)));
       await page.close();
     } finally {
