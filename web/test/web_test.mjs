@@ -187,11 +187,15 @@ describe('the paced page', () => {
     const [rings, spokes] = await page.evaluate(() => window.sceneTimes);
     assert.deepEqual([rings.scene, spokes.scene], ['rings', 'spokes']);
     const seconds = (spokes.ms - rings.ms) / 1000, due = 1026 / 60 / speed;
-    // At most one animation frame early. Late is what a loaded machine may
-    // be, by some way; as late as the period pace itself would be a pace
-    // that ignores the speed (eight times late).
-    assert.ok(seconds >= due - 0.02, `not before its time: ${seconds} s, due at ${due} s`);
+    // Not before its time, counted from the page's start, before which the
+    // pace cannot have begun (the rings' title may be noted late on a
+    // loaded machine, which would shorten the time seen), at most one
+    // animation frame early. Late is what a loaded machine may be, by some
+    // way; as late as the period pace itself would be a pace that ignores
+    // the speed (eight times late).
+    assert.ok(spokes.ms / 1000 >= due - 0.02, `not before its time: the spokes at ${spokes.ms / 1000} s, due at ${due} s`);
     assert.ok(seconds < due * speed, `faster than the period pace: ${seconds} s, due at ${due} s`);
+    console.log(`the rings at speed ${speed}: ${seconds.toFixed(3)} s, due ${due.toFixed(3)} s`);
     await page.close();
   });
 
