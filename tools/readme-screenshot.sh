@@ -27,6 +27,9 @@ screenshot=$PWD/doc/screenshot.png
 [ "$mode" != check ] && [ -n "${3:-}" ] && screenshot=$(realpath -m "$3")
 from_seconds=99.9
 from_ns=99900000000
+# How long a wait for the server or the window may take: long enough for a
+# machine whose every core is busy twice over; a wait ends once it is there.
+patience_s=60
 
 work=$(mktemp -d)
 pids=()
@@ -54,7 +57,8 @@ start_x_server() {
   for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "readme-screenshot: needs $tool" >&2; exit 1; }; done
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
-  for _ in $(seq 500); do [ -s "$work/display" ] && break; sleep 0.01; done
+  local until=$((SECONDS + patience_s))
+  until [ -s "$work/display" ] || ((SECONDS > until)); do sleep 0.01; done
   export DISPLAY=":$(head -n 1 "$work/display")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
@@ -62,10 +66,10 @@ start_x_server() {
 # Sets window to the demo's window once it shows.
 find_window() {
   window=""
-  for _ in $(seq 1000); do
+  local until=$((SECONDS + patience_s))
+  until [ -n "$window" ] || ((SECONDS > until)); do
     window=$(xdotool search --onlyvisible --name '^vgademo( |$)' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.005
+    [ -n "$window" ] || sleep 0.005
   done
   [ -n "$window" ] || { echo "readme-screenshot: no window appeared" >&2; exit 1; }
 }
@@ -103,18 +107,23 @@ PY
     (cd "$work" && exec "$build/vgademo" --from "$from_seconds" --speed 0.01) &
     pids+=($!)
     find_window
-    # Once the window shows the frame (at scale 2 on this screen), it has
-    # 1.7 s before the next. Its bottom rows are the window's own in the
-    # first seconds (the hint that ? lists the keys); PrintScreen saves the
-    # demo's picture without them.
-    "$build/tests/x11_probe" match "$window" "$work/frame.png" 440 0 0 2 10000 >/dev/null ||
+    # Paused and sent to the start of --from, the window keeps that frame
+    # however late the keys arrive (at scale 2 on this screen). Its bottom
+    # rows are the window's own (the bar, or the hint that ? lists the
+    # keys); PrintScreen saves the demo's picture without them.
+    until=$((SECONDS + patience_s))
+    until [[ "$(xdotool getwindowname "$window" 2>/dev/null || true)" == "vgademo — "* ]] || ((SECONDS > until)); do
+      sleep 0.005
+    done
+    xdotool key --window "$window" k Home
+    "$build/tests/x11_probe" match "$window" "$work/frame.png" 440 0 0 2 $((patience_s * 1000)) >/dev/null ||
       { echo "readme-screenshot: the window never showed the frame" >&2; exit 1; }
     xdotool key --window "$window" Print
     saved=""
-    for _ in $(seq 400); do
+    until=$((SECONDS + patience_s))
+    until [ -n "$saved" ] || ((SECONDS > until)); do
       saved=$(ls "$work"/vgademo-*.png 2>/dev/null | head -n 1 || true)
-      [ -n "$saved" ] && break
-      sleep 0.005
+      [ -n "$saved" ] || sleep 0.005
     done
     [ -n "$saved" ] || { echo "readme-screenshot: PrintScreen saved no picture" >&2; exit 1; }
     same_picture "$saved" "$work/frame.png" ||

@@ -69,10 +69,6 @@ frame_time() {
     printf '%d:%02d.%02d' $((hundredths / 6000)) $((hundredths / 100 % 60)) $((hundredths % 100))
 }
 
-# How long a look at the window may wait for what it wants: three seconds,
-# longer in a slow (sanitizer) build.
-patience_ms=$((3000 * ${VGADEMO_SLOWDOWN:-1}))
-
 # The scene play of the full path that frame $1 belongs to: the last one
 # whose first frame (the first present after its start) is at or before it.
 scene_of() {
@@ -87,13 +83,15 @@ frame_digests() { json_query "$1" '" ".join([p["frames_sha256"] for p in j["scen
 # The frame the window showed last.
 shown() { tail -n 1 "$work/$1.frames" 2>/dev/null; }
 
-# Waits up to two seconds for the window to show frame $2.
+# Waits for the window to show frame $2.
 wait_for_frame() {
-    local name=$1 want=$2
-    for _ in $(seq 400); do
-        [ "$(shown "$name")" = "$want" ] && return 0
+    local name=$1 want=$2 start
+    start=$(now_ms)
+    until [ "$(shown "$name")" = "$want" ]; do
+        (($(now_ms) - start > patience_ms)) && break
         sleep 0.005
     done
+    [ "$(shown "$name")" = "$want" ] && return 0
     echo "$name: frame $(shown "$name") shows, want $want" >&2
     return 1
 }
@@ -122,7 +120,7 @@ reference() {
 
 # Whether the window (scale 1) shows frame $1 above the on-screen display
 # (above the pointer's label over it with $2 = 420).
-shows_frame() { "$probe" match "$window" "$(reference "$1")" "${2:-440}" 0 0 1 3000 >/dev/null; }
+shows_frame() { "$probe" match "$window" "$(reference "$1")" "${2:-440}" 0 0 1 "$patience_ms" >/dev/null; }
 
 # The frames a click on the bar's timeline goes to, known ahead: columns 8
 # to 631 of the picture stand for a range's frames spread evenly, first to
@@ -180,16 +178,39 @@ saved_picture() {
 }
 
 # Whether the window's whole picture is frame $1 as recorded: no bar, no
-# hint, no label over it.
-bare_frame() { "$probe" match "$window" "$(reference "$1")" 480 0 0 1 "${2:-3000}" >/dev/null 2>&1; }
+# hint, no label over it, within $2 ms.
+bare_frame() { "$probe" match "$window" "$(reference "$1")" 480 0 0 1 "$2" >/dev/null 2>&1; }
 
-# Whether the window shows rows 0..$2-1 of the frame that demo $1 shows
-# while it plays on: a frame may give way to the next during one look.
+# Waits for the window to show rows 0..$2-1 of the frame that demo $1 shows
+# while it plays on (a frame may give way to the next during one look):
+# whatever the window drew over those rows has gone.
 shows_shown() {
-    for _ in 1 2 3 4; do
-        "$probe" match "$window" "$(reference "$(shown "$1")")" "$2" 0 0 1 800 >/dev/null 2>&1 && return 0
+    local start
+    start=$(now_ms)
+    until "$probe" match "$window" "$(reference "$(shown "$1")")" "$2" 0 0 1 800 >/dev/null 2>&1; do
+        (($(now_ms) - start > patience_ms)) && return 1
     done
-    return 1
+    return 0
+}
+
+# Waits until something of the window's own covers rows 0..$2-1 of frame
+# $1, which stays (paused): no look for a while shows them bare.
+covered() {
+    local frame=$1 rows=$2 start
+    start=$(now_ms)
+    while "$probe" match "$window" "$(reference "$frame")" "$rows" 0 0 1 200 >/dev/null 2>&1; do
+        (($(now_ms) - start > patience_ms)) && return 1
+    done
+    return 0
+}
+
+# Fails unless at least $2 ms have passed since $1 (from now_ms): what a
+# timer of the program's took away did not go before its time. (Only a
+# lower bound: a loaded machine may show it later, never sooner.)
+not_before() {
+    local since=$1 least=$2 what=$3 elapsed
+    elapsed=$(($(now_ms) - since))
+    ((elapsed >= least)) || fail "$what after $elapsed ms, before its $least ms"
 }
 
 # Waits for demo $1, started with --snapshots $work/window and --stats-json
@@ -198,7 +219,7 @@ shows_shown() {
 # $work/headless and $work/headless.json.
 ends_as_headless() {
     local name=$1
-    wait_for_exit "$demo_pid" 30000
+    wait_for_exit "$demo_pid" $((30000 + patience_ms))
     [ "$exit_status" = 0 ] || fail "$name: status $exit_status at the end, want 0"
     if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
     diff -r "$work/headless" "$work/window" >/dev/null || fail "$name: the snapshots differ from the headless ones"
@@ -217,7 +238,7 @@ control() {
 seek() {
     local f
     start_demo seek --scale 1 || return
-    sleep 0.5
+    wait_for_shown seek || fail "seek: no frame showed"
     xdotool key space
     wait_for_title "vgademo — paused" || fail "seek: Space did not pause"
     f=$(shown seek)
@@ -266,13 +287,15 @@ range() {
 }
 
 rings() {
-    start_demo rings --scale 1 --speed 20 --stats-json "$work/rings.json" || return
+    # At this speed the rings last 4.3 s and the banner 3.2 s: long enough
+    # for a title to be seen and a key to reach them on a loaded machine.
+    start_demo rings --scale 1 --speed 4 --stats-json "$work/rings.json" || return
     wait_for_title "vgademo — rings" || fail "rings: the title does not name the rings"
     xdotool key v
     wait_for_title "vgademo — banner" || fail "rings: v did not skip to the banner"
     xdotool key Home
     wait_for_title "vgademo — rings" || fail "rings: Home did not play the rings again"
-    wait_for_exit "$demo_pid" 30000
+    wait_for_exit "$demo_pid" $((40000 + patience_ms))
     [ "$exit_status" = 0 ] || fail "rings: status $exit_status at the end, want 0"
     if [ "$exit_status" = running ]; then end_demo; else demo_pid=""; fi
     local plays last
@@ -285,16 +308,14 @@ rings() {
 }
 
 escape() {
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
+    start_window_manager
     start_demo escape --fullscreen --scale 1 || return
     wait_for_size 1600x1200 || fail "escape: --fullscreen did not fill the screen"
     xdotool key Escape
     wait_for_size 640x480 || fail "escape: Esc did not leave fullscreen"
     kill -0 "$demo_pid" 2>/dev/null || fail "escape: the first Esc ended the program"
     xdotool key Escape
-    wait_for_exit "$demo_pid" $((2 * at_once_ms))
+    wait_for_exit "$demo_pid" "$ending_ms"
     demo_pid=""
     [ "$exit_status" = 0 ] || fail "escape: status $exit_status after the second Esc, want 0"
     [ ! -s "$work/escape.err" ] || fail "escape: wrote to stderr: $(cat "$work/escape.err")"
@@ -305,38 +326,44 @@ escape() {
 
 slow() {
     # One frame lasts 1.67 s at this speed.
+    local before held printed said
     start_demo slow --scale 1 --speed 0.01 || return
     wait_for_frame slow 1 || return
+    before=$(shown slow)
     xdotool key space
-    sleep 2.5
-    [ "$(shown slow)" = 1 ] || fail "slow: Space let frame $(shown slow) through"
     wait_for_title "vgademo — paused" || fail "slow: Space did not pause"
+    # The frame showing when the key was taken stays: at this speed the
+    # next would have come in 2.5 s.
+    held=$(shown slow)
+    ((held >= before)) || fail "slow: the pause went back from frame $before to $held"
+    sleep 2.5
+    [ "$(shown slow)" = "$held" ] || fail "slow: Space let frame $(shown slow) through after frame $held"
     xdotool key space
     wait_for_title "vgademo — rings" || fail "slow: Space did not go on"
     xdotool key Pause v
     wait_for_title "vgademo — rings" || fail "slow: v did not end the pause"
     xdotool key Next
     wait_for_title "vgademo — spokes" || fail "slow: the v that ended the pause reached the demo"
+    printed=$(now_ms)
     xdotool key Pause Print
-    wait_for_title "vgademo — paused" || true
-    sleep 2.5
-    wait_for_title "vgademo — paused" || fail "slow: the title does not say paused 2 s after PrintScreen"
+    said=$(title_message "saved ") || fail "slow: the title does not say PrintScreen saved a picture"
+    wait_for_title "vgademo — paused" || fail "slow: the title does not say paused after PrintScreen's message"
+    not_before "$printed" 2000 "slow: PrintScreen's message gave way to paused"
     end_demo
-    echo "slow: Space held frame 1; Pause and v went on into the spokes; paused came back after PrintScreen"
+    echo "slow: Space held frame $held; Pause and v went on into the spokes; paused came back after '$said'"
 }
 
 osd() {
     "$vgademo" --headless --snapshots "$work/headless" --stats-json "$work/headless.json" ||
         fail "osd: the headless run failed"
     start_demo osd --scale 1 --speed 20 --snapshots "$work/window" --stats-json "$work/osd.json" || return
-    sleep 0.5
+    wait_for_shown osd || fail "osd: no frame showed"
     xdotool key period
     wait_for_title "vgademo — paused" || fail "osd: . did not pause"
     local f
     f=$(shown osd)
     # The bar shows while paused; the saved picture is the demo's alone.
-    "$probe" match "$window" "$(reference "$f")" 480 0 0 1 300 >/dev/null 2>&1 &&
-        fail "osd: no bar over the paused picture"
+    covered "$f" 480 || fail "osd: no bar over the paused picture"
     rm -f "$work"/vgademo-*.png
     xdotool key s
     local saved
@@ -348,16 +375,17 @@ osd() {
 }
 
 mouse() {
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
+    start_window_manager
     # Frames 1200 (20 s) to 2400 (40 s) along the timeline; a frame lasts
     # 1.67 s at this speed.
-    local f want scene
+    local f want scene moved
     start_demo mouse --scale 1 --from 20 --to 40 --speed 0.01 || return
     wait_for_frame mouse 1200 || fail "mouse: the window did not open at frame 1200"
     xdotool mousemove --window "$window" 320 200 click 1
     wait_for_title "vgademo — paused" || fail "mouse: a click on the picture did not pause"
+    # The timeline spreads the range once its end is known (produced): until
+    # then it spreads what is.
+    bar_says " / 0:40.00" || fail "mouse: the bar never gave the range's end"
     want=$column_600_of_1200_to_2400
     xdotool mousemove --window "$window" 600 470 click 1
     wait_for_frame mouse "$want" || fail "mouse: a click on column 600 did not go to frame $want"
@@ -382,21 +410,23 @@ mouse() {
     xdotool mousemove --window "$window" 320 445 click 1
     sleep 0.3
     [ "$(xdotool getwindowname "$window")" = "vgademo — paused" ] || fail "mouse: a click on the bar's words played on"
-    # Playing, the bar goes after 2 s and a move brings it back.
+    # Playing, the bar goes 2 s after the last move, not sooner, and a move
+    # brings it back.
     scene=$(scene_of "$f")
+    moved=$(now_ms)
     xdotool mousemove --window "$window" 320 200 click 1
     wait_for_title "vgademo — $scene" || fail "mouse: a second click did not play on in the $scene"
-    sleep 2.2
-    shows_shown mouse 480 || fail "mouse: 2 s after the click the bar still covers the picture"
-    f=$(shown mouse)
+    shows_shown mouse 480 || fail "mouse: after the click the bar stayed over the picture"
+    not_before "$moved" 2000 "mouse: the bar went"
+    moved=$(now_ms)
     xdotool mousemove --window "$window" 330 210
-    sleep 0.2
-    bare_frame "$f" 300 && [ "$(shown mouse)" = "$f" ] && fail "mouse: a move did not show the bar"
+    bar_says " / 0:40.00" || fail "mouse: a move did not show the bar"
+    shows_shown mouse 480 || fail "mouse: after the move the bar stayed over the picture"
+    not_before "$moved" 2000 "mouse: the bar shown by a move went"
     # A double click: fullscreen, the pause as it was; again: the window back.
     xdotool click --repeat 2 --delay 60 1
     wait_for_size 1600x1200 || fail "mouse: a double click did not go fullscreen"
-    sleep 0.3
-    [ "$(xdotool getwindowname "$window")" = "vgademo — $scene" ] || fail "mouse: a double click paused: $(xdotool getwindowname "$window")"
+    wait_for_title "vgademo — $scene" || fail "mouse: a double click paused"
     xdotool mousemove 800 300 click --repeat 2 --delay 60 1
     wait_for_size 640x480 || fail "mouse: a second double click did not leave fullscreen"
     end_demo
@@ -405,32 +435,42 @@ mouse() {
     echo "mouse: clicks, a drag and the wheel went to their frames; the bar, the label and fullscreen followed the mouse"
 }
 
+# Whether the help shows over the picture: its line for Space and k, in the
+# band above the bar's rows.
+help_shows() { "$probe" words "$window" 0 0 1 0 440 "pause / play" "$patience_ms" >/dev/null; }
+
 help() {
+    local frame launched
     xdotool mousemove 0 0  # off the window: no move brings the bar up
+    # The first frames' pictures before the window opens: the hint shows
+    # only in its first seconds.
+    for frame in 1 2 3; do reference "$frame" >/dev/null; done
+    launched=$(now_ms)
     start_demo help --scale 1 --speed 0.01 || return
-    wait_for_frame help 1 || return
-    # The hint covers the bottom rows only, then goes.
-    shows_frame 1 || fail "help: the hint reached above the bar's rows"
-    bare_frame 1 300 && fail "help: no hint in the first seconds"
-    sleep 3.2
-    shows_shown help 480 || fail "help: the hint stayed past 3 s"
-    local f
-    f=$(shown help)
+    # The hint shows first, in the bar's rows only, then goes by itself, not
+    # before its 3 s.
+    bar_says "Press ? for the keys" || fail "help: no hint in the first seconds"
+    # The rows above are judged by a look between two that see the hint.
+    local above=no
+    for _ in 1 2 3; do
+        "$probe" match "$window" "$(reference "$(shown help)")" 440 0 0 1 800 >/dev/null 2>&1 && above=yes && break
+    done
+    if "$probe" words "$window" 0 0 1 440 40 "Press ? for the keys" 1 >/dev/null 2>&1; then
+        [ "$above" = yes ] || fail "help: the hint reached above the bar's rows"
+    else
+        echo "help: the hint went before the rows above it were seen; they are not judged this time"
+    fi
+    shows_shown help 480 || fail "help: the hint stayed"
+    not_before "$launched" 3000 "help: the hint went"
     xdotool key shift+slash
-    sleep 0.3
-    "$probe" match "$window" "$(reference "$f")" 440 0 0 1 300 >/dev/null 2>&1 && [ "$(shown help)" = "$f" ] &&
-        fail "help: ? showed no help over the picture"
+    help_shows || fail "help: ? showed no help over the picture"
     xdotool key a
     shows_shown help 480 || fail "help: a key did not close the help"
     xdotool key F1
-    sleep 0.3
-    f=$(shown help)
-    "$probe" match "$window" "$(reference "$f")" 440 0 0 1 300 >/dev/null 2>&1 && [ "$(shown help)" = "$f" ] &&
-        fail "help: F1 showed no help over the picture"
+    help_shows || fail "help: F1 showed no help over the picture"
     xdotool mousemove --window "$window" 320 100 click 1
-    sleep 0.2
-    [ "$(xdotool getwindowname "$window")" = "vgademo — rings" ] || fail "help: the click that closed the help paused"
     shows_shown help 440 || fail "help: a click did not close the help"
+    [ "$(xdotool getwindowname "$window")" = "vgademo — rings" ] || fail "help: the click that closed the help paused"
     end_demo
 
     # Open through a whole run: no snapshot or figure has it, nor the hint.
@@ -443,9 +483,7 @@ help() {
 }
 
 fit() {
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
+    start_window_manager
     local way
     for way in framebuffer opengl; do
         (
@@ -462,8 +500,8 @@ fit() {
 
 fit_by() {
     local way=$1 f
-    # --to 60: the timeline's end is known from the start, however far the
-    # path is computed when the bar below is clicked.
+    # --to 60: the timeline's end, once produced, is the range's: the bar
+    # below says so before it is clicked.
     start_demo "fit-$way" --fullscreen --scale 1 --speed 0.01 --to 60 || return
     wait_for_size 1366x768 || fail "fit-$way: --fullscreen did not fill the screen"
     wait_for_frame "fit-$way" 1 || return
@@ -471,32 +509,36 @@ fit_by() {
     wait_for_title "vgademo — paused" || fail "fit-$way: k did not pause"
     f=$(shown "fit-$way")
     # 1.6 times: the picture's top 440 rows are the window's top 704.
-    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 3000 >/dev/null ||
+    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 "$patience_ms" >/dev/null ||
         fail "fit-$way: no fitted 1024 x 768 picture of frame $f"
     # Frame by frame, the changes keep the fitted picture exact.
     xdotool key period period period
     f=$((f + 3))
     wait_for_frame "fit-$way" "$f" || fail "fit-$way: three . did not go to frame $f"
-    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 3000 >/dev/null ||
+    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 "$patience_ms" >/dev/null ||
         fail "fit-$way: the fitted picture is not frame $f's after three steps"
     xdotool key z
     # The whole factor leaves 144 rows below the picture: the bar (paused, it
     # shows) goes there, under the picture's last row, and covers none of it.
-    "$probe" match "$window" "$(reference "$f")" 480 363 144 1 3000 >/dev/null ||
+    "$probe" match "$window" "$(reference "$f")" 480 363 144 1 "$patience_ms" >/dev/null ||
         fail "fit-$way: z did not show the whole factor's picture in the middle, bare"
-    "$probe" bar "$window" 363 624 640 40 3000 >/dev/null ||
+    "$probe" bar "$window" 363 624 640 40 "$patience_ms" >/dev/null ||
         fail "fit-$way: no bar below the whole factor's picture"
+    # The timeline spreads the range once its end is produced (its words,
+    # read as the bar's rows of a picture placed 440 rows above it, give it).
+    "$probe" words "$window" 363 184 1 440 40 " / 1:00.00" "$patience_ms" >/dev/null ||
+        fail "fit-$way: the bar below never gave the range's end"
     # Its timeline there seeks: column 600 of the bar, its row 470.
     local want
     want=$column_600_of_1_to_3600
     xdotool mousemove --window "$window" 963 654 click 1
     wait_for_frame "fit-$way" "$want" || fail "fit-$way: a click on the bar below did not go to frame $want"
     # The pointer's label sits over the picture's last 20 rows.
-    "$probe" match "$window" "$(reference "$want")" 460 363 144 1 3000 >/dev/null ||
+    "$probe" match "$window" "$(reference "$want")" 460 363 144 1 "$patience_ms" >/dev/null ||
         fail "fit-$way: after the click below, the picture is not frame $want's"
     f=$want
     xdotool key z
-    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 3000 >/dev/null ||
+    "$probe" fitted "$window" "$(reference "$f")" 704 171 0 1024 768 "$patience_ms" >/dev/null ||
         fail "fit-$way: a second z did not fit the picture again"
     end_demo
     echo "fit-$way: fullscreen on 1366 x 768 showed 1024 x 768 fitted, exact frame by frame; z switched to the whole factor, its bar below the picture, and back"
@@ -556,7 +598,7 @@ message() {
 }
 
 message_at() {
-    local scale=$1 name=message-$1 f said saved bar=$work/bar-$1.grab before=$failures
+    local scale=$1 name=message-$1 f said saved pressed bar=$work/bar-$1.grab before=$failures
     xdotool mousemove 0 0  # off the window: no label over the bar
     start_demo "$name" --scale "$scale" || return
     wait_for_title "vgademo — rings" || fail "$name: the title does not name the rings"
@@ -572,6 +614,7 @@ message_at() {
     "$probe" grab "$window" 0 $((440 * scale)) $((640 * scale)) $((40 * scale)) "$bar" ||
         fail "$name: the bar could not be captured"
     rm -f "$work"/vgademo-*.png
+    pressed=$(now_ms)
     xdotool key s
     said=$(title_message "saved ") || {
         fail "$name: the title does not say s saved a picture"
@@ -585,6 +628,7 @@ message_at() {
     # The message shows for two seconds; then the picture and the bar are
     # as they were before s.
     title_within "vgademo — paused" $((2000 + patience_ms)) || fail "$name: the title kept the message"
+    not_before "$pressed" 2000 "$name: the message went"
     "$probe" match "$window" "$(reference "$f")" 440 0 0 "$scale" "$patience_ms" >/dev/null ||
         fail "$name: the message's box stayed over frame $f"
     "$probe" same "$window" "$bar" "$patience_ms" >/dev/null || fail "$name: the bar is not as before s"

@@ -23,6 +23,10 @@ picture="/usr/bin/python3 $here/wayland_picture.py"
 failures=0
 # A sanitizer build computes a few times slower (VGADEMO_SLOWDOWN).
 slowdown=${VGADEMO_SLOWDOWN:-1}
+# How long a wait for what a server or the compositor shows may take before
+# it counts as a fault: long enough for a machine whose every core is busy
+# twice over. A wait ends as soon as it is shown.
+patience_ms=60000
 
 # shellcheck source=../shell/helpers.sh
 . "$here/../shell/helpers.sh"
@@ -50,8 +54,11 @@ start_weston() {
     weston --socket="$socket" --idle-time=0 --no-config "$@" >"$work/$socket.log" 2>&1 &
     weston_pid=$!
     pids+=("$weston_pid")
-    for _ in $(seq 500); do
+    local start
+    start=$(now_ms)
+    while (($(now_ms) - start <= patience_ms)); do
         [ -S "$XDG_RUNTIME_DIR/$socket" ] && return 0
+        kill -0 "$weston_pid" 2>/dev/null || break
         sleep 0.01
     done
     cat "$work/$socket.log" >&2
@@ -115,8 +122,8 @@ banner=$(ls "$work"/headless/*-banner.png | head -n 1)
 
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 500); do
-    [ -s "$work/display" ] && break
+started=$(now_ms)
+until [ -s "$work/display" ] || (($(now_ms) - started > patience_ms)); do
     sleep 0.01
 done
 [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
@@ -138,7 +145,8 @@ for scale in 1 2; do
     start_weston "$socket" --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --debug \
         --width=$((1280 / scale)) --height=$((1000 / scale)) --scale="$scale"
     x_window=""
-    for _ in $(seq 500); do
+    started=$(now_ms)
+    while (($(now_ms) - started <= patience_ms)); do
         x_window=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1)
         [ -n "$x_window" ] && break
         sleep 0.01
@@ -147,13 +155,13 @@ for scale in 1 2; do
     # bottom right corner.
     xdotool mousemove --window "$x_window" 1279 999
 
-    # The rings at the period pace; --to closes the window after 8 s of
-    # them, and the run ends unseen. A loaded machine may take seconds to
-    # show the first picture whole.
-    start_demo "$socket" --to 8
-    until_shot "$socket" 7500 drawn "$banner" 2 || fail "scale $scale: no picture at two pixels to a picture pixel"
-    wait_for_demo "$demo_pid" 10000
-    [ "$exit_status" = 0 ] || fail "scale $scale: status $exit_status after --to 4, want 0"
+    # The rings at the period pace; --to closes the window after 20 s of
+    # them, and the run ends unseen. A loaded machine may take many seconds
+    # to show the first picture whole, the rest of them to take a shot.
+    start_demo "$socket" --to 20
+    until_shot "$socket" "$patience_ms" drawn "$banner" 2 || fail "scale $scale: no picture at two pixels to a picture pixel"
+    wait_for_demo "$demo_pid" $((20000 + patience_ms))
+    [ "$exit_status" = 0 ] || fail "scale $scale: status $exit_status after --to 20, want 0"
     [ ! -s "$work/$socket.err" ] || fail "scale $scale: wrote to stderr: $(cat "$work/$socket.err")"
     echo "scale $scale: the rings in the palette's colours at two pixels to a picture pixel; status $exit_status"
 

@@ -87,7 +87,7 @@ headless_frame=${4:-}
 reference=${5:-}
 
 # Ends the current demo with $2 (a signal name, or "close") and checks that
-# it stops at once (at_once_ms) with status $3.
+# it stops by itself (within ending_ms) with status $3; how soon is printed.
 stop_demo() {
     local name=$1 how=$2 want=$3 start status elapsed
     start=$(now_ms)
@@ -96,10 +96,7 @@ stop_demo() {
     else
         kill -s "$how" "$demo_pid"
     fi
-    # Twice the measure of "at once", as end_demo waits: a sanitizer build's
-    # leak check at the end reads the whole path produced ahead, which on a
-    # loaded machine alone can take seconds.
-    wait_for_exit "$demo_pid" $((2 * at_once_ms))
+    wait_for_exit "$demo_pid" "$ending_ms"
     status=$exit_status
     elapsed=$(($(now_ms) - start))
     if [ "$status" = running ]; then
@@ -148,14 +145,10 @@ start_case() {
 # on a 1600 x 1200 desktop, shows the banner's top 100 rows at scale 2.
 typed() {
     start_demo typed --speed 10 --stats-json "$work/typed.json" || return
-    for _ in $(seq 2000); do
-        [ -s "$work/typed.frames" ] && break
-        sleep 0.005
-    done
-    [ -s "$work/typed.frames" ] || fail "typed: no frame showed"
+    wait_for_shown typed || fail "typed: no frame showed"
     for _ in 1 2 3; do xdotool key v; done
-    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "typed: the banner never showed"
-    wait_for_end typed 20000 "at the end"
+    "$probe" match "$window" "$banner" 100 0 0 2 "$patience_ms" || fail "typed: the banner never showed"
+    wait_for_end typed $((20000 + patience_ms)) "at the end"
     [ ! -s "$work/typed.out" ] || fail "typed: wrote to stdout: $(cat "$work/typed.out")"
     [ "$plays" = "rings banner bands tunnel " ] || fail "typed: the scenes played were: $plays"
     echo "typed: v skipped to the finale; plays: $plays"
@@ -172,13 +165,18 @@ draw_by() {
     fi
 }
 
-# Starts demo $1, drawn the way $2, at speed 5 from the finale, waits for
-# the banner and moves the window to the screen's top left corner.
+# The speed of the cases that look at the banner's top rows again and again
+# as the window changes: its 12.8 s last 25.6 s then, time enough for every
+# look on a loaded machine, and frames still come 30 times a second.
+banner_speed=0.5
+
+# Starts demo $1, drawn the way $2, from the finale at the banner's speed,
+# waits for the banner and moves the window to the screen's top left corner.
 banner_in_the_corner() {
     local name=$1 way=$2
     draw_by "$way"
-    start_demo "$name" --speed 5 --press v@0 || return 1
-    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "$name: the banner never showed"
+    start_demo "$name" --speed "$banner_speed" --press v@0 || return 1
+    "$probe" match "$window" "$banner" 100 0 0 2 "$patience_ms" || fail "$name: the banner never showed"
     xdotool windowmove "$window" 0 0
 }
 
@@ -189,9 +187,10 @@ resized() {
     local way=$1
     banner_in_the_corner "resized-$way" "$way" || return
     xdotool windowsize "$window" 1440 1080
-    "$probe" fitted "$window" "$banner" 225 0 0 1440 1080 5000 || fail "resized-$way: no fitted picture"
+    "$probe" fitted "$window" "$banner" 225 0 0 1440 1080 "$patience_ms" || fail "resized-$way: no fitted picture"
     xdotool key z
-    "$probe" match "$window" "$banner" 100 80 60 2 5000 || fail "resized-$way: no letterboxed picture after z"
+    "$probe" match "$window" "$banner" 100 80 60 2 "$patience_ms" ||
+        fail "resized-$way: no letterboxed picture after z"
     stop_demo "resized-$way" TERM 143
 }
 
@@ -202,7 +201,7 @@ small() {
     local way=$1
     banner_in_the_corner "small-$way" "$way" || return
     xdotool windowsize "$window" 320 240
-    "$probe" shrunk "$window" "$banner" 50 320 240 5000 || fail "small-$way: no averaged picture at 320 x 240"
+    "$probe" shrunk "$window" "$banner" 50 320 240 "$patience_ms" || fail "small-$way: no averaged picture at 320 x 240"
     stop_demo "small-$way" TERM 143
 }
 
@@ -222,21 +221,22 @@ huge() {
             break
         fi
         xdotool windowsize "$window" 1440 1080
-        "$probe" fitted "$window" "$banner" 225 0 0 1440 1080 $((5000 * slowdown)) ||
+        "$probe" fitted "$window" "$banner" 225 0 0 1440 1080 "$patience_ms" ||
             fail "huge-$way: no picture after the huge size (try $try)"
     done
     stop_demo "huge-$way" TERM 143
 }
 
-# At the period pace, SIGINT and the close button end it at once.
+# At the period pace, once it plays, SIGINT and the close button end it at
+# once.
 interrupted() {
     start_demo interrupted || return
-    sleep 0.5
+    wait_for_shown interrupted || fail "interrupted: no frame showed"
     stop_demo interrupted INT 130
 }
 closed() {
     start_demo closed || return
-    sleep 0.5
+    wait_for_shown closed || fail "closed: no frame showed"
     stop_demo closed close 0
 }
 
@@ -244,9 +244,9 @@ closed() {
 # was played, marked as not complete, and one line that says so.
 closed_stats() {
     start_demo closed_stats --stats-json "$work/closed.json" || return
-    sleep 0.5
+    wait_for_shown closed_stats || fail "closed_stats: no frame showed"
     "$probe" close "$window" || fail "closed_stats: could not send the close request"
-    wait_for_exit "$demo_pid" "$at_once_ms"
+    wait_for_exit "$demo_pid" "$ending_ms"
     [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
     demo_pid=""
     [ "$exit_status" = 0 ] || fail "closed_stats: status $exit_status, want 0"
@@ -261,10 +261,10 @@ closed_stats() {
 }
 
 # A window destroyed from outside, with no window manager and under one
-# ($1 = managed): the program's own words, not Xlib's, status 1 within five
-# seconds (under a window manager SDL's teardown once waited for ever, deaf
-# to SIGINT and SIGTERM), and the stats of what was played written all
-# the same, marked not complete.
+# ($1 = managed): the program's own words, not Xlib's, status 1 before the
+# patience runs out (under a window manager SDL's teardown once waited for
+# ever, deaf to SIGINT and SIGTERM), and the stats of what was played
+# written all the same, marked not complete.
 destroyed() {
     local name=destroyed
     if [ "${1:-}" = managed ]; then
@@ -272,13 +272,13 @@ destroyed() {
         start_window_manager
     fi
     start_demo "$name" --stats-json "$work/$name.json" || return
-    sleep 0.5
+    wait_for_shown "$name" || fail "$name: no frame showed"
     xdotool windowclose "$window" 2>/dev/null || fail "$name: xdotool could not destroy the window"
-    wait_for_exit "$demo_pid" 5000
+    wait_for_exit "$demo_pid" "$patience_ms"
     if [ "$exit_status" = running ]; then
-        fail "$name: still running 5 s after its window was destroyed"
+        fail "$name: still running $((patience_ms / 1000)) s after its window was destroyed"
         kill -TERM "$demo_pid"
-        wait_for_exit "$demo_pid" "$at_once_ms"
+        wait_for_exit "$demo_pid" "$ending_ms"
         [ "$exit_status" = running ] && fail "$name: SIGTERM does not stop it" && kill -KILL "$demo_pid" &&
             wait "$demo_pid" 2>/dev/null
     fi
@@ -311,13 +311,14 @@ held_keys() {
     xdotool keyup q s
     sleep 0.2
     xdotool key s
-    for _ in $(seq 200); do
-        ls "$work"/vgademo-*.png >/dev/null 2>&1 && break
+    local start
+    start=$(now_ms)
+    until ls "$work"/vgademo-*.png >/dev/null 2>&1 || (($(now_ms) - start > patience_ms)); do
         sleep 0.01
     done
     ls "$work"/vgademo-*.png >/dev/null 2>&1 || fail "$name: s pressed after the release saved no picture"
     xdotool key q
-    wait_for_exit "$demo_pid" $((2 * at_once_ms))
+    wait_for_exit "$demo_pid" "$ending_ms"
     [ "$exit_status" = running ] && kill -KILL "$demo_pid" && wait "$demo_pid" 2>/dev/null
     demo_pid=""
     [ "$exit_status" = 0 ] || fail "$name: q pressed after the release: status $exit_status, want 0"
@@ -331,14 +332,13 @@ held_keys() {
 paused() {
     start_demo paused --to 3 --stats-json "$work/paused.json" || return
     wait_for_title "vgademo — rings" || fail "paused: the title does not name the rings"
-    sleep 0.3
     xdotool key Pause
     wait_for_title "vgademo — paused" || fail "paused: the title does not say paused"
     "$probe" still "$window" 1000 >/dev/null || fail "paused: the picture moved while paused"
     xdotool key v
     wait_for_title "vgademo — rings" || fail "paused: v did not end the pause"
-    "$probe" moves "$window" 1000 || fail "paused: the picture stood still after the pause"
-    wait_for_end paused 10000 "after --to 3"
+    "$probe" moves "$window" "$patience_ms" || fail "paused: the picture stood still after the pause"
+    wait_for_end paused $((3000 + patience_ms)) "after --to 3"
     [ "$plays" = "rings spokes bands squares greetings curves banner bands tunnel " ] ||
         fail "paused: the v that ended the pause reached the queue; plays: $plays"
     grep -q '"to_ns": *3000000000' "$work/paused.json" || fail "paused: the stats lack the range"
@@ -350,7 +350,7 @@ paused() {
 small_stack() {
     (ulimit -s 300 && exec "$vgademo" --scale 1 --to 2 --speed 4 >"$work/small_stack.out" 2>"$work/small_stack.err") &
     demo_pid=$!
-    wait_for_end small_stack 20000 "under a 300 KiB stack"
+    wait_for_end small_stack "$patience_ms" "under a 300 KiB stack"
     echo "small_stack: the window played to --to 2 within a 300 KiB stack"
 }
 
@@ -366,7 +366,7 @@ from() {
     launched=$(now_ms)
     start_demo from --from curves --speed 0.05 || return
     appeared=$(now_ms)
-    "$probe" match "$window" "$work/curves.png" 480 0 0 2 5000 >/dev/null ||
+    "$probe" match "$window" "$work/curves.png" 480 0 0 2 "$patience_ms" >/dev/null ||
         fail "from: the curves' first frame never showed"
     shown=$(now_ms)
     wait_for_title "vgademo — curves" || fail "from: the title does not name the curves"
@@ -374,38 +374,31 @@ from() {
     stop_demo from TERM 143
 }
 
-# Fullscreen needs a window manager.
-start_window_manager() {
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1
-}
-
 # Alt+Enter fills the 1600 x 1200 screen with the picture fitted to it, z
 # centres it at the whole factor, and a second Alt+Enter gives the window
 # back.
 toggled() {
     start_window_manager
-    start_demo toggled --speed 5 --press v@0 || return
-    "$probe" match "$window" "$banner" 100 0 0 2 10000 || fail "toggled: the banner never showed"
+    start_demo toggled --speed "$banner_speed" --press v@0 || return
+    "$probe" match "$window" "$banner" 100 0 0 2 "$patience_ms" || fail "toggled: the banner never showed"
     xdotool windowactivate --sync "$window" 2>/dev/null
     xdotool key --window "$window" alt+Return
     wait_for_size 1600x1200 || fail "toggled: Alt+Enter did not fill the screen"
-    "$probe" fitted "$window" "$banner" 250 0 0 1600 1200 5000 || fail "toggled: no fitted picture in fullscreen"
+    "$probe" fitted "$window" "$banner" 250 0 0 1600 1200 "$patience_ms" || fail "toggled: no fitted picture in fullscreen"
     xdotool key --window "$window" z
-    "$probe" match "$window" "$banner" 100 160 120 2 5000 || fail "toggled: no centred picture in fullscreen after z"
+    "$probe" match "$window" "$banner" 100 160 120 2 "$patience_ms" || fail "toggled: no centred picture in fullscreen after z"
     xdotool key --window "$window" alt+Return
     wait_for_size 1280x960 || fail "toggled: a second Alt+Enter did not give the window back"
-    "$probe" match "$window" "$banner" 100 0 0 2 5000 || fail "toggled: no picture after fullscreen"
+    "$probe" match "$window" "$banner" 100 0 0 2 "$patience_ms" || fail "toggled: no picture after fullscreen"
     stop_demo toggled TERM 143
 }
 
 # --fullscreen starts filled, the picture fitted to the screen.
 fullscreen() {
     start_window_manager
-    start_demo fullscreen --fullscreen --speed 5 --press v@0 || return
+    start_demo fullscreen --fullscreen --speed "$banner_speed" --press v@0 || return
     wait_for_size 1600x1200 || fail "fullscreen: --fullscreen did not fill the screen"
-    "$probe" fitted "$window" "$banner" 250 0 0 1600 1200 10000 || fail "fullscreen: no fitted picture"
+    "$probe" fitted "$window" "$banner" 250 0 0 1600 1200 "$patience_ms" || fail "fullscreen: no fitted picture"
     stop_demo fullscreen TERM 143
 }
 

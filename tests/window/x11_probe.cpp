@@ -49,7 +49,12 @@
 //   x11_probe moves WINDOW TIMEOUT_MS
 //       exit 0 once a capture differs from the first, 1 when none does
 //       within TIMEOUT_MS.
+//   x11_probe managed TIMEOUT_MS
+//       exit 0 once a window manager runs on the display (its check window
+//       named on the root window, as EWMH has it, and the desktops it
+//       keeps set up), 1 when none does within TIMEOUT_MS.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -514,6 +519,51 @@ int watch_window(Display* display, Window window, bool want_still, long ms) {
     return want_still ? 0 : 1;
 }
 
+// `managed`: the root window names a window manager's check window, that
+// window names itself, so the name is not a stale one, and the manager has
+// gone on to say which desktop shows, which it does once it has set up its
+// screen.
+int watch_for_manager(Display* display, long timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom desktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+    const auto has_desktop = [&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        const bool set = XGetWindowProperty(display, DefaultRootWindow(display), desktop, 0, 1, False, XA_CARDINAL,
+                                            &type, &format, &items, &left, &data) == Success &&
+                         type == XA_CARDINAL && items == 1;
+        if (data) XFree(data);
+        return set;
+    };
+    const auto checked_window = [&](Window window) -> std::optional<Window> {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        std::optional<Window> named;
+        if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &left,
+                               &data) == Success &&
+            type == XA_WINDOW && format == 32 && items == 1)
+            named = *reinterpret_cast<Window*>(data);
+        if (data) XFree(data);
+        return named;
+    };
+    do {
+        const int errors = x_errors;
+        if (const std::optional<Window> window = checked_window(DefaultRootWindow(display))) {
+            const std::optional<Window> itself = checked_window(*window);
+            XSync(display, False);
+            if (itself == window && x_errors == errors && has_desktop()) return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    std::fprintf(stderr, "x11_probe: no window manager within %ld ms\n", timeout_ms);
+    return 1;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: x11_probe close WINDOW\n"
@@ -526,7 +576,8 @@ int usage() {
                  "       x11_probe same WINDOW FILE TIMEOUT_MS\n"
                  "       x11_probe boxed WINDOW SNAPSHOT ROWS X Y SCALE BOX_ROWS WORDS FILE TIMEOUT_MS\n"
                  "       x11_probe still WINDOW MS\n"
-                 "       x11_probe moves WINDOW TIMEOUT_MS\n");
+                 "       x11_probe moves WINDOW TIMEOUT_MS\n"
+                 "       x11_probe managed TIMEOUT_MS\n");
     return 2;
 }
 
@@ -544,7 +595,9 @@ int main(int argc, char** argv) {
     XSetErrorHandler(count_error);
     int status = 2;
     try {
-        if (command == "close" && argc == 3) {
+        if (command == "managed" && argc == 3) {
+            status = watch_for_manager(display, std::atol(argv[2]));
+        } else if (command == "close" && argc == 3) {
             status = close_window(display, window);
         } else if ((command == "still" || command == "moves") && argc == 4) {
             status = watch_window(display, window, command == "still", std::atol(argv[3]));

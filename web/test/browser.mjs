@@ -6,6 +6,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
+// How long a wait for what a page shows may take before it counts as a
+// fault: long enough for a machine whose every core is busy twice over, so
+// that only a page that never shows it reaches it. A wait ends as soon as
+// the page shows it.
+export const patience = 60_000;
+
 export async function launch(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'vgademo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -35,6 +41,14 @@ export function statsReady(page) {
     predicate: (message) => message.type() === 'error' || message.text().startsWith('vgademo: the stats are ready'),
     timeout: 300_000,
   });
+}
+
+// Clicks a control of the bar, which shows for 2 s after the pointer
+// moves: the click's own move onto the control shows it, with no look
+// between them (as for the control to show first) that load could stretch
+// past those 2 s.
+export async function clickOnBar(page, selector) {
+  await page.locator(selector).click({ force: true });
 }
 
 // Notes what went wrong on `page` in `problems`.

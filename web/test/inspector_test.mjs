@@ -18,7 +18,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, palette, watch } from './browser.mjs';
+import { launch, palette, patience, watch } from './browser.mjs';
 import { paletteIndices, readPng } from './png.mjs';
 
 const url = process.env.VGA_URL;
@@ -78,7 +78,7 @@ async function openAt(t, context = browser.context) {
   await page.waitForFunction(() => document.title.startsWith('vgademo — ') &&
     document.getElementById('timeline').getAttribute('aria-busy') === 'false', null, { timeout: 120_000 });
   // Paused: the frame stays.
-  await page.waitForFunction(() => window._vga_presses !== undefined);
+  await page.waitForFunction(() => window._vga_presses !== undefined, null, { timeout: patience });
   if (await page.locator('#play').getAttribute('aria-label') === 'Pause') {
     // The bar shows once the pointer moves, as it does for a viewer.
     await page.mouse.move(10, 500);
@@ -141,7 +141,7 @@ describe('the inspector', () => {
       let count = 0;
       for (let i = 0; i < rgba.length; i += 4) if (rgba[i] === 255 && rgba[i + 1] === 64 && rgba[i + 2] === 255) ++count;
       return count > 0 ? count : false;
-    }, calls[drawing].px, { timeout: 10_000 }).then((handle) => handle.jsonValue());
+    }, calls[drawing].px, { timeout: patience }).then((handle) => handle.jsonValue());
     assert.equal(outlined, calls[drawing].px, 'the outline has the pixels the call set');
 
     // A pixel hovered: the last call to set it, a native call in its colour.
@@ -251,7 +251,8 @@ describe('the inspector', () => {
     // A pixel clicked while the player plays pauses it.
     await page.mouse.move(10, 500);
     await page.locator('#play').click();
-    await page.waitForFunction(() => document.getElementById('play').getAttribute('aria-label') === 'Pause');
+    await page.waitForFunction(() => document.getElementById('play').getAttribute('aria-label') === 'Pause', null,
+      { timeout: patience });
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 3);
     await page.waitForFunction(() => document.getElementById('play').getAttribute('aria-label') === 'Play');
     await page.keyboard.press('i');

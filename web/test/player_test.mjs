@@ -12,7 +12,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, palette, watch } from './browser.mjs';
+import { launch, palette, patience, watch } from './browser.mjs';
 import { paletteIndices, readPng } from './png.mjs';
 
 const url = process.env.VGA_URL;
@@ -44,6 +44,46 @@ async function open(query = '', viewport, context = browser.context) {
       window.busyAtOpen = document.getElementById('timeline').getAttribute('aria-busy');
       observer.disconnect();
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuetext'] });
+    // What the page showed between two looks of the checks, which a loaded
+    // machine may space out by seconds: the lowest frame on the timeline,
+    // the notices, the hint's coming and going and the bar's, on the page's
+    // clock, beside the times of the inputs.
+    window.lowest = Infinity;
+    window.notices = [];
+    window.hintTimes = {};
+    window.barLog = [];
+    window.inputs = [];
+    window.taps = [];
+    window.previews = [];
+    for (const type of ['pointermove', 'pointerdown', 'keydown', 'touchstart']) {
+      addEventListener(type, () => window.inputs.push(performance.now()), true);
+    }
+    addEventListener('pointerdown', (event) => {
+      if (event.pointerType === 'touch') window.taps.push(performance.now());
+    }, true);
+    document.addEventListener('DOMContentLoaded', () => {
+      const scrubber = document.getElementById('scrubber');
+      const notice = document.getElementById('notice');
+      const hint = document.getElementById('hint');
+      const controls = document.getElementById('controls');
+      const preview = document.getElementById('preview');
+      new MutationObserver(() => {
+        if (!preview.hidden) {
+          window.previews.push({ frame: Number(preview.dataset.frame), ms: performance.now(),
+            time: document.getElementById('preview-time').textContent });
+        }
+      }).observe(preview, { attributes: true, attributeFilter: ['hidden', 'data-frame'] });
+      const noteBar = () => window.barLog.push({ hidden: controls.classList.contains('hidden'), ms: performance.now() });
+      const noteHint = () => { window.hintTimes[hint.hidden ? 'hidden' : 'shown'] ??= performance.now(); };
+      noteBar();
+      if (!hint.hidden) noteHint();
+      new MutationObserver(() => { window.lowest = Math.min(window.lowest, Number(scrubber.value)); })
+        .observe(scrubber, { attributes: true, attributeFilter: ['aria-valuetext'] });
+      new MutationObserver(() => { if (!notice.hidden) window.notices.push(notice.textContent); })
+        .observe(notice, { attributes: true, attributeFilter: ['hidden'], childList: true });
+      new MutationObserver(noteHint).observe(hint, { attributes: true, attributeFilter: ['hidden'] });
+      new MutationObserver(noteBar).observe(controls, { attributes: true, attributeFilter: ['class'] });
+    });
     window.readable = (canvas) => {
       const copy = document.createElement('canvas');
       copy.width = canvas.width;
@@ -54,8 +94,56 @@ async function open(query = '', viewport, context = browser.context) {
   });
   if (viewport) await page.setViewportSize(viewport);
   await page.goto(url + query);
-  await page.waitForFunction(() => window.openedAt >= 1, null, { timeout: 20_000 });
+  await page.waitForFunction(() => window.openedAt >= 1, null, { timeout: patience });
   return page;
+}
+
+// Waits for the bar, shown at the last input or after it, to hide again by
+// itself, and returns how long after that input it hid, on the page's clock.
+async function barHidesAfterInput(page) {
+  const handle = await page.waitForFunction(() => {
+    const input = window.inputs.at(-1);
+    const before = window.barLog.filter((entry) => entry.ms <= input).at(-1);
+    const after = window.barLog.filter((entry) => entry.ms > input);
+    const shown = after.findIndex((entry) => !entry.hidden);
+    if (!(before && !before.hidden) && shown < 0) return null;
+    const hid = after.slice(Math.max(shown, 0)).find((entry) => entry.hidden);
+    return hid ? hid.ms - input : null;
+  }, null, { timeout: patience });
+  return handle.jsonValue();
+}
+
+// Taps what `tap` taps on the bar, which a tap on the middle of the picture
+// shows for 2 s first: where load let the bar hide before the second tap
+// landed (the bar hidden when it came), both go again.
+async function tapOnBar(page, tap) {
+  const stage = await page.locator('#stage').boundingBox();
+  for (let tries = 1; ; ++tries) {
+    await page.touchscreen.tap(stage.x + stage.width / 2, stage.y + stage.height / 2);
+    await settled(page);
+    assert.equal(await barShownSinceInput(page), true, 'a tap on the picture shows the bar');
+    await tap();
+    const hiddenAtTap = await page.evaluate(() => {
+      const input = window.inputs.at(-1);
+      return window.barLog.filter((entry) => entry.ms <= input).at(-1)?.hidden ?? true;
+    });
+    if (!hiddenAtTap || tries === 5) return;
+  }
+}
+
+// Whether the bar showed at the last input or after it.
+const barShownSinceInput = (page) => page.evaluate(() => {
+  const input = window.inputs.at(-1);
+  const before = window.barLog.filter((entry) => entry.ms <= input).at(-1);
+  return (before !== undefined && !before.hidden) || window.barLog.some((entry) => entry.ms > input && !entry.hidden);
+});
+
+// Waits for a notice that matches `pattern` among those shown since the
+// `from`-th, and returns its text.
+async function noticeSince(page, from, pattern) {
+  const handle = await page.waitForFunction(([n, source]) => window.notices.slice(n)
+    .find((text) => new RegExp(source).test(text)), [from, pattern.source], { timeout: patience });
+  return handle.jsonValue();
 }
 
 // The frame showing, as the timeline says, and its virtual time.
@@ -66,7 +154,7 @@ const frameAtNs = (ns) => Math.max(1, Math.floor((3 * ns + 2) / 50_000_000));
 // The whole path produced, so that every frame can be sought at once.
 async function produced(page) {
   await page.waitForFunction(() => document.getElementById('timeline').getAttribute('aria-busy') === 'false', null,
-    { timeout: 60_000 });
+    { timeout: 2 * patience });
 }
 
 async function key(page, name) {
@@ -201,7 +289,7 @@ describe('seeking', () => {
       const last = Number(await page.locator('#scrubber').getAttribute('max'));
       const target = 1 + Math.floor((last - 1) * Number(jump) / 10);
       await page.waitForFunction((frame) => Number(document.getElementById('scrubber').value) === frame, target,
-        { timeout: 10_000 });
+        { timeout: patience });
       await settled(page);
       await assertNativeFrame(page, `?t=${t}, then ${jump}`);
       await produced(page);
@@ -229,14 +317,16 @@ describe('seeking', () => {
 
   it('takes a typed v out of the path when Home goes back before it', async () => {
     const page = await open('?speed=2');
-    await page.waitForTimeout(400);
+    // Well into the rings: 0.8 s of them.
+    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) >= 48, null,
+      { timeout: patience });
     await page.keyboard.press('v');
-    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: 10_000 });
+    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: patience });
     await produced(page);
     const skipped = await page.$$eval('#ticks .tick', (all) => all.map((t) => t.dataset.name));
     assert.deepEqual(skipped, ['rings', 'banner', 'bands', 'tunnel']);
     await key(page, 'Home');
-    await page.waitForFunction(() => document.querySelectorAll('#ticks .tick').length === 9, null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.querySelectorAll('#ticks .tick').length === 9, null, { timeout: patience });
     await key(page, 'k');
     await key(page, '3');
     await assertNativeFrame(page, 'the full path again, 30 % in');
@@ -290,7 +380,7 @@ describe('the one transport', () => {
     const started = Date.now();
     await page.keyboard.press('v');
     await page.waitForFunction(() => document.querySelectorAll('#ticks .tick').length === 4 &&
-      !document.getElementById('timeline').classList.contains('growing'), null, { timeout: 10_000 });
+      !document.getElementById('timeline').classList.contains('growing'), null, { timeout: patience });
     const ms = Date.now() - started;
     const after = await timeline();
     assert.notEqual(after.total, total);
@@ -301,21 +391,22 @@ describe('the one transport', () => {
 });
 
 describe('the controls', () => {
+  // The bar shows on each input and hides by itself two seconds after it,
+  // not sooner; a loaded machine may see it hide later.
   it('hide after two seconds of play, and show on a move, a key and while paused', async () => {
     const page = await open('');
     const hidden = () => page.evaluate(() => document.getElementById('controls').classList.contains('hidden'));
-    await page.mouse.move(300, 300);
-    assert.equal(await hidden(), false, 'shown after a move');
-    await page.waitForFunction(() => document.getElementById('controls').classList.contains('hidden'), null,
-      { timeout: 4_000 });
-    await page.mouse.move(320, 310);
-    assert.equal(await hidden(), false, 'shown again on a move');
-    await page.waitForTimeout(2_500);
-    assert.equal(await hidden(), true);
-    await page.keyboard.press('x');  // no control, but a key
-    assert.equal(await hidden(), false, 'shown on a key');
+    for (const [what, input] of [['a move', () => page.mouse.move(300, 300)],
+      ['a move again', () => page.mouse.move(320, 310)], ['a key', () => page.keyboard.press('x')]]) {
+      await input();  // x: no control, but a key
+      const ms = await barHidesAfterInput(page);
+      assert.ok(ms >= 2000, `shown on ${what}, it hid ${ms} ms after it, before its 2 s`);
+      assert.equal(await hidden(), true, `hidden after ${what}`);
+    }
     await page.keyboard.press('k');
-    await page.waitForTimeout(2_500);
+    // Past the 2 s of the key, and an animation frame later.
+    await page.waitForFunction(() => performance.now() > window.inputs.at(-1) + 2500, null, { timeout: patience });
+    await settled(page);
     assert.equal(await hidden(), false, 'shown while paused');
     assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play');
     await page.close();
@@ -330,9 +421,9 @@ describe('the controls', () => {
     for (const step of [0, 1, 1, 1, 5]) {
       for (let i = 0; i < step; ++i) await key(page, '.');
       const frame = (await shown(page)).frame;
+      const told = await page.evaluate(() => window.notices.length);
       await page.click('#copy-link');
-      await page.locator('#notice').waitFor({ state: 'visible', timeout: 5_000 });
-      assert.equal(await page.locator('#notice').textContent(), 'Link copied');
+      assert.equal(await noticeSince(page, told, /^Link copied$/), 'Link copied');
       const link = await page.evaluate(() => navigator.clipboard.readText());
       const t = new URL(link).searchParams.get('t');
       assert.match(t, /^\d+(\.\d{1,2})?$/, `${t}: to the hundredth`);
@@ -361,13 +452,13 @@ describe('the controls', () => {
   it('copies a link that carries the keys typed, which opens the same frame of the same path', async () => {
     await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const page = await open('');
-    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) >= 72, null, { timeout: 20_000 });
+    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) >= 72, null, { timeout: patience });
     await page.keyboard.press('v');
-    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: 20_000 });
-    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) >= 224, null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: patience });
+    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) >= 224, null, { timeout: patience });
     await key(page, 'k');
     await page.waitForFunction(() => !document.getElementById('timeline').classList.contains('growing'), null,
-      { timeout: 20_000 });
+      { timeout: patience });
     const before = await barState(page);
     assert.equal(before.scene, 'banner');
     assert.equal(before.ticks, 4, 'the skip path: rings, banner, bands, tunnel');
@@ -379,7 +470,7 @@ describe('the controls', () => {
     const again = await open(link.slice(url.length));
     await again.keyboard.press('k');
     await again.waitForFunction(() => !document.getElementById('timeline').classList.contains('growing'), null,
-      { timeout: 20_000 });
+      { timeout: patience });
     assert.equal(await again.evaluate(() => window.openedAt), before.frame, 'the same frame');
     const opened = await barState(again);
     assert.deepEqual({ scene: opened.scene, total: opened.time.split(' / ')[1], ticks: opened.ticks },
@@ -396,9 +487,9 @@ describe('the controls', () => {
     assert.equal(whole.scene, 'rings');
     await key(page, 'v');
     await key(page, 'k');
-    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: patience });
     await page.waitForFunction(() => document.querySelectorAll('#ticks .tick').length === 4 &&
-      !document.getElementById('timeline').classList.contains('growing'), null, { timeout: 20_000 });
+      !document.getElementById('timeline').classList.contains('growing'), null, { timeout: patience });
     const skipped = await barState(page);
     assert.notEqual(skipped.time.split(' / ')[1], whole.time.split(' / ')[1], 'the skip path\'s total');
     await page.close();
@@ -407,9 +498,9 @@ describe('the controls', () => {
   it('shows the inspector in fullscreen', async () => {
     const page = await open('');
     await key(page, 'f');
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5_000 });
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: patience });
     await key(page, 'i');
-    await page.locator('#inspector').waitFor({ state: 'visible', timeout: 10_000 });
+    await page.locator('#inspector').waitFor({ state: 'visible', timeout: patience });
     const panel = await page.locator('#inspector').boundingBox();
     const viewport = page.viewportSize();
     assert.ok(panel && panel.width > 100 && panel.x + panel.width <= viewport.width + 0.5,
@@ -419,18 +510,19 @@ describe('the controls', () => {
 
   it('offers to play again at the end, and starts again at once with loop on', async () => {
     const page = await open('?t=146.5');
-    await page.locator('#replay').waitFor({ state: 'visible', timeout: 20_000 });
+    await page.locator('#replay').waitFor({ state: 'visible', timeout: patience });
     assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Play again', 'the end offers to play again');
     assert.equal(await page.locator('#play .replay').isVisible(), true, 'with the replay icon');
     assert.equal(await page.locator('#play .pause').isVisible(), false, 'not the pause icon');
+    await page.evaluate(() => { window.lowest = Infinity; });
     await page.click('#replay');
-    await page.waitForFunction(() => Number(document.getElementById('scrubber').value) < 100, null, { timeout: 5_000 });
+    // Back at the start, whatever frame plays by the time this looks.
+    await page.waitForFunction(() => window.lowest < 100, null, { timeout: patience });
     assert.equal(await page.locator('#replay').isVisible(), false);
     await page.close();
 
     const looping = await open('?t=146.5&loop=1');
-    await looping.waitForFunction(() => Number(document.getElementById('scrubber').value) < 100, null,
-      { timeout: 20_000 });
+    await looping.waitForFunction(() => window.lowest < 100, null, { timeout: patience });
     assert.equal(await looping.locator('#ended').isVisible(), false, 'never ended');
     assert.equal(await looping.locator('#loop').getAttribute('aria-pressed'), 'true');
     await looping.close();
@@ -438,7 +530,7 @@ describe('the controls', () => {
 
   it('names the scene in the tab title', async () => {
     const page = await open('?t=41');
-    await page.waitForFunction(() => document.title === 'vgademo — squares', null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.title === 'vgademo — squares', null, { timeout: patience });
     await page.close();
   });
 
@@ -571,7 +663,7 @@ describe('any size', () => {
       hasTouch: true });
     try {
       const page = await open('?t=99', undefined, phone.context);
-      await page.waitForFunction(() => document.getElementById('hint').hidden, null, { timeout: 5_000 });
+      await page.waitForFunction(() => document.getElementById('hint').hidden, null, { timeout: patience });
       writeFileSync(join(shots, 'player-phone.png'), await page.screenshot());
       const box = await page.locator('#screen').boundingBox();
       assert.ok(box.width >= 0.95 * 390 && box.x >= 0 && box.x + box.width <= 390.5,
@@ -584,21 +676,31 @@ describe('any size', () => {
       assert.ok(header.fits && header.right <= 390, `the header fits (${JSON.stringify(header)})`);
       // Paused by its button, so that only the taps move the picture; a tap
       // on the picture shows the bar first.
-      const screen = await page.locator('#stage').boundingBox();
-      await page.touchscreen.tap(screen.x + screen.width / 2, screen.y + screen.height / 2);
-      await page.waitForFunction(() => !document.getElementById('controls').classList.contains('hidden'), null,
-        { timeout: 4_000 });
-      await page.locator('#play').tap();
+      await tapOnBar(page, async () => {
+        const play = page.locator('#play').boundingBox();
+        const box = await play;
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      });
       await page.waitForFunction(() => document.getElementById('controls').classList.contains('hidden') ||
-        document.getElementById('play').getAttribute('aria-label') === 'Play', null, { timeout: 4_000 });
+        document.getElementById('play').getAttribute('aria-label') === 'Play', null, { timeout: patience });
       const paused = await frameOf(page);
       const stage = await page.locator('#stage').boundingBox();
       const y = stage.y + stage.height / 2;
+      // Two taps 350 ms apart or more are no double tap: a pair that load
+      // spread that far apart and that did not seek is tapped again, apart
+      // from the last by more than that.
       const doubleTap = async (x) => {
-        await page.touchscreen.tap(x, y);
-        await page.waitForTimeout(60);
-        await page.touchscreen.tap(x, y);
-        await settled(page);
+        const from = await frameOf(page);
+        for (let pair = 1; ; ++pair) {
+          const taps = await page.evaluate(() => window.taps.length);
+          await page.touchscreen.tap(x, y);
+          await page.waitForTimeout(60);
+          await page.touchscreen.tap(x, y);
+          await settled(page);
+          const [first, second] = await page.evaluate((n) => window.taps.slice(n, n + 2), taps);
+          if (await frameOf(page) !== from || second - first < 350 || pair === 5) return;
+          await page.waitForTimeout(400);
+        }
       };
       await doubleTap(stage.x + stage.width * 0.85);
       assert.equal(await frameOf(page), paused + 300, 'a double tap on the right third: 5 s ahead');
@@ -609,10 +711,10 @@ describe('any size', () => {
       // Playing again, the bar hides; a tap on the picture shows it.
       await page.locator('#play').tap();
       await page.waitForFunction(() => document.getElementById('controls').classList.contains('hidden'), null,
-        { timeout: 5_000 });
+        { timeout: patience });
       await page.touchscreen.tap(stage.x + stage.width / 2, y);
-      assert.equal(await page.evaluate(() => document.getElementById('controls').classList.contains('hidden')), false,
-        'a tap shows the bar');
+      await settled(page);
+      assert.equal(await barShownSinceInput(page), true, 'a tap shows the bar');
       assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause', 'and leaves it playing');
       await page.close();
     } finally {
@@ -710,7 +812,7 @@ describe('addresses the page cannot play', () => {
       const page = await browser.context.newPage();
       await page.goto(url + query);
       const status = page.locator('#status');
-      await status.waitFor({ state: 'visible', timeout: 20_000 });
+      await status.waitFor({ state: 'visible', timeout: patience });
       const text = await page.locator('#status-text').textContent();
       assert.match(text, message);
       assert.equal(text.includes('\n'), false);
@@ -718,7 +820,7 @@ describe('addresses the page cannot play', () => {
       assert.equal(await page.locator('#loading').isVisible(), false, 'no more loading');
       assert.equal(await blackCanvas(page), true, 'the canvas stays black behind it');
       await page.click('#way-out');
-      await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
+      await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: patience });
       assert.equal(new URL(page.url()).search, '', 'the way out plays the demo from its start');
       await page.close();
     });
@@ -737,9 +839,7 @@ describe('addresses the page cannot play', () => {
     it(`says what it cannot do and plays the demo: ${query}`, async () => {
       const page = await open(query);
       assert.equal(await page.evaluate(() => window.openedAt), frame);
-      const notice = page.locator('#notice');
-      await notice.waitFor({ state: 'visible', timeout: 5_000 });
-      assert.match(await notice.textContent(), message);
+      assert.match(await noticeSince(page, 0, message), message);
       assert.equal(await page.locator('#status').isVisible(), false);
       await page.close();
     });
@@ -749,7 +849,7 @@ describe('addresses the page cannot play', () => {
     const page = await browser.context.newPage();
     await page.goto(`file://${process.env.VGA_SITE}/index.html`);
     const status = page.locator('#status');
-    await status.waitFor({ state: 'visible', timeout: 10_000 });
+    await status.waitFor({ state: 'visible', timeout: patience });
     assert.match(await status.textContent(), /^This page cannot play from a file: open it through a web server, for example \.\/web\.sh/);
     await page.close();
   });
@@ -830,15 +930,16 @@ describe('the timeline\'s previews', () => {
       const page = await open('?t=30', undefined, phone.context);
       await produced(page);
       // A first tap shows the bar, a second one touches its timeline.
-      const stage = await page.locator('#stage').boundingBox();
-      await page.touchscreen.tap(stage.x + stage.width / 2, stage.y + stage.height / 3);
-      await page.waitForFunction(() => !document.getElementById('controls').classList.contains('hidden'), null,
-        { timeout: 4_000 });
-      const box = await page.locator('#scrubber').boundingBox();
-      await page.touchscreen.tap(box.x + box.width * 0.5, box.y + box.height / 2);
-      await oneAnimationFrame(page);
-      const preview = await previewShown(page);
-      assert.equal(preview.visible, true);
+      await tapOnBar(page, async () => {
+        const box = await page.locator('#scrubber').boundingBox();
+        await page.touchscreen.tap(box.x + box.width * 0.5, box.y + box.height / 2);
+      });
+      // It stays a moment after the finger lifts, which load may spend
+      // before a look: what the page showed after the touch is read back.
+      const preview = await (await page.waitForFunction(() => {
+        const touched = window.taps.at(-1);
+        return window.previews.find((shown) => shown.ms >= touched) ?? null;
+      }, null, { timeout: patience })).jsonValue();
       assert.equal(preview.time, clockText(presentNs(preview.frame)));
       await page.close();
     } finally {
@@ -850,9 +951,13 @@ describe('the timeline\'s previews', () => {
 describe('help', () => {
   it('shows the table\'s keys over the picture on ? and F1, closed by any key or click, and a hint at first', async () => {
     const page = await open('');
-    assert.equal(await page.locator('#hint').isVisible(), true, 'the hint in the first seconds');
+    // The hint shows first, then goes by itself, not before 3 s of the
+    // page's clock (which starts before the player does).
+    assert.equal(await page.evaluate(() => window.hintTimes.shown !== undefined), true, 'the hint in the first seconds');
     assert.match(await page.locator('#hint').textContent(), /Press \? for the keys/);
-    await page.waitForFunction(() => document.getElementById('hint').hidden, null, { timeout: 4_000 });
+    await page.waitForFunction(() => document.getElementById('hint').hidden, null, { timeout: patience });
+    const hintHidden = await page.evaluate(() => window.hintTimes.hidden);
+    assert.ok(hintHidden >= 3000, `the hint went ${hintHidden} ms into the page, before its 3 s`);
     const again = await open('');
     await again.keyboard.press('x');
     assert.equal(await again.locator('#hint').isVisible(), false, 'a key: the keys are found');
@@ -902,9 +1007,9 @@ describe('the page\'s small things', () => {
     await settled(page);
     assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause', 'a click plays again');
     await page.mouse.dblclick(x, y);
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5_000 });
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: patience });
     await page.mouse.dblclick(x, y);
-    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5_000 });
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: patience });
     assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause', 'a double-click leaves the play');
     await page.close();
   });
@@ -915,13 +1020,13 @@ describe('the page\'s small things', () => {
     for (const [moment, ns] of [['50', 50e9], ['1:23.5', 83.5e9], ['0:07.25', 7.25e9]]) {
       await page.evaluate((m) => { location.hash = `#t=${m}`; }, moment);
       await page.waitForFunction((want) => Number(document.getElementById('scrubber').value) === want,
-        frameAtNs(ns), { timeout: 5_000 });
+        frameAtNs(ns), { timeout: patience });
       await settled(page);
       await assertNativeFrame(page, `#t=${moment}`);
     }
+    const told = await page.evaluate(() => window.notices.length);
     await page.evaluate(() => { location.hash = '#t=999'; });
-    await page.locator('#notice').waitFor({ state: 'visible', timeout: 5_000 });
-    assert.match(await page.locator('#notice').textContent(), /^That time is past the end \(2:26\.83\)/);
+    assert.match(await noticeSince(page, told, /^That time is past the end/), /^That time is past the end \(2:26\.83\)/);
     assert.equal(await frameOf(page), frameAtNs(7.25e9), 'past the end: the picture stays');
     await page.close();
   });
@@ -930,10 +1035,10 @@ describe('the page\'s small things', () => {
     const page = await open('?t=5');
     await page.evaluate(() => { location.hash = '#t=10'; });
     await page.waitForFunction((want) => Number(document.getElementById('scrubber').value) >= want, frameAtNs(10e9),
-      { timeout: 5_000 });
+      { timeout: patience });
     await page.reload();
     await page.waitForFunction(() => window.openedAt >= 1 || !document.getElementById('status').hidden, null,
-      { timeout: 20_000 });
+      { timeout: patience });
     assert.equal(await page.locator('#status').isVisible(), false, 'the page plays');
     assert.equal(await page.evaluate(() => window.openedAt), frameAtNs(10e9), 'at the moment of the fragment');
     await key(page, 'k');
@@ -947,10 +1052,10 @@ describe('the page\'s small things', () => {
     const held = new Promise((done) => { release = done; });
     await page.route('**/vgademo.wasm', async (route) => { await held; await route.continue(); });
     await page.goto(url + '?t=99');
-    await page.locator('#loading').waitFor({ state: 'visible', timeout: 5_000 });
+    await page.locator('#loading').waitFor({ state: 'visible', timeout: patience });
     assert.equal(await blackCanvas(page), true, 'black while the program loads');
     release();
-    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: patience });
     await settled(page);
     assert.equal(await page.locator('#loading').isVisible(), false, 'gone with the first frame');
     assert.equal(await blackCanvas(page), false, 'the picture');
@@ -967,7 +1072,7 @@ describe('the page\'s small things', () => {
       session.setActionHandler = (action, handler) => { window.mediaHandlers[action] = handler; set(action, handler); };
     });
     await page.goto(url + '?t=30');
-    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: patience });
     const media = (action, details) => page.evaluate(([a, d]) => window.mediaHandlers[a](d), [action, details]);
     await media('pause');
     await settled(page);
@@ -982,7 +1087,7 @@ describe('the page\'s small things', () => {
     assert.equal(await frameOf(page), frame, 'seek backward: 10 s');
     await media('seekto', { seekTime: 100 });
     await page.waitForFunction((want) => Number(document.getElementById('scrubber').value) === want, frameAtNs(100e9),
-      { timeout: 10_000 });
+      { timeout: patience });
     await media('play');
     await settled(page);
     assert.equal(await page.locator('#play').getAttribute('aria-label'), 'Pause');

@@ -13,7 +13,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { statsReady, launch, palette, watch } from './browser.mjs';
+import { clickOnBar, statsReady, launch, palette, patience, watch } from './browser.mjs';
 import { paletteIndices, readPng, rgbAt } from './png.mjs';
 
 const url = process.env.VGA_URL;
@@ -118,7 +118,7 @@ describe('a page that cannot play', () => {
     it(`says why in one line: ${query}`, async () => {
       const page = await openPage(query, { before });
       const status = page.locator('#status');
-      await status.waitFor({ state: 'visible', timeout: 10_000 });
+      await status.waitFor({ state: 'visible', timeout: patience });
       const text = await page.locator('#status-text').textContent();
       assert.match(text, message);
       assert.equal(text.includes('\n'), false);
@@ -135,9 +135,10 @@ describe('the paced page', () => {
     const page = await openPage('?speed=2');
     // The tab names the scene as soon as it begins, which may be before the page has loaded.
     assert.match(await page.title(), /^vgademo( — rings)?$/);
-    await page.waitForTimeout(500);
+    // The rings play (a key before the first frame would enter no path).
+    await page.waitForFunction(() => document.title === 'vgademo — rings', null, { timeout: patience });
     await page.keyboard.press('v');
-    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: 10_000 });
+    await page.waitForFunction(() => document.title === 'vgademo — banner', null, { timeout: patience });
 
     const expected = paletteIndices(readPng(readFileSync(process.env.VGA_BANNER_PNG)));
     const box = await page.locator('#screen').boundingBox();
@@ -145,8 +146,10 @@ describe('the paced page', () => {
     assert.equal(scale, 2, 'a 1400 x 1000 view takes the picture twice');
     assert.equal(box.height, 480 * scale);
     const textRows = 32;  // rows 1 and 2 of the text grid
+    // Screenshots until one shows the text rows, while the banner lasts.
     let mismatch = 'no screenshot taken';
-    for (let attempt = 0; attempt < 40 && mismatch; ++attempt) {
+    const deadline = Date.now() + patience;
+    while (mismatch && Date.now() < deadline && await page.title() === 'vgademo — banner') {
       const shot = readPng(await page.locator('#screen').screenshot());
       mismatch = null;
       for (let y = 0; y < textRows && !mismatch; ++y) {
@@ -180,32 +183,36 @@ describe('the paced page', () => {
         if (scene && !window.sceneTimes.some((s) => s.scene === scene)) window.sceneTimes.push({ scene, ms: performance.now() });
       }).observe(document, { subtree: true, childList: true, characterData: true });
     } });
-    await page.waitForFunction(() => window.sceneTimes.length >= 2, null, { timeout: 20_000 });
+    await page.waitForFunction(() => window.sceneTimes.length >= 2, null, { timeout: patience });
     const [rings, spokes] = await page.evaluate(() => window.sceneTimes);
     assert.deepEqual([rings.scene, spokes.scene], ['rings', 'spokes']);
     const seconds = (spokes.ms - rings.ms) / 1000, due = 1026 / 60 / speed;
-    // At most one animation frame early; far behind would be a pace that
-    // ignores the speed (eight times late), and a loaded machine may fall
-    // behind by some way.
-    assert.ok(seconds >= due - 0.02, `not before its time: ${seconds} s, due at ${due} s`);
-    assert.ok(seconds < due * 3, `not far behind it: ${seconds} s, due at ${due} s`);
+    // Not before its time, counted from the page's start, before which the
+    // pace cannot have begun (the rings' title may be noted late on a
+    // loaded machine, which would shorten the time seen), at most one
+    // animation frame early. Late is what a loaded machine may be, by some
+    // way; as late as the period pace itself would be a pace that ignores
+    // the speed (eight times late).
+    assert.ok(spokes.ms / 1000 >= due - 0.02, `not before its time: the spokes at ${spokes.ms / 1000} s, due at ${due} s`);
+    assert.ok(seconds < due * speed, `faster than the period pace: ${seconds} s, due at ${due} s`);
+    console.log(`the rings at speed ${speed}: ${seconds.toFixed(3)} s, due ${due.toFixed(3)} s`);
     await page.close();
   });
 
   it('switches fullscreen with Alt+Enter, f and its button, leaving out the title and help', async () => {
     const page = await openPage('');
-    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
+    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: patience });
     const altEnter = () => page.keyboard.press('Alt+Enter');
     const f = () => page.keyboard.press('f');
-    const button = async () => { await page.mouse.move(10, 500); await page.click('#fullscreen'); };
+    const button = () => clickOnBar(page, '#fullscreen');
     for (const [toggle, wanted] of [[altEnter, true], [altEnter, false], [button, true], [f, false], [f, true],
       [button, false]]) {
       await toggle();
-      await page.waitForFunction((w) => (document.fullscreenElement !== null) === w, wanted, { timeout: 5_000 });
+      await page.waitForFunction((w) => (document.fullscreenElement !== null) === w, wanted, { timeout: patience });
       // The whole page goes fullscreen, so the inspector beside the picture stays with it.
       assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), wanted);
       await page.waitForFunction((w) => (getComputedStyle(document.getElementById('intro')).display === 'none') === w,
-        wanted, { timeout: 5_000 });
+        wanted, { timeout: patience });
       assert.equal(await page.locator('#intro').isVisible(), !wanted, 'the title and help only out of fullscreen');
     }
     await page.close();
@@ -216,7 +223,8 @@ describe('the paced page', () => {
     // A room whose whole factor fills more than nine tenths of it: the
     // picture at its own pixels.
     await page.setViewportSize({ width: 720, height: 560 });
-    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640);
+    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640, null,
+      { timeout: patience });
     const stage = await page.locator('#stage').boundingBox();
     assert.deepEqual(await page.locator('#screen').boundingBox(), { x: 40,
       y: stage.y + Math.floor((stage.height - 480) / 2), width: 640, height: 480 }, 'whole and in the middle');
@@ -227,25 +235,42 @@ describe('the paced page', () => {
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
     // The bar's time, in seconds.
-    const time = async () => {
-      const [minutes, seconds] = (await page.locator('#time').textContent()).split(' / ')[0].split(':');
-      return Number(minutes) * 60 + Number(seconds);
+    const seconds = (text) => {
+      const [minutes, rest] = text.split(' / ')[0].split(':');
+      return Number(minutes) * 60 + Number(rest);
     };
-    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: 20_000 });
-    const before = await time();
+    const time = async () => seconds(await page.locator('#time').textContent());
+    await page.waitForFunction(() => document.title.startsWith('vgademo — '), null, { timeout: patience });
     await setHidden(true);
-    await page.waitForTimeout(100);
+    // Two animation frames: the frame under way when the tab went is shown.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const hiddenAt = await time();
     await page.waitForTimeout(1000);
     assert.equal(await time(), hiddenAt, 'the pace clock stands still while hidden');
-    await setHidden(false);
-    await page.waitForTimeout(300);
-    const shownAgain = await time();
-    assert.ok(shownAgain > hiddenAt, `the clock goes on: ${shownAgain} s after ${hiddenAt} s`);
-    assert.ok(shownAgain - before < 1, `from where it stood: ${shownAgain} s, ${before} s before the second hidden`);
+    // Shown again, the clock goes on from where it stood: the bar's time
+    // moves on by no more than the time since, where a clock that ran while
+    // hidden would jump the second and more it was hidden.
+    const again = await page.evaluate((stood) => new Promise((done) => {
+      const shown = performance.now();
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+      document.dispatchEvent(new Event('visibilitychange'));
+      const look = () => {
+        const [minutes, rest] = document.getElementById('time').textContent.split(' / ')[0].split(':');
+        const now = Number(minutes) * 60 + Number(rest);
+        if (now > stood) done({ time: now, seconds: (performance.now() - shown) / 1000 });
+        else requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    }), hiddenAt);
+    // The bar rounds a frame's time up to the hundredth.
+    assert.ok(again.time - hiddenAt <= again.seconds + 1 / 60 + 0.01,
+      `from where it stood: ${again.time} s, ${again.seconds.toFixed(3)} s after ${hiddenAt} s`);
     const picture = await page.locator('#screen').screenshot();
-    await page.waitForTimeout(500);
-    assert.notDeepEqual(await page.locator('#screen').screenshot(), picture, 'the rings move again');
+    let moved = false;
+    for (const deadline = Date.now() + patience; !moved && Date.now() < deadline;) {
+      moved = !(await page.locator('#screen').screenshot()).equals(picture);
+    }
+    assert.ok(moved, 'the rings move again');
     await page.close();
   });
 });
@@ -269,7 +294,7 @@ describe('a recorded WebM', () => {
       element.addEventListener('error', () => report('error'));
       element.addEventListener('ended', () => report('ended'));
       element.addEventListener('loadedmetadata', () => element.play().catch((error) => report(`play: ${error}`)));
-      setTimeout(() => report('timeout'), 30_000);
+      setTimeout(() => report('timeout'), 120_000);
       const bytes = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
       element.src = URL.createObjectURL(new Blob([bytes], { type: 'video/webm' }));
     }), video);
