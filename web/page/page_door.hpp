@@ -7,7 +7,7 @@
 // leaves the transport where it is.
 #pragma once
 
-#include "web/web_options.hpp"
+#include "web/shared/web_options.hpp"
 
 namespace vga {
 
@@ -71,7 +71,7 @@ struct PagePreview {
     double scene = 0;      // the play the frame belongs to
 };
 
-// The picture showing as the page saves it (web/page_keep.hpp's PngParts),
+// The picture showing as the page saves it (web/keep/page_keep.hpp's PngParts),
 // as doubles in this order (web/keep/keep.js reads it).
 struct PageKept {
     double header = 0;   // IHDR's 13 bytes

@@ -1,4 +1,4 @@
-#include "web/page_door.hpp"
+#include "web/page/page_door.hpp"
 
 #include <emscripten.h>
 
@@ -26,9 +26,9 @@
 #include "command_line/timeline_table.hpp"
 #include "command_line/where.hpp"
 #include "display/shown_text.hpp"
-#include "web/page_keep.hpp"
-#include "web/web_keys.hpp"
-#include "web/web_picture.hpp"
+#include "web/keep/page_keep.hpp"
+#include "web/shared/web_keys.hpp"
+#include "web/shared/web_picture.hpp"
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
