@@ -5,6 +5,10 @@
 // the view below: what to paint and what the bar shows. A preview of any
 // produced frame for the timeline (vga_preview) is one crossing too, and
 // leaves the transport where it is.
+// Its parts, over the player's state (page_player.hpp): the page's calls,
+// the C interface (page_calls.cpp); the view each returns (page_view.*),
+// with the address's range it waits for (page_range.*); and the scheduler
+// of the producer's turns (page_scheduler.cpp).
 #pragma once
 
 #include "web/shared/web_options.hpp"
