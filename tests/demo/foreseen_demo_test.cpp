@@ -131,7 +131,7 @@ TEST(ForeseenDemo, TheSourceWritesEachPlaceFieldByFieldInItsOrder) {
 }
 
 // The web build foresees the path in its own arithmetic as it is built
-// (web/foresee_main.cpp); its table must be this build's to the last bit.
+// (web/foresee/foresee_main.cpp); its table must be this build's to the last bit.
 // The browser checks name the file the web build wrote in VGA_WEB_FORESEEN.
 TEST(ForeseenDemo, TheWebBuildsTableIsTheNativeOne) {
     const char* file = std::getenv("VGA_WEB_FORESEEN");

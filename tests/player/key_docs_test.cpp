@@ -89,7 +89,7 @@ TEST(KeyDocs, TheReadmesTableIsTheControlTable) {
 // The page's buttons name their controls by the table's names, from which
 // they take their titles and their keys.
 TEST(KeyDocs, EveryButtonOfThePageIsARowOfTheTable) {
-    const std::string page = file_text(VGA_SOURCE_DIR "/web/index.html");
+    const std::string page = file_text(VGA_SOURCE_DIR "/web/page/index.html");
     const std::string attribute = "data-control=\"";
     int buttons = 0;
     for (std::size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at)) {

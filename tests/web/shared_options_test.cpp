@@ -10,7 +10,7 @@
 #include "command_line/option_rules.hpp"
 #include "command_line/options.hpp"
 #include "command_line/where.hpp"
-#include "web/web_options.hpp"
+#include "web/shared/web_options.hpp"
 
 namespace vga {
 namespace {

@@ -2,7 +2,7 @@
 // from the event's key value, scan codes for the keys without one. The PC's
 // rules, which the window shares, are tested in
 // tests/player/key_mapping_test.cpp; here, that the page's keys reach them.
-#include "web/web_keys.hpp"
+#include "web/shared/web_keys.hpp"
 
 #include <gtest/gtest.h>
 

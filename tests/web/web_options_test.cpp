@@ -1,5 +1,5 @@
 // The page's address options, read as the command line reads its own.
-#include "web/web_options.hpp"
+#include "web/shared/web_options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "demo/sequence.hpp"
 #include "stats/call_lines.hpp"
 #include "stats/stats_json.hpp"
-#include "web/web_picture.hpp"
+#include "web/shared/web_picture.hpp"
 
 // clang-format off
 EM_JS(double, inspector_clock_ms, (), { return performance.now(); });

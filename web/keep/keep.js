@@ -3,7 +3,7 @@
 // clip as a GIF of the frames `vgademo --record NAME.gif --from A --to B`
 // writes. The program gives the PNG's rows, palette and header as libpng
 // hands them to zlib, and the GIF's frames as the native writer plans them
-// (web/page_door.hpp's PageKept and PageClipView); this module compresses
+// (web/page/page_door.hpp's PageKept and PageClipView); this module compresses
 // and wraps them: zlib's deflate from pako (its bytes are zlib's own), the
 // chunks' CRC-32 from crc, the GIF's LZW from gifenc; a WebM, where the
 // browser encodes video, through WebCodecs and webm-muxer.

@@ -1,7 +1,7 @@
 // The compiled player program as the page calls it: one crossing per
 // animation frame (tick), per control (control), per key (key), per moment
 // of the address (seekMoment) and per preview of the timeline (preview),
-// each returning what the program wrote (web/page_door.hpp's PageView and
+// each returning what the program wrote (page_door.hpp's PageView and
 // PagePreview): what to paint, what the bar shows and what goes around the
 // picture.
 const fields = ['picture', 'frame', 'timeNs', 'firstFrame', 'lastFrame', 'totalKnown', 'paused', 'ended', 'loop', 'speed',
@@ -12,7 +12,7 @@ const fields = ['picture', 'frame', 'timeNs', 'firstFrame', 'lastFrame', 'totalK
 // What the program asks the page to do itself (player/front.hpp's DoorAction).
 export const actions = { none: 0, toggleFullscreen: 1, leaveFullscreen: 2, quit: 3, save: 4, toggleInspector: 5,
   pictureInPicture: 6 };
-// The pointer's kinds as the program takes them (web/page_door.cpp's vga_pointer).
+// The pointer's kinds as the program takes them (page_calls.cpp's vga_pointer).
 const pointerKinds = { moved: 0, clickPicture: 1, clickAnywhere: 2, tap: 3, hover: 4, seek: 5, wheel: 6, onBar: 7, lift: 8 };
 const previewFields = ['pixels', 'frame', 'timeText', 'scene'];
 export const previewWidth = 160, previewHeight = 120;

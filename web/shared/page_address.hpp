@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "numeric/fatal.hpp"
-#include "web/web_options.hpp"
+#include "web/shared/web_options.hpp"
 
 namespace vga {
 

@@ -1,4 +1,4 @@
-#include "web/web_keys.hpp"
+#include "web/shared/web_keys.hpp"
 
 #include "display/cp437.hpp"
 #include "player/key_mapping.hpp"

@@ -1,4 +1,4 @@
-#include "web/web_options.hpp"
+#include "web/shared/web_options.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -10,9 +10,9 @@
 #include "display/session.hpp"
 #include "numeric/fatal.hpp"
 #include "demo/sequence.hpp"
-#include "web/web_stats.hpp"
-#include "web/page_address.hpp"
-#include "web/web_platform.hpp"
+#include "web/fast/web_stats.hpp"
+#include "web/shared/page_address.hpp"
+#include "web/fast/web_platform.hpp"
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off

@@ -5,9 +5,13 @@
 // the view below: what to paint and what the bar shows. A preview of any
 // produced frame for the timeline (vga_preview) is one crossing too, and
 // leaves the transport where it is.
+// Its parts, over the player's state (page_player.hpp): the page's calls,
+// the C interface (page_calls.cpp); the view each returns (page_view.*),
+// with the address's range it waits for (page_range.*); and the scheduler
+// of the producer's turns (page_scheduler.cpp).
 #pragma once
 
-#include "web/web_options.hpp"
+#include "web/shared/web_options.hpp"
 
 namespace vga {
 
@@ -71,7 +75,7 @@ struct PagePreview {
     double scene = 0;      // the play the frame belongs to
 };
 
-// The picture showing as the page saves it (web/page_keep.hpp's PngParts),
+// The picture showing as the page saves it (web/keep/page_keep.hpp's PngParts),
 // as doubles in this order (web/keep/keep.js reads it).
 struct PageKept {
     double header = 0;   // IHDR's 13 bytes

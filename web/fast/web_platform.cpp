@@ -1,11 +1,11 @@
-#include "web/web_platform.hpp"
+#include "web/fast/web_platform.hpp"
 
 #include <emscripten.h>
 
 #include <array>
 #include <string>
 
-#include "web/web_keys.hpp"
+#include "web/shared/web_keys.hpp"
 
 // The fast test mode's page functions, in fast/fast.js.
 // The bodies are JavaScript, which the C++ formatter would break.

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "display/platform.hpp"
-#include "web/web_options.hpp"
-#include "web/web_picture.hpp"
+#include "web/shared/web_options.hpp"
+#include "web/shared/web_picture.hpp"
 
 namespace vga {
 

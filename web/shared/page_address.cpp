@@ -1,4 +1,4 @@
-#include "web/page_address.hpp"
+#include "web/shared/page_address.hpp"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "web/page_keep.hpp"
+#include "web/keep/page_keep.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
 // The demo's computing alone, as the web edition's WebAssembly does it: the
 // full path on the headless platform, with no page, no Asyncify and no frame
 // hashed, timed per scene play and as a whole, the best of a few runs. Built
-// on request (cmake --build BUILD --target compute_bench) and run with node:
+// on request by the web build (web/CMakeLists.txt: cmake --build BUILD
+// --target compute_bench; bench/web_profile.sh does it) and run with node:
 //   node BUILD/compute_bench.js [RUNS]
 // Beside the native headless run it shows what the web edition's number
 // type and drawing cost, apart from the page's share.

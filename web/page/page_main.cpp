@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "web/page_address.hpp"
-#include "web/page_door.hpp"
+#include "web/shared/page_address.hpp"
+#include "web/page/page_door.hpp"
 
 int main() {
     const std::variant<vga::WebOptions, std::string> parsed = vga::address_options();

@@ -1,4 +1,4 @@
-#include "web/web_stats.hpp"
+#include "web/fast/web_stats.hpp"
 
 #include <emscripten.h>
 
