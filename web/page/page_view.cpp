@@ -55,10 +55,11 @@ void open_transport(PagePlayer& page, std::int64_t now_ns) {
     page.front->set_fullscreen(page.fullscreen);
 }
 
-// The view after a crossing at page time `now_ns`.
-const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
+namespace {
+
+// Where the view's texts lie now, for the page to read.
+void point_at_texts(PagePlayer& page) {
     PageView& view = page.view;
-    view = PageView{};
     view.time_text = pointer_to(page.time_text);
     view.scene = pointer_to(page.scene);
     view.ticks = pointer_to(page.ticks);
@@ -68,9 +69,18 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     view.left = pointer_to(page.left);
     view.speed_text = pointer_to(page.speed_text);
     view.hover_text = pointer_to(page.hover_text);
-    if (page.speeds.empty()) page.speeds = speeds_text();
     view.speeds = pointer_to(page.speeds);
     view.tap_seek = pointer_to(page.tap_seek);
+}
+
+}  // namespace
+
+// The view after a crossing at page time `now_ns`.
+const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
+    PageView& view = page.view;
+    view = PageView{};
+    if (page.speeds.empty()) page.speeds = speeds_text();
+    point_at_texts(page);
     if (!page.transport) {
         if (!settle_range(page)) return &view;
         open_transport(page, now_ns);
@@ -82,7 +92,7 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     view.state = 1;
     if (page.cursor->go_to(frame) &&
         (!page.painted || page.cursor->picture().version() != page.painted_version)) {
-        view.picture = static_cast<double>(reinterpret_cast<std::uintptr_t>(page.picture.of(page.cursor->picture())));
+        view.picture = pointer_to(page.picture.of(page.cursor->picture()));
         page.painted_version = page.cursor->picture().version();
         page.painted = true;
     }
@@ -134,15 +144,8 @@ const PageView* view_at(PagePlayer& page, std::int64_t now_ns) {
     const PathFrames& frames = page.path->frames();
     const std::optional<PathEnd> end = frames.end();
     view.produced = end && frames.produced() >= end->last_frame ? 1 : 0;
-    view.time_text = pointer_to(page.time_text);
-    view.scene = pointer_to(page.scene);
-    view.ticks = pointer_to(page.ticks);
-    view.link = pointer_to(page.link);
-    view.title = pointer_to(page.title);
-    view.left = pointer_to(page.left);
-    view.speed_text = pointer_to(page.speed_text);
-    view.hover_text = pointer_to(page.hover_text);
-    view.tap_seek = pointer_to(page.tap_seek);
+    // The texts were written again above, and may have moved.
+    point_at_texts(page);
     return &view;
 }
 

@@ -89,15 +89,21 @@ describe('saving the picture', () => {
   }
 });
 
+// A page with the clip's panel open and its marks at `from` and `to` seconds.
+async function clipMarked(from, to) {
+  const page = await open();
+  await seek(page, from);
+  await page.click('#save-clip');
+  await page.waitForSelector('#clip-panel', { state: 'visible' });
+  await page.click('#clip-from');
+  await seek(page, to);
+  await page.click('#clip-to');
+  return page;
+}
+
 describe('saving a clip', () => {
   it('saves the native GIF between two marks, frame for frame', async () => {
-    const page = await open();
-    await seek(page, 10);
-    await page.click('#save-clip');
-    await page.waitForSelector('#clip-panel', { state: 'visible' });
-    await page.click('#clip-from');
-    await seek(page, 12);
-    await page.click('#clip-to');
+    const page = await clipMarked(10, 12);
     assert.equal(await page.textContent('#clip-range'), 'from 0:10.00 to 0:12.00');
     await page.evaluate(() => {
       window.progressSeen = [];
@@ -121,13 +127,7 @@ describe('saving a clip', () => {
   });
 
   it('saves a WebM of the same stretch where the browser encodes video', async (t) => {
-    const page = await open();
-    await seek(page, 10);
-    await page.click('#save-clip');
-    await page.waitForSelector('#clip-panel', { state: 'visible' });
-    await page.click('#clip-from');
-    await seek(page, 12);
-    await page.click('#clip-to');
+    const page = await clipMarked(10, 12);
     const encodes = await page.evaluate(async () => typeof VideoEncoder !== 'undefined' &&
       (await VideoEncoder.isConfigSupported({ codec: 'vp8', width: 1280, height: 960 })).supported);
     if (!encodes) {
